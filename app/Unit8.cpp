@@ -1,0 +1,47 @@
+#include "app/Unit8.h"
+
+#include "app/Unit1.h"
+#include "platform/application.h"
+#include "platform/controls.h"
+
+TfrmBase0* frmBase0 = nullptr;
+
+TfrmBase0::TfrmBase0() : Form(QStringLiteral("Brontel"), {298, 91}, Border::Dialog, TitleButtons::Close)
+{
+    using platform::Memo;
+    Memo1 = new Memo(this, {16, 8, 273, 33},
+                     {QStringLiteral("Удалить все ваши записи и вернуть базу данных к "),
+                      QStringLiteral("первоначальному виду?")},
+                     Memo::ReadOnly | Memo::Borderless | Memo::FaceColour | Memo::NoWrap);
+    Button1 = new platform::Button(QStringLiteral("Да"), this, {24, 56, 75, 25});
+    Button2 = new platform::Button(QStringLiteral("Отмена"), this, {192, 56, 75, 25});
+    Memo2 = new Memo(this, {48, 184, 185, 89}, {}, Memo::NoWrap);
+    setTabOrder(Memo1, Button1);
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Memo2);
+    platform::onEvent(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    platform::onEvent(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+}
+
+void TfrmBase0::Button1Click()
+{
+    // The factory table is written here.
+    hide();
+    frmMain->setEnabled(true);
+}
+
+void TfrmBase0::Button2Click()
+{
+    hide();
+    frmMain->setEnabled(true);
+}
+
+void TfrmBase0::FormClose()
+{
+    frmMain->setEnabled(true);
+}
+
+void TfrmBase0::closeRequested(QCloseEvent*)
+{
+    FormClose();
+}

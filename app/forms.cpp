@@ -1,0 +1,44 @@
+#include "app/forms.h"
+
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "app/Unit3.h"
+#include "app/Unit4.h"
+#include "app/Unit5.h"
+#include "app/Unit6.h"
+#include "app/Unit7.h"
+#include "app/Unit8.h"
+#include "app/Unit9.h"
+
+void createForms()
+{
+    frmMain = new TfrmMain;
+    frmTest = new TfrmTest;
+    frmError = new TfrmError;
+    frmBurn = new TfrmBurn;
+    frmOtchet = new TfrmOtchet;
+    frmAdd = new TfrmAdd;
+    Form7 = new TForm7;
+    frmBase0 = new TfrmBase0;
+    frmInfo = new TfrmInfo;
+}
+
+template <typename T>
+static void destroy(T*& form)
+{
+    delete form;
+    form = nullptr;
+}
+
+void destroyForms()
+{
+    destroy(frmInfo);
+    destroy(frmBase0);
+    destroy(Form7);
+    destroy(frmAdd);
+    destroy(frmOtchet);
+    destroy(frmBurn);
+    destroy(frmError);
+    destroy(frmTest);
+    destroy(frmMain);
+}

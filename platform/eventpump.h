@@ -1,0 +1,36 @@
+#pragma once
+#include <atomic>
+
+namespace platform {
+
+// Raised when pending window events should be dispatched. A ticker thread
+// raises it at a fixed rate, so a pump call with nothing due is one relaxed
+// load and a branch.
+extern std::atomic<bool> dispatchDue;
+
+// Dispatches every pending event (painting and clicks included) and clears
+// the flag. Only ever called from the user-interface thread.
+void dispatchPendingEvents();
+
+// One call of the event pump: cheap unless a dispatch is due.
+inline void pumpEvents()
+{
+    if (dispatchDue.load(std::memory_order_relaxed)) [[unlikely]]
+        dispatchPendingEvents();
+}
+
+// While alive, raises dispatchDue about every intervalMs milliseconds.
+// Long computations hold one for their duration.
+class PumpTicker {
+public:
+    explicit PumpTicker(int intervalMs = 5);
+    ~PumpTicker();
+    PumpTicker(const PumpTicker&) = delete;
+    PumpTicker& operator=(const PumpTicker&) = delete;
+
+private:
+    struct Impl;
+    Impl* d;
+};
+
+} // namespace platform

@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+// Milliseconds from a monotonic clock, as a wrapping 32-bit count.
+// Differences are taken modulo 2^32.
+std::uint32_t tickCount();
+
+// Where the program reads its ticks; tests put a fake clock here.
+using TickSource = std::function<std::uint32_t()>;
+
+} // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+// Shared set-up of the window tests: the program's own application object and
+// its nine windows, started as the program starts them; message boxes answered
+// by the test.
+#include "app/Unit1.h"
+#include "app/forms.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+
+#include <QTest>
+#include <vector>
+
+namespace apptest {
+
+// Message boxes shown since the last take().
+inline std::vector<platform::dialogs::Shown>& shownBoxes()
+{
+    static std::vector<platform::dialogs::Shown> boxes;
+    return boxes;
+}
+
+inline std::vector<platform::dialogs::Shown> takeBoxes()
+{
+    return std::exchange(shownBoxes(), {});
+}
+
+template <typename TestObject>
+int run(int argc, char* argv[])
+{
+    platform::Application app(argc, argv);
+    platform::dialogs::setHook([](const platform::dialogs::Shown& box) { shownBoxes().push_back(box); });
+    createForms();
+    frmMain->showWindow();
+    TestObject test;
+    const int failures = QTest::qExec(&test, argc, argv);
+    destroyForms();
+    return failures;
+}
+
+} // namespace apptest
+
+#define BRONTEL_WINDOW_TEST(TestObject)                                                                      \
+    int main(int argc, char* argv[])                                                                         \
+    {                                                                                                        \
+        return apptest::run<TestObject>(argc, argv);                                                         \
+    }

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Starts the real program under a virtual X server, finds its main window by
+# its title and closes it the way a window manager would.
+set -euo pipefail
+program="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+exec xvfb-run -a -s "-screen 0 1024x768x24" /usr/bin/python3 "$here/smoke.py" "$program"
