@@ -15,7 +15,10 @@ import math
 import os
 import sys
 
-from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
+try:
+    from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
+except ImportError:
+    sys.exit("Pillow is missing: apt-get install python3-pil, then run with /usr/bin/python3")
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "pictures")
 
@@ -28,7 +31,6 @@ SLATE = (44, 62, 80)
 STEEL = (74, 106, 140)
 STEEL_LIGHT = (120, 150, 182)
 PIN = (196, 176, 120)
-PIN_DARK = (150, 128, 78)
 BOLT_TOP = (255, 214, 64)
 BOLT_BOTTOM = (255, 128, 32)
 ROSE = (196, 72, 106)
@@ -94,7 +96,7 @@ def downscale(img, size):
 # ---------------------------------------------------------------------------
 # The emblem: a processor chip with a speed bolt on its die.
 
-def draw_chip(size, pins_per_side, detail=True):
+def draw_chip(size, pins_per_side):
     """Chip emblem at `size` pixels, drawn at 4x and scaled down."""
     s = 4
     S = size * s
@@ -126,14 +128,13 @@ def draw_chip(size, pins_per_side, detail=True):
     body_mask = shape_mask((S, S), lambda m: m.rounded_rectangle(
         (body0, body0, body1, body1), radius=radius, fill=255))
     fill_shape(img, body_mask, vertical_gradient(S, S, [(0, STEEL), (0.5, SLATE), (1, SLATE_DARK)], "RGBA"))
-    if detail:
-        # A thin light rim so the chip reads on dark backgrounds too.
-        d.rounded_rectangle((body0, body0, body1, body1), radius=radius,
-                            outline=STEEL_LIGHT + (255,), width=max(2, int(S * 0.012)))
-        # Orientation dot of a real package.
-        r = span * 0.045
-        cx, cy = body0 + span * 0.12, body0 + span * 0.12
-        d.ellipse((cx - r, cy - r, cx + r, cy + r), fill=STEEL_LIGHT + (255,))
+    # A thin light rim so the chip reads on dark backgrounds too.
+    d.rounded_rectangle((body0, body0, body1, body1), radius=radius,
+                        outline=STEEL_LIGHT + (255,), width=max(2, int(S * 0.012)))
+    # Orientation dot of a real package.
+    r = span * 0.045
+    cx, cy = body0 + span * 0.12, body0 + span * 0.12
+    d.ellipse((cx - r, cy - r, cx + r, cy + r), fill=STEEL_LIGHT + (255,))
 
     # Bolt with a warm gradient and a dark edge.
     bw = span * 0.56
@@ -149,23 +150,23 @@ def draw_chip(size, pins_per_side, detail=True):
 
 
 def pixel_chip(size):
-    """Small icons laid out pixel by pixel so every pin stays a clean line."""
+    """Icons of 32 pixels and less, laid out pixel by pixel so pins stay clean."""
     img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
     if size == 16:
         b0, b1 = 2, 13            # body box (inclusive)
-        pins = [4, 7, 10]         # pin centres, one pixel wide
+        pins = [4, 7, 10]         # first pixel of each pin
         pin_w = 1
     elif size == 24:
         b0, b1 = 3, 20
-        pins = [6, 9, 12, 15]     # two-pixel pins start here
+        pins = [6, 9, 12, 15]
         pin_w = 2
     else:  # 32
         b0, b1 = 4, 27
         pins = [7, 11, 15, 19, 23]
         pin_w = 2
     for p in pins:
-        d.rectangle((p, 0 if size > 16 else 0, p + pin_w - 1, b0 - 1), fill=PIN + (255,))
+        d.rectangle((p, 0, p + pin_w - 1, b0 - 1), fill=PIN + (255,))
         d.rectangle((p, b1 + 1, p + pin_w - 1, size - 1), fill=PIN + (255,))
         d.rectangle((0, p, b0 - 1, p + pin_w - 1), fill=PIN + (255,))
         d.rectangle((b1 + 1, p, size - 1, p + pin_w - 1), fill=PIN + (255,))
@@ -179,10 +180,10 @@ def pixel_chip(size):
         d.rectangle((b0, b0, b1, b1), outline=STEEL_LIGHT + (255,))
         for x, y in [(b0, b0), (b1, b0), (b0, b1), (b1, b1)]:
             img.putpixel((x, y), STEEL_LIGHT + (110,))
-    # The bolt: drawn large and scaled onto the die, then hardened a bit.
     span = b1 - b0 + 1
-    # Bolt proportions per size were picked by eye so its steps fall on
-    # whole pixels; half-covered pixels keep a soft tone, the rest are hard.
+    # The bolt is drawn large and scaled onto the die. Its proportions per
+    # size were picked by eye so its steps fall on whole pixels; only pixels
+    # it barely covers keep a soft tone.
     bw_f, bh_f = {16: (0.70, 0.85), 24: (0.60, 0.78)}.get(size, (0.62, 0.80))
     s = 16
     big = Image.new("L", (span * s, span * s), 0)
@@ -204,9 +205,8 @@ def icons():
         out[size] = pixel_chip(size)
     for size, img in out.items():
         img.save(os.path.join(OUT, "icon-%d.png" % size), optimize=True)
-    # Windows icon with every size; Pillow picks each from the given images.
-    big = out[128]
-    big.save(os.path.join(OUT, "brontel.ico"), format="ICO",
+    # Windows icon with every size, each taken from the image drawn for it.
+    out[128].save(os.path.join(OUT, "brontel.ico"), format="ICO",
              sizes=[(s, s) for s in sorted(out)], append_images=[out[s] for s in sorted(out) if s != 128])
     return out
 
@@ -219,29 +219,35 @@ def save_jpeg(img, name):
 
 
 def logo():
-    """185 x 35 on the button face: emblem and the product name."""
+    """185 x 35 on the button face: emblem and the product name.
+
+    The logo sits at the top right of the window, so its content is set
+    against the right edge.
+    """
     s = 4
     W, H = 185, 35
     img = Image.new("RGB", (W * s, H * s), BUTTON_FACE)
-    chip = draw_chip(31, 4).resize((31 * s, 31 * s), Image.LANCZOS)
-    img.paste(chip, (2 * s, 2 * s), chip)
     d = ImageDraw.Draw(img)
-    f = font("LiberationSans-Bold.ttf", 27 * s)
+    f = font("LiberationSans-Bold.ttf", 30 * s)
     text = "Brontel"
-    x = 40 * s
-    baseline_top = 3 * s
+    box = d.textbbox((0, 0), text, font=f)
+    tw = box[2] - box[0]
+    x = W * s - 4 * s - tw - box[0]
+    y = 4 * s - box[1]                      # cap top 4 px down
+    chip_size = 31
+    chip_x = x + box[0] - 7 * s - chip_size * s
+    chip = draw_chip(chip_size, 4).resize((chip_size * s, chip_size * s), Image.LANCZOS)
+    img.paste(chip, (int(chip_x), 2 * s), chip)
     # Name in slate, with a hairline accent underneath.
-    mask = shape_mask(img.size, lambda m: m.text((x, baseline_top), text, font=f, fill=255))
+    mask = shape_mask(img.size, lambda m: m.text((x, y), text, font=f, fill=255))
     fill_shape(img, mask, vertical_gradient(W * s, H * s, [(0, STEEL), (0.75, SLATE_DARK), (1, SLATE_DARK)]))
-    tw = d.textlength(text, font=f)
-    y = 30 * s
-    bar = vertical_gradient(int(tw), int(1.6 * s), [(0, ROSE), (1, ROSE)])
+    bar = Image.new("RGB", (int(tw), int(1.6 * s)), ROSE)
     accent = Image.new("L", bar.size, 0)
     ad = ImageDraw.Draw(accent)
     for i in range(bar.size[0]):
         # Fades out to the right.
         ad.line([(i, 0), (i, bar.size[1])], fill=int(255 * (1 - i / bar.size[0]) ** 0.7))
-    img.paste(bar, (x + s, y), accent)
+    img.paste(bar, (int(x + box[0]), 30 * s), accent)
     return downscale(img, (W, H))
 
 
@@ -280,10 +286,9 @@ def chart_background():
 
 
 def bar(top, stops, bottom):
-    """4 x 22 glossy bar: a bright upper band, a quick fall, a deep base."""
-    W, H = 4, 22
-    img = vertical_gradient(W, H, [(0, top)] + stops + [(1, bottom)])
-    return img
+    """4 x 22 bar shading, stretched sideways when shown: light at the top,
+    deep at the base."""
+    return vertical_gradient(4, 22, [(0, top)] + stops + [(1, bottom)])
 
 
 def save_result():
@@ -339,7 +344,7 @@ def about_banner():
     d = ImageDraw.Draw(img)
     # Faint circuit traces on the right for texture.
     trace = (58, 80, 104)
-    for i, (y, x_turn, rise) in enumerate([(26, 262, 14), (46, 282, 22), (96, 250, -16), (112, 300, -20), (70, 318, 0)]):
+    for y, x_turn, rise in [(26, 262, 14), (46, 282, 22), (96, 250, -16), (112, 300, -20), (70, 318, 0)]:
         pts = [(W * s, y * s), (x_turn * s, y * s), ((x_turn - abs(rise)) * s, (y - rise) * s), ((x_turn - abs(rise) - 30) * s, (y - rise) * s)]
         d.line(pts, fill=trace, width=2 * s, joint="curve")
         ex, ey = pts[-1]
@@ -353,7 +358,6 @@ def about_banner():
     d.text((x + s, 26 * s + 2 * s), "Brontel", font=f, fill=(16, 22, 28))
     d.text((x, 26 * s), "Brontel", font=f, fill=(255, 255, 255))
     # Accent line and subtitle.
-    tw = d.textlength("Brontel", font=f)
     d.rectangle((x + 2 * s, 86 * s, x + 2 * s + 46 * s, 88 * s), fill=BOLT_BOTTOM)
     fs = font("DejaVuSans.ttf", 11 * s)
     d.text((x + 2 * s, 95 * s), "Тест производительности процессора", font=fs, fill=(200, 214, 228))
@@ -439,6 +443,7 @@ def main():
     save_result().save(os.path.join(OUT, "save-result.png"), optimize=True)
     save_jpeg(about_banner(), "about-banner.jpg")
     flame = burn()
+    # The program reads the transparent colour from this pixel; keep it exact.
     flame.putpixel((0, flame.size[1] - 1), BURN_BACKGROUND)
     flame.save(os.path.join(OUT, "burn.bmp"), "BMP")
 
