@@ -15,10 +15,10 @@ namespace {
 // fonts with Cyrillic glyphs where they are missing.
 void substituteFonts()
 {
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"));
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     QFont dialogFont(QStringLiteral("MS Sans Serif"));
-    dialogFont.setPixelSize(11);
+    dialogFont.setPixelSize(12);
     QApplication::setFont(dialogFont);
 }
 

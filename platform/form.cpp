@@ -26,7 +26,6 @@ void Form::showWindow()
     if (isVisible())
         return;
     show();
-    raise();
     activateWindow();
 }
 

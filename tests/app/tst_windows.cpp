@@ -36,6 +36,8 @@ private slots:
     {
         QVERIFY(frmMain->isEnabled());
         apptest::takeBoxes();
+        frmMain->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frmMain));
     }
 
     void cleanup() { tickAll(true); }
