@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <QObject>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/testrun.h"
+#include "bench/workloads.h"
+#include "policies.h"
+
+using benchtest::Replay;
+using benchtest::SeedGuard;
+
+namespace {
+
+struct Log : bench::RunObserver {
+    std::vector<std::string> lines;
+    void testStarted(int test) override { lines.push_back("start " + std::to_string(test)); }
+    void progressChanged(int position) override { lines.push_back("progress " + std::to_string(position)); }
+};
+
+bench::RunRequest only(std::initializer_list<int> tests)
+{
+    bench::RunRequest r;
+    for (int t : tests)
+        r.ticked[t] = true;
+    return r;
+}
+
+// The live cancel check with no pump: nothing in the loop calls out, so a
+// check the compiler had hoisted would never see the flag.
+struct UnpumpedPolicy {
+    const std::atomic<int>& cancelFlag;
+    void pump() {}
+    bool check() const { return cancelFlag.load(std::memory_order_relaxed) == 1; }
+};
+
+class EachWorkload : public ::testing::TestWithParam<int> {};
+
+} // namespace
+
+TEST_P(EachWorkload, LiveRunStopsOnACancelClickedDuringIt)
+{
+    const int test = GetParam();
+    SeedGuard guard;
+    std::atomic<int> cancelFlag{0};
+    // A timer event: only the pump inside the workload can deliver it.
+    QObject context;
+    QTimer::singleShot(30, &context, [&] { cancelFlag.store(1); });
+    bench::RunResults results;
+    results.TestScore[test] = 77;
+    Log log;
+
+    EXPECT_EQ(bench::runTestsLive(only({test}), results, cancelFlag, log), bench::RunOutcome::Cancelled);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"start " + std::to_string(test)});
+    EXPECT_EQ(results.TestTimeMs[test], 0);
+    EXPECT_EQ(results.TestScore[test], 77);
+}
+
+TEST_P(EachWorkload, CheckReadsTheFlagEveryTime)
+{
+    const int test = GetParam();
+    SeedGuard guard;
+    std::atomic<int> cancelFlag{0};
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        cancelFlag.store(1);
+    });
+    bench::Workspace ws;
+    UnpumpedPolicy policy{cancelFlag};
+    const bool completed = bench::runWorkload(test, ws, policy);
+    canceller.join();
+    EXPECT_FALSE(completed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Workloads, EachWorkload, ::testing::Range(1, 6),
+                         [](const auto& info) { return "Test" + std::to_string(info.param); });
+
+TEST(LiveRun, SeedGoesOnAcrossTestsAndRuns)
+{
+    SeedGuard guard;
+    bench::randomSeed() = 0;
+    std::atomic<int> cancelFlag{0};
+    bench::RunResults results;
+    Log log;
+
+    ASSERT_EQ(bench::runTestsLive(only({3, 5}), results, cancelFlag, log), bench::RunOutcome::Finished);
+    EXPECT_EQ(bench::randomSeed(), Replay(0).after(65'000'000 + 100'000'000));
+    ASSERT_EQ(bench::runTestsLive(only({3}), results, cancelFlag, log), bench::RunOutcome::Finished);
+    EXPECT_EQ(bench::randomSeed(), Replay(0).after(65'000'000 + 100'000'000 + 65'000'000));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"start 3", "progress 60", "start 5", "progress 100", "start 3",
+                                                   "progress 60"}));
+}
