@@ -18,6 +18,10 @@ TfrmInfo::TfrmInfo() : Form(QStringLiteral("Информация"), {363, 280}, 
                       QStringLiteral("Последние версии программы и обновления: https://brontel.example.org"),
                       QString(), QStringLiteral("2004 г.")},
                      Memo::ReadOnly | Memo::Borderless | Memo::FaceColour);
+    // Ten lines in a box the window clips: a tighter line keeps the year in view.
+    QFont tighter = Memo1->font();
+    tighter.setPixelSize(11);
+    Memo1->setFont(tighter);
 }
 
 void TfrmInfo::FormClose()
