@@ -1,12 +1,20 @@
 #pragma once
 #include <atomic>
 
+// The flag lives in the program itself: marking it so lets a pump call read
+// it with one instruction instead of going through the symbol table.
+#if defined(__GNUC__)
+#define PLATFORM_PROGRAM_LOCAL __attribute__((visibility("hidden")))
+#else
+#define PLATFORM_PROGRAM_LOCAL
+#endif
+
 namespace platform {
 
 // Raised when pending window events should be dispatched. A ticker thread
 // raises it at a fixed rate, so a pump call with nothing due is one relaxed
 // load and a branch.
-extern std::atomic<bool> dispatchDue;
+extern PLATFORM_PROGRAM_LOCAL std::atomic<bool> dispatchDue;
 
 // Dispatches every pending event (painting and clicks included) and clears
 // the flag. Only ever called from the user-interface thread.

@@ -4,4 +4,6 @@
 set -euo pipefail
 program="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
+# The program runs on the real X platform here, whatever the other tests use.
+unset QT_QPA_PLATFORM
 exec xvfb-run -a -s "-screen 0 1024x768x24" /usr/bin/python3 "$here/smoke.py" "$program"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "bench/trig.h"
@@ -44,6 +45,11 @@ struct CountCase {
     std::uint64_t checks;
     std::uint64_t draws;
 };
+
+void PrintTo(const CountCase& c, std::ostream* os)
+{
+    *os << "test " << c.test;
+}
 
 class WholeRepetition : public ::testing::TestWithParam<CountCase> {};
 
@@ -232,9 +238,8 @@ TEST(RowWorkload, GoesOnFromWhatTheTrigWorkloadLeft)
         for (int j = 0; j <= 100; ++j) {
             double expected = left[i * 101 + j];
             if (i >= 1 && j >= 1 && gridStep(1, i, j) <= lastStep) {
-                // Each sum in extended precision, rounded to double when stored.
-                expected = static_cast<double>(static_cast<long double>(expected) + replay.next());
-                expected = static_cast<double>(static_cast<long double>(expected) - i * j);
+                expected = expected + replay.next();
+                expected = expected - i * j;
             }
             ASSERT_EQ(ws.realAt(i, j), expected) << "[" << i << "][" << j << "]";
         }

@@ -1,0 +1,65 @@
+#pragma once
+// The test run: which tests run, how often, timing, scoring and RunResults.
+// Widget-free; the progress window drives it through RunObserver.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "platform/tickcount.h"
+
+namespace bench {
+
+constexpr int TestCount = 5;
+
+// Results gathered since the program started. Index 1..5 is the test number;
+// index 0 is unused.
+struct RunResults {
+    std::int32_t TotalScore = 0;
+    std::array<std::int32_t, TestCount + 1> TestScore{};
+    std::array<std::int32_t, TestCount + 1> TestTimeMs{};
+    bool AllTestsDone = false;
+};
+
+// The process-wide results.
+RunResults& runResults();
+
+// 10,000,000 div the average milliseconds (truncating; 0 above 10,000,000 ms).
+// An average of 0 ms scores as 1 ms would: 10,000,000.
+std::int32_t scoreForAverage(std::int32_t averageMs);
+
+// Called by the run while it goes, so the progress window can follow it.
+class RunObserver {
+public:
+    virtual ~RunObserver() = default;
+    virtual void testStarted(int test) = 0;       // before its first repetition
+    virtual void progressChanged(int position) = 0; // 20 x test after it finishes
+};
+
+// One repetition of test t; returns false when it stopped on the cancel flag.
+using RepetitionFn = std::function<bool(int test)>;
+
+enum class RunOutcome { Finished, Cancelled };
+
+struct RunRequest {
+    std::array<bool, TestCount + 1> ticked{}; // index 1..5
+    int repetitions = 1;                      // 1..100
+};
+
+// Runs the ticked tests (at least one must be ticked), writing `results` as
+// they finish. On Finished with all five ticked, TotalScore and AllTestsDone
+// are set.
+// TestTimeMs is cleared first, then holds each finished test's average. On a
+// cancel during test t: the ticked tests before t hold this run's times and
+// scores, TestTimeMs[t] the sum of its completed repetitions (not divided),
+// TestScore[t] and later, TotalScore and AllTestsDone what they held before.
+// A repetition count below 1 counts as 1.
+RunOutcome runTests(const RunRequest& request, RunResults& results, const RepetitionFn& repetition,
+                    const platform::TickSource& ticks, RunObserver& observer);
+
+// Runs the real workloads with the live event pump against a fresh pair of
+// arrays, reading `cancelFlag` (1 = cancel) at every check.
+RunOutcome runTestsLive(const RunRequest& request, RunResults& results, const std::atomic<int>& cancelFlag,
+                        RunObserver& observer);
+
+} // namespace bench

@@ -1,0 +1,7 @@
+#include "bench/workloads.h"
+
+namespace bench {
+
+template bool runWorkload<LivePolicy>(int, Workspace&, LivePolicy&);
+
+} // namespace bench

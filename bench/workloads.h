@@ -1,0 +1,271 @@
+#pragma once
+// The five workloads, written once and generic over a policy that supplies
+// the event pump and the cancel check:
+//   void pump();   one call of the event pump
+//   bool check();  one reading of the cancel flag; true = stop now
+// and is copyable and assignable (see LocalPolicy).
+// A policy may also have observe(value): the workloads of tests 1 and 2 hand
+// it each step's result, so unit tests can follow the arithmetic. The
+// program's policy has none and pays nothing for it.
+//
+// "for i = a to b" loops are inclusive with 32-bit counters. The barriers
+// (bench/barrier.h) keep every step doing all of its work: no folded
+// division by 1.0, no sine hoisted out of a loop, no array element held in a
+// register, no vectorising.
+#include <atomic>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "bench/barrier.h"
+#include "bench/trig.h"
+#include "platform/eventpump.h"
+
+namespace bench {
+
+// ---- Pseudo-random generator ----------------------------------------------
+
+namespace detail {
+// One seed for the whole process: 0 at start, never reseeded, so a run goes
+// on from where the previous one stopped.
+inline std::uint32_t randomSeed = 0;
+} // namespace detail
+
+// The generator's state; tests save and restore it.
+inline std::uint32_t& randomSeed()
+{
+    return detail::randomSeed;
+}
+
+// 0 <= result < n. The seed lives in memory, as a library routine's would,
+// so the work per draw is the same whether or not the loop around it can
+// call out to dispatch events.
+inline std::int32_t random(std::int32_t n)
+{
+    std::uint32_t& seed = detail::randomSeed;
+    seed = seed * 134775813u + 1u;
+    const std::uint32_t drawn = seed;
+    inMemory(seed);
+    return static_cast<std::int32_t>((static_cast<std::uint64_t>(drawn) * static_cast<std::uint32_t>(n)) >> 32);
+}
+
+// Every draw in the workloads uses this range.
+constexpr std::int32_t RandomRange = 100'000'000;
+
+// ---- Arrays -----------------------------------------------------------------
+
+// Zeroed at the start of a run, handed to every workload call of the run and
+// dropped at its end. Both tables are row-major.
+struct Workspace {
+    static constexpr int IntRows = 101;  // first index 0..100
+    static constexpr int IntCols = 1001; // second index 0..1000
+    static constexpr int RealRows = 101;
+    static constexpr int RealCols = 101;
+
+    std::vector<std::int32_t> intTable = std::vector<std::int32_t>(IntRows * IntCols);
+    std::vector<double> realArray = std::vector<double>(RealRows * RealCols);
+
+    std::int32_t& intAt(int i, int j) { return intTable[static_cast<std::size_t>(i * IntCols + j)]; }
+    double& realAt(int i, int j) { return realArray[static_cast<std::size_t>(i * RealCols + j)]; }
+};
+
+// ---- Policies -----------------------------------------------------------------
+
+// The program's policy: the real event pump and the user's cancel flag.
+class LivePolicy {
+public:
+    explicit LivePolicy(const std::atomic<int>& cancelFlag) : flag(&cancelFlag) {}
+
+    void pump() { platform::pumpEvents(); }
+    bool check() const { return flag->load(std::memory_order_relaxed) == 1; }
+
+private:
+    const std::atomic<int>* flag; // 1 = stop
+};
+
+// ---- Workloads ----------------------------------------------------------------
+
+namespace detail {
+
+template <class Policy, class Value>
+inline void observe(Policy& p, Value v)
+{
+    if constexpr (requires { p.observe(v); })
+        p.observe(v);
+}
+
+// The loops run on a copy of the policy, handed back on the way out. A pump
+// that dispatches events is a call that could change anything reachable
+// through a reference, so the policy's state (the flag's address) would be
+// reloaded every step; a local copy whose address never escapes stays in a
+// register.
+template <class Policy>
+class LocalPolicy {
+public:
+    explicit LocalPolicy(Policy& original) : original(original), copy(original) {}
+    ~LocalPolicy() { original = std::move(copy); }
+    LocalPolicy(const LocalPolicy&) = delete;
+    LocalPolicy& operator=(const LocalPolicy&) = delete;
+
+    Policy& operator*() { return copy; }
+
+private:
+    Policy& original;
+    Policy copy;
+};
+
+// Nearest long double to 2 pi.
+constexpr long double TwoPi = 6.283185307179586477L;
+static_assert(TwoPi == 2 * 3.14159265358979323846264338327950288L);
+
+// Test 1: 32-bit integer arithmetic. The square-minus-one runs six times a
+// pass; the last two wrap around 2^32, and must: 64-bit arithmetic would
+// stop after five.
+template <class Policy>
+bool integerWorkload(Policy& policy)
+{
+    LocalPolicy<Policy> local(policy);
+    Policy& p = *local;
+    for (std::int32_t a = 1; a <= 50'000'000; ++a) {
+        std::int32_t u = 3;
+        p.pump();
+        do {
+            if (p.check())
+                return false;
+            auto w = static_cast<std::uint32_t>(u);
+            opaque(w);
+            u = static_cast<std::int32_t>((w + 1u) * (w - 1u));
+            observe(p, u);
+        } while (u <= 1'000'000'000);
+    }
+    return true;
+}
+
+// Test 2: extended-precision arithmetic, rounded to double at each store.
+template <class Policy>
+bool extendedWorkload(Policy& policy)
+{
+    LocalPolicy<Policy> local(policy);
+    Policy& p = *local;
+    // Both constants are read from memory at each step, as compiled code
+    // reads an extended constant; left to itself the compiler would drop the
+    // exact division by 1.0 and keep 0.1 in a register or not, depending on
+    // what else the loop holds.
+    long double one = 1.0L;
+    long double tenth = 0.1L;
+    for (std::int32_t a = 1; a <= 10'000'000; ++a) {
+        double x = 1.0;
+        do {
+            if (p.check())
+                return false;
+            p.pump();
+            inMemory(x);
+            inMemory(one);
+            inMemory(tenth);
+            x = static_cast<double>((static_cast<long double>(x) / one) * x + tenth);
+            observe(p, x);
+        } while (!(x > 100'000'000.0));
+    }
+    return true;
+}
+
+// Test 3: random integers written down the columns, 1001 elements apart.
+template <class Policy>
+bool columnWorkload(Workspace& ws, Policy& policy)
+{
+    LocalPolicy<Policy> local(policy);
+    Policy& p = *local;
+    std::int32_t* const table = ws.intTable.data();
+    for (std::int32_t k = 1; k <= 650; ++k)
+        for (std::int32_t j = 1; j <= 1000; ++j)
+            for (std::int32_t i = 1; i <= 100; ++i) {
+                p.pump();
+                if (p.check())
+                    return false;
+                std::int32_t& cell = table[i * Workspace::IntCols + j];
+                cell = random(RandomRange);
+                inMemory(cell);
+            }
+    return true;
+}
+
+// Test 4: sine, cosine and divisions in extended precision.
+template <class Policy>
+bool trigWorkload(Workspace& ws, Policy& policy)
+{
+    LocalPolicy<Policy> local(policy);
+    Policy& p = *local;
+    double* const real = ws.realArray.data();
+    for (std::int32_t k = 1; k <= 2500; ++k)
+        for (std::int32_t j = 1; j <= 100; ++j)
+            for (std::int32_t i = 1; i <= 100; ++i) {
+                p.pump();
+                if (p.check())
+                    return false;
+                // Fresh counters each step: nothing may be carried over from
+                // the step before (cos j, k/j and j*2pi are loop-invariant).
+                std::int32_t ii = i, jj = j, kk = k;
+                opaque(ii);
+                opaque(jj);
+                opaque(kk);
+                const long double s = sinExt(ii);
+                const long double c = cosExt(jj);
+                const long double prod = c * s;
+                const long double q = static_cast<long double>(kk) / jj;
+                const long double n = prod + q;
+                const long double d = (jj * TwoPi) * ii;
+                double& cell = real[ii * Workspace::RealCols + jj];
+                cell = static_cast<double>(n / d);
+                inMemory(cell);
+            }
+    return true;
+}
+
+// Test 5: read-modify-write along the rows in double precision, two stores
+// a step.
+template <class Policy>
+bool rowWorkload(Workspace& ws, Policy& policy)
+{
+    LocalPolicy<Policy> local(policy);
+    Policy& p = *local;
+    double* const real = ws.realArray.data();
+    for (std::int32_t m = 1; m <= 10'000; ++m)
+        for (std::int32_t i = 1; i <= 100; ++i)
+            for (std::int32_t j = 1; j <= 100; ++j) {
+                if (p.check())
+                    return false;
+                p.pump();
+                std::int32_t ii = i, jj = j; // i * j multiplied afresh each step
+                opaque(ii);
+                opaque(jj);
+                double& cell = real[ii * Workspace::RealCols + jj];
+                cell = cell + random(RandomRange);
+                inMemory(cell); // the subtraction reads the stored sum back
+                cell = cell - ii * jj;
+                inMemory(cell);
+            }
+    return true;
+}
+
+} // namespace detail
+
+// One repetition of test 1..5. Returns true when it completed, false when a
+// check saw the cancel flag; the arrays and the seed then stay as they were
+// at that moment.
+template <class Policy>
+bool runWorkload(int test, Workspace& ws, Policy& p)
+{
+    switch (test) {
+    case 1: return detail::integerWorkload(p);
+    case 2: return detail::extendedWorkload(p);
+    case 3: return detail::columnWorkload(ws, p);
+    case 4: return detail::trigWorkload(ws, p);
+    case 5: return detail::rowWorkload(ws, p);
+    default: return true;
+    }
+}
+
+// The program's copy is compiled once, in workloads.cpp.
+extern template bool runWorkload<LivePolicy>(int, Workspace&, LivePolicy&);
+
+} // namespace bench

@@ -1,0 +1,90 @@
+// Times each workload with the program's event pump (ticker running, events
+// really dispatched) and with a pump that does nothing, alternating, and
+// prints the ratio. The pump must cost at most 5 %.
+//
+//   brontel-bench [rounds]   each round runs both versions of a test, one
+//                            after the other; the fastest time of each
+//                            version counts. At least `rounds` rounds
+//                            (default 5), and more for the short tests
+//                            until a test has had 3 s: on a shared machine
+//                            a single pass swings by 10-30 %.
+#include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "bare_policy.h"
+#include "bench/testrun.h"
+#include "bench/workloads.h"
+
+namespace {
+
+template <class Policy>
+double timeWorkload(int test, Policy& policy)
+{
+    bench::Workspace ws;
+    const auto start = std::chrono::steady_clock::now();
+    if (!bench::runWorkload(test, ws, policy)) {
+        std::fprintf(stderr, "test %d was cancelled\n", test);
+        std::exit(1);
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+
+    // A zero timer fires once per event-loop pass: it counts the dispatches.
+    long dispatches = 0;
+    QTimer counter;
+    counter.setInterval(0);
+    QObject::connect(&counter, &QTimer::timeout, [&] { ++dispatches; });
+    counter.start();
+
+    std::atomic<int> cancelFlag{0};
+    double worst = 0;
+    double pumpedMs[bench::TestCount + 1] = {};
+    long dispatchCount[bench::TestCount + 1] = {};
+    for (int test = 1; test <= bench::TestCount; ++test) {
+        double pumped = std::numeric_limits<double>::infinity();
+        double bare = pumped;
+        double spentMs = 0;
+        for (int r = 0; r < rounds || spentMs < 3000; ++r) {
+            {
+                platform::PumpTicker ticker;
+                bench::LivePolicy live{cancelFlag};
+                dispatches = 0;
+                const double ms = timeWorkload(test, live);
+                spentMs += ms;
+                if (ms < pumped) {
+                    pumped = ms;
+                    dispatchCount[test] = dispatches;
+                }
+            }
+            benchmarks::BarePolicy barePolicy{cancelFlag};
+            const double ms = timeWorkload(test, barePolicy);
+            spentMs += ms;
+            bare = std::min(bare, ms);
+        }
+        const double ratio = pumped / bare;
+        worst = std::max(worst, ratio);
+        pumpedMs[test] = pumped;
+        std::printf("test %d: pumped %.0f ms, bare %.0f ms, ratio %.2f\n", test, pumped, bare, ratio);
+        std::fflush(stdout);
+    }
+    for (int test = 1; test <= bench::TestCount; ++test)
+        std::printf("score %d: %d (%ld dispatches)\n", test,
+                    bench::scoreForAverage(static_cast<std::int32_t>(pumpedMs[test])), dispatchCount[test]);
+    std::printf("worst ratio %.2f\n", worst);
+    return 0;
+}
