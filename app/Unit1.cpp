@@ -223,7 +223,8 @@ void TfrmMain::closeRequested(QCloseEvent* event)
     event->accept();
     frmTest->btnAbortTest->Tag = 1;
     frmBurn->btnStopBurn->Tag = 1;
-    QApplication::closeAllWindows();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->hide();
     QCoreApplication::quit();
 }
 

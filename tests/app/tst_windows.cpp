@@ -230,6 +230,17 @@ private slots:
         for (int t = 1; t <= 5; ++t)
             QVERIFY(frmMain->cbxTest[t]->isChecked());
     }
+
+    // Last: the program ends here (the smoke test sees the process end).
+    void closingTheMainWindowClosesEveryWindow()
+    {
+        tickAll(false);
+        frmMain->btnRunTests->click();
+        QVERIFY(frmError->isVisible());
+        frmMain->close();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            QVERIFY(!window->isVisible());
+    }
 };
 
 BRONTEL_WINDOW_TEST(WindowsTest)
