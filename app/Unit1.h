@@ -2,6 +2,7 @@
 // The main window: test selection, repetitions, the run command, the
 // comparison chart with its selectors, the report command and the menu.
 #include "platform/form.h"
+#include "refdb/reftable.h"
 
 #include <array>
 
@@ -87,6 +88,9 @@ public:
     QComboBox* cbxR3;
     platform::Button* btnOtchet;
     platform::Memo* memH;
+
+    // The processors loaded from the database at start-up.
+    refdb::ReferenceTable referenceTable;
 
 protected:
     void activated(bool fromOwnWindow) override;
