@@ -262,6 +262,7 @@ void TfrmMain::btnRunTestsClick()
     if (std::none_of(request.ticked.begin(), request.ticked.end(), std::identity())) {
         frmError->showWindow();
         frmError->lblError->setText(QStringLiteral("Не выбран ни один тест!"));
+        endUnfinishedRun();
         return;
     }
 
@@ -271,9 +272,7 @@ void TfrmMain::btnRunTestsClick()
     bench::RunResults& results = bench::runResults();
     if (bench::runTestsLive(request, results, frmTest->btnAbortTest->Tag, *frmTest) ==
         bench::RunOutcome::Cancelled) {
-        frmTest->hide();
-        frmTest->btnAbortTest->Tag = 0;
-        setEnabled(true);
+        endUnfinishedRun();
         return;
     }
 
@@ -287,6 +286,15 @@ void TfrmMain::btnRunTestsClick()
     else if (view >= 1 && view <= 5)
         lblURes->setText(platform::intToText(results.TestScore[view]));
     SpeedButton2Click();
+}
+
+// A run that did not finish (nothing ticked, or cancelled) leaves no trace:
+// a cancel click handled late must not stop the next run at its first check.
+void TfrmMain::endUnfinishedRun()
+{
+    frmTest->hide();
+    frmTest->btnAbortTest->Tag = 0;
+    setEnabled(true);
 }
 
 void TfrmMain::btnAllClick()

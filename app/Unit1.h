@@ -106,6 +106,7 @@ private:
     void FormCreate();
     void Sravn();
     void btnRunTestsClick();
+    void endUnfinishedRun();
     void btnAllClick();
     void btnClearClick();
     void btnBurnClick();

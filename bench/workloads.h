@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/barrier.h"
+#include "bench/extended.h"
 #include "bench/trig.h"
 #include "platform/eventpump.h"
 

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 
 #include <QFont>
+#include <QProxyStyle>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -22,13 +23,29 @@ void substituteFonts()
     QApplication::setFont(dialogFont);
 }
 
+// Fusion opens a drop-down list as a menu over its box, as tall as the
+// items need. The program's lists drop below their box and show at most
+// their set number of rows, with a scroll bar for the rest.
+class DropDownBelowStyle : public QProxyStyle {
+public:
+    DropDownBelowStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 } // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(Title);
     setApplicationVersion(QStringLiteral("1.0.0.0"));
-    setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    setStyle(new DropDownBelowStyle);
     substituteFonts();
 }
 

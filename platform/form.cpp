@@ -4,11 +4,12 @@
 
 #include <QCloseEvent>
 #include <QScreen>
+#include <QTimer>
 
 namespace platform {
 
 Form::Form(const QString& caption, QSize clientSize, Border border, TitleButtons buttons)
-    : QWidget(nullptr, Qt::Window)
+    : QWidget(nullptr, Qt::Window), canMinimise(buttons == TitleButtons::MinimiseClose)
 {
     Qt::WindowFlags flags = (border == Border::Dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
                             Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
@@ -34,8 +35,29 @@ void Form::showEvent(QShowEvent* event)
     if (!shownBefore && !event->spontaneous()) {
         shownBefore = true;
         centreOnDesktop();
+        centreAgainOnceFramed();
     }
     QWidget::showEvent(event);
+}
+
+// A window manager adds its frame only after the window is mapped, and
+// nothing tells the window when it has: the first centring can only take the
+// client area for the outer size. Watch for the frame for a moment and
+// centre once more by the real outer size.
+void Form::centreAgainOnceFramed()
+{
+    auto* watch = new QTimer(this);
+    watch->setInterval(20);
+    connect(watch, &QTimer::timeout, this, [this, watch, ticks = 0]() mutable {
+        const bool framed = frameGeometry().size() != size();
+        if (framed)
+            centreOnDesktop();
+        if (framed || ++ticks == 100 || !isVisible()) {
+            watch->stop();
+            watch->deleteLater();
+        }
+    });
+    watch->start();
 }
 
 void Form::centreOnDesktop()
@@ -44,16 +66,21 @@ void Form::centreOnDesktop()
     if (!desktop)
         return;
     const QRect area = desktop->geometry();
-    // Before the first showing the frame is not known yet; the window system
-    // adds it around the client area.
     const QSize outer = frameGeometry().size().expandedTo(size());
     const int left = std::max(0, (area.width() - outer.width()) / 2);
     const int top = std::max(0, (area.height() - outer.height()) / 2);
-    move(area.left() + left, area.top() + top);
+    move(area.left() + left, area.top() + top); // a window's position is its frame's
 }
 
 void Form::changeEvent(QEvent* event)
 {
+    // Some window managers offer minimise on every window. A window without
+    // that button may hold the main window disabled: it never stays down.
+    if (event->type() == QEvent::WindowStateChange && !canMinimise && isMinimized())
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized())
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+        });
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         const QWidget* previous = Application::lastDeactivatedWindow();
         const bool fromOwnWindow =

@@ -31,7 +31,9 @@ protected:
 
 private:
     void centreOnDesktop();
+    void centreAgainOnceFramed();
 
+    bool canMinimise;
     bool shownBefore = false;
     bool activatedBefore = false;
 };

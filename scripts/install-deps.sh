@@ -8,7 +8,7 @@ packages=(
   libjpeg62-turbo-dev
   libgtest-dev
   fonts-liberation fonts-dejavu-core
-  xvfb xauth x11-utils python3-xlib
+  xvfb xauth x11-utils python3-xlib openbox
 )
 
 missing=()

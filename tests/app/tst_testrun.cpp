@@ -60,6 +60,23 @@ private slots:
         QVERIFY(!frmError->isVisible());
     }
 
+    // A cancel click handled in the last pump of a finished run leaves the
+    // flag at 1; an empty selection clears it, so the next run completes.
+    void emptySelectionClearsALateCancel()
+    {
+        frmTest->btnAbortTest->Tag = 1;
+        tickOnly({});
+        frmMain->btnRunTests->click();
+        QCOMPARE(frmTest->btnAbortTest->Tag.load(), 0);
+        frmError->btnError->click();
+
+        tickOnly({3});
+        frmMain->btnRunTests->click();
+        QCOMPARE(frmTest->btnAbortTest->text(), QString("OK"));
+        frmTest->btnAbortTest->click();
+        QVERIFY(frmMain->isEnabled());
+    }
+
     // Cancel lands at the workload's next check; the window goes away and a
     // new run can start at once.
     void cancelDuringARunRestoresIdle()

@@ -12,7 +12,10 @@
 #include "platform/controls.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
@@ -219,6 +222,49 @@ private slots:
         frmMain->N8->trigger();
         QCOMPARE(frmInfo->pos(), left);
         frmInfo->close();
+    }
+
+    // Every drop-down opens below its box, at most 10 rows high (the view
+    // list has 6), with a scroll bar for the rest.
+    void dropDownListsOpenBelowTheirBox_data()
+    {
+        QTest::addColumn<QComboBox*>("box");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("reference") << frmMain->cbxR1 << 10;
+        QTest::newRow("view") << frmMain->cbxWRes << 6;
+    }
+
+    void dropDownListsOpenBelowTheirBox()
+    {
+        QFETCH(QComboBox*, box);
+        QFETCH(int, rows);
+        if (box == frmMain->cbxR1 && box->count() == 0) // no database beside the test
+            for (int i = 0; i < 43; ++i)
+                box->addItem(QString("Processor %1").arg(i));
+        QVERIFY(box->count() >= rows);
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->viewport()->height(), rows * list->sizeHintForRow(0));
+        QCOMPARE(list->verticalScrollBar()->isVisible(), box->count() > rows);
+        QCOMPARE(list->window()->geometry().top(), box->mapToGlobal(box->rect().bottomLeft()).y());
+        box->hidePopup();
+    }
+
+    // Where a window manager offers minimise anyway, a window without that
+    // button comes straight back (it may hold the main window disabled).
+    void windowWithoutMinimiseNeverStaysMinimised()
+    {
+        frmTest->show();
+        frmTest->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(!frmTest->isMinimized());
+        QVERIFY(frmTest->isVisible());
+        frmTest->hide();
+
+        frmMain->setWindowState(Qt::WindowMinimized); // the main window has the button
+        QTest::qWait(20);
+        QVERIFY(frmMain->isMinimized());
+        frmMain->setWindowState(Qt::WindowNoState);
     }
 
     void buttonsSelectAndClearAllTests()
