@@ -15,10 +15,10 @@
 #include "resources/pictures.h"
 
 #include <QCheckBox>
-#include <optional>
 #include <QKeyEvent>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>

@@ -25,7 +25,8 @@ std::int32_t percentOf(std::int32_t value, std::int32_t largest)
     // only a hugely negative value can leave the 32-bit range, and it stays
     // as negative as a 32-bit value can be.
     const std::int64_t percent = std::int64_t{value} * Full / largest;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(percent, std::numeric_limits<std::int32_t>::min(), Full));
+    constexpr std::int64_t Lowest = std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(percent, Lowest, Full));
 }
 
 } // namespace
