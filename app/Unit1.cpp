@@ -11,12 +11,14 @@
 #include "platform/inttext.h"
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 #include "resources/pictures.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -51,6 +53,12 @@ platform::Label* valueLabel(const QString& text, QWidget* parent, QPoint positio
     label->setPalette(white);
     label->setText(text);
     return label;
+}
+
+// A width of 0 or less shows nothing.
+void setShownWidth(QWidget* widget, std::int64_t width)
+{
+    widget->resize(static_cast<int>(std::max<std::int64_t>(width, 0)), widget->height());
 }
 
 QComboBox* dropDown(QWidget* parent, QRect geometry)
@@ -244,9 +252,28 @@ void TfrmMain::FormCreate()
     // The reference database is loaded here.
 }
 
+// Redraws the bars from the four value labels alone. The captions are read
+// in row order (a braced list evaluates left to right), so the first bad one
+// is reported and no width changes.
 void TfrmMain::SpeedButton2Click()
 {
-    // The bars are scaled here from the four value labels.
+    const chart::RowValues values = {platform::textToInt(lblURes->text()), platform::textToInt(lblR1->text()),
+                                     platform::textToInt(lblR2->text()), platform::textToInt(lblR3->text())};
+    const std::optional<chart::RowValues> percents = chart::scaleBars(values);
+    if (!percents)
+        platform::dialogs::showPlain(QStringLiteral("error"));
+    showBars(percents.value_or(chart::RowValues{}));
+}
+
+void TfrmMain::showBars(const chart::RowValues& percents)
+{
+    const std::array<platform::Shape*, chart::RowCount> bars = {shpURes, shpR1, shpR2, shpR3};
+    const std::array<platform::Picture*, chart::RowCount> pictures = {imgUres, imgR1, imgR2, imgR3};
+    for (int row = 0; row < chart::RowCount; ++row) {
+        const std::int64_t bar = chart::barWidth(percents[row]);
+        setShownWidth(bars[row], bar);
+        setShownWidth(pictures[row], chart::pictureWidth(bar));
+    }
 }
 
 void TfrmMain::Sravn()
@@ -350,20 +377,37 @@ void TfrmMain::N6Click()
 
 void TfrmMain::cbxWResChange()
 {
+    comparison.choose(cbxWRes->currentIndex());
+    showReference(cbxR1, lblR1);
+    showReference(cbxR2, lblR2);
+    showReference(cbxR3, lblR3);
+    const bench::RunResults& results = bench::runResults();
+    lblURes->setText(platform::intToText(comparison.userValue(results.TotalScore, results.TestScore)));
     SpeedButton2Click();
 }
 
 void TfrmMain::cbxR1Change()
 {
+    showReference(cbxR1, lblR1);
     SpeedButton2Click();
 }
 
 void TfrmMain::cbxR2Change()
 {
+    showReference(cbxR2, lblR2);
     SpeedButton2Click();
 }
 
 void TfrmMain::cbxR3Change()
 {
+    showReference(cbxR3, lblR3);
     SpeedButton2Click();
+}
+
+// The selected reference's score in the current view; a selector without a
+// selection leaves its label as it is.
+void TfrmMain::showReference(const QComboBox* selector, platform::Label* label)
+{
+    if (const auto value = comparison.referenceValue(referenceTable.RefScores, selector->currentIndex()))
+        label->setText(platform::intToText(*value));
 }

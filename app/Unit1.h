@@ -1,6 +1,8 @@
 #pragma once
 // The main window: test selection, repetitions, the run command, the
 // comparison chart with its selectors, the report command and the menu.
+#include "chart/scaling.h"
+#include "chart/view.h"
 #include "platform/form.h"
 #include "refdb/reftable.h"
 
@@ -92,6 +94,9 @@ public:
     // The processors loaded from the database at start-up.
     refdb::ReferenceTable referenceTable;
 
+    // What the chart compares: the overall score or one test.
+    chart::ComparisonView comparison;
+
 protected:
     void activated(bool fromOwnWindow) override;
     void closeRequested(QCloseEvent* event) override;
@@ -119,6 +124,8 @@ private:
     void cbxR1Change();
     void cbxR2Change();
     void cbxR3Change();
+    void showReference(const QComboBox* selector, platform::Label* label);
+    void showBars(const chart::RowValues& percents);
 };
 
 extern TfrmMain* frmMain;
