@@ -51,7 +51,7 @@ TEST(Loader, LineEndsAndAFinalLineEndDoNotMatter)
     const Loaded expected = load(joined(lines, "\r\n", true));
     ASSERT_EQ(expected.error, QString());
     ASSERT_EQ(expected.table.RefCount, 3);
-    EXPECT_EQ(expected.table.RefScores[2], (ScoreRow{200, 201, 202, 203, 204, 205}));
+    EXPECT_EQ(expected.table.RefScores[2], (ScoreRow{201, 202, 203, 204, 205, 206}));
     for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
         for (const bool finalLineEnd : {false, true}) {
             const Loaded loaded = load(joined(lines, lineEnd, finalLineEnd));
@@ -76,6 +76,7 @@ class LoaderCases : public testing::TestWithParam<LoaderCase> {};
 TEST_P(LoaderCases, LoadAsTheFormatSays)
 {
     const LoaderCase& c = GetParam();
+    SCOPED_TRACE(c.what);
     const Loaded loaded = load(joined(c.lines, "\r\n", true));
     EXPECT_EQ(loaded.error, c.error);
     EXPECT_EQ(loaded.table.RefNames, c.names);
@@ -95,25 +96,25 @@ INSTANTIATE_TEST_SUITE_P(
         LoaderCase{"an empty name ends the list",
                    records(2) + QStringList{""} + records(2),
                    {"cpu0", "cpu1"},
-                   {{0, 1, 2, 3, 4, 5}, {100, 101, 102, 103, 104, 105}},
+                   {{1, 2, 3, 4, 5, 6}, {101, 102, 103, 104, 105, 106}},
                    {}},
         LoaderCase{"an empty file is one nameless record and a missing value", {}, {""}, {{}}, "'' is not a valid integer value"},
         LoaderCase{"a last record cut short fails at its first missing value in column order",
                    records(2).mid(0, 10),
                    {"cpu0", "cpu1"},
-                   {{0, 1, 2, 0, 0, 0}, {100, 101, 0, 0, 0, 0}},
+                   {{1, 2, 3, 0, 0, 0}, {101, 102, 0, 0, 0, 0}},
                    "'' is not a valid integer value"},
         LoaderCase{"a bad value is reported in column order, not file order",
                    withLine(withLine(records(2), 4, "abc"), 8, "xyz"),
                    {"cpu0", "cpu1"},
-                   {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+                   {{1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
                    "'xyz' is not a valid integer value"},
         LoaderCase{"blanks before a number are allowed",
-                   withLine(records(1), 1, "  1234"), {"cpu0"}, {{1234, 1, 2, 3, 4, 5}}, {}},
+                   withLine(records(1), 1, "  1234"), {"cpu0"}, {{1234, 2, 3, 4, 5, 6}}, {}},
         LoaderCase{"a blank after a number is not",
                    withLine(records(1), 6, "1234 "),
                    {"cpu0"},
-                   {{0, 1, 2, 3, 4, 0}},
+                   {{1, 2, 3, 4, 5, 0}},
                    "'1234 ' is not a valid integer value"},
         LoaderCase{"hexadecimal values and signs",
                    QStringList{"hex", "$FF", "0x10", "x1a", "-$10", "+7", "-2147483648"},
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoaderCase{"a number out of range",
                    withLine(records(1), 2, "2147483648"),
                    {"cpu0"},
-                   {{0, 0, 0, 0, 0, 0}},
+                   {{1, 0, 0, 0, 0, 0}},
                    "'2147483648' is not a valid integer value"},
         LoaderCase{"blank names count, duplicates stay, blanks at the ends belong to the name",
                    QStringList{"   ", "1", "1", "1", "1", "1", "1", " a ", "2", "2", "2", "2", "2", "2",
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, 1, 1, 1, 1, 1}, {2, 2, 2, 2, 2, 2}, {3, 3, 3, 3, 3, 3}},
                    {}},
         LoaderCase{"a very long name is one line", withLine(records(1), 0, QString(200, u'Ж')),
-                   {QString(200, u'Ж')}, {{0, 1, 2, 3, 4, 5}}, {}}),
+                   {QString(200, u'Ж')}, {{1, 2, 3, 4, 5, 6}}, {}}),
     [](const testing::TestParamInfo<LoaderCase>& info) { return std::to_string(info.index); });
 
 TEST(Loader, MoreThan51RecordsAreAllLoaded)
@@ -141,7 +142,7 @@ TEST(Loader, MoreThan51RecordsAreAllLoaded)
     ASSERT_EQ(loaded.error, QString());
     ASSERT_EQ(loaded.table.RefCount, 60);
     EXPECT_EQ(loaded.table.RefNames[59], QString("cpu59"));
-    EXPECT_EQ(loaded.table.RefScores[59], (ScoreRow{5900, 5901, 5902, 5903, 5904, 5905}));
+    EXPECT_EQ(loaded.table.RefScores[59], (ScoreRow{5901, 5902, 5903, 5904, 5905, 5906}));
 }
 
 // 0x98 is undefined in Windows-1251: it shows as a replacement character.

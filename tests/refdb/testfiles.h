@@ -12,14 +12,14 @@
 
 namespace testfiles {
 
-// n records "cpu0".."cpu{n-1}" whose values are 100*r + column.
+// n records "cpu0".."cpu{n-1}" whose values are 100*r + column + 1.
 inline QStringList records(int n)
 {
     QStringList lines;
     for (int r = 0; r < n; ++r) {
         lines << QStringLiteral("cpu%1").arg(r);
         for (int c = 0; c < refdb::ScoreColumns; ++c)
-            lines << QString::number(100 * r + c);
+            lines << QString::number(100 * r + c + 1);
     }
     return lines;
 }
