@@ -11,9 +11,9 @@
 #include "platform/inttext.h"
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "resources/pictures.h"
 #include "refdb/dbfile.h"
 #include "refdb/loader.h"
-#include "resources/pictures.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
