@@ -10,14 +10,13 @@
 #include "platform/controls.h"
 #include "refdb/dbfile.h"
 #include "refdb/factory.h"
+#include "../refdb/testfiles.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QScopeGuard>
-#include <cstdlib>
-#include <unistd.h>
 
 using platform::dialogs::Kind;
 using platform::dialogs::Shown;
@@ -31,15 +30,12 @@ QString databasePath()
 
 QByteArray fileBytes()
 {
-    QFile file(databasePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return testfiles::contents(databasePath());
 }
 
 void writeFile(const QByteArray& bytes)
 {
-    QFile file(databasePath());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
+    testfiles::write(databasePath(), bytes);
 }
 
 // n records "cpu0".."cpu{n-1}", record r with the overall score 1000 + r.
@@ -98,17 +94,9 @@ void fullRun(std::int32_t total, std::array<std::int32_t, 6> tests)
     results.AllTestsDone = true;
 }
 
-// The executable's folder, made unwritable for the scope of the guard; root
-// ignores permission bits, so it gets the immutable attribute.
 bool setFolderReadOnly(bool readOnly)
 {
-    const QString folder = QFileInfo(databasePath()).absolutePath();
-    if (geteuid() != 0) {
-        const auto write = readOnly ? QFileDevice::Permissions() : QFileDevice::WriteOwner;
-        return QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | write);
-    }
-    const QString command = QString("chattr %1i '%2' 2>/dev/null").arg(readOnly ? '+' : '-').arg(folder);
-    return std::system(command.toLocal8Bit().constData()) == 0;
+    return testfiles::makeReadOnly(QFileInfo(databasePath()).absolutePath(), readOnly);
 }
 
 } // namespace
