@@ -71,6 +71,11 @@ struct LoaderCase {
     QString error;
 };
 
+void PrintTo(const LoaderCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class LoaderCases : public testing::TestWithParam<LoaderCase> {};
 
 TEST_P(LoaderCases, LoadAsTheFormatSays)
