@@ -13,6 +13,8 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "resources/pictures.h"
+#include "refdb/dbfile.h"
+#include "refdb/loader.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -247,9 +249,38 @@ void TfrmMain::keyPressEvent(QKeyEvent* event)
     Form::keyPressEvent(event);
 }
 
+namespace {
+
+// Selecting here emits no `activated`, so no change handler runs. A
+// selector with too few items is left with no selection.
+void selectDefaultReference(QComboBox* selector, int item)
+{
+    selector->setCurrentIndex(item < selector->count() ? item : -1);
+}
+
+} // namespace
+
+// Loads the reference database; a failure shows its message and leaves the
+// selectors empty and the labels at their design texts.
 void TfrmMain::FormCreate()
 {
-    // The reference database is loaded here.
+    memH->clear();
+    const QStringList lines = refdb::readLines(refdb::databasePath());
+    memH->setLines(lines);
+    refdb::loadTable(lines, referenceTable);
+
+    const std::array<QComboBox*, 3> selectors = {cbxR1, cbxR2, cbxR3};
+    const std::array<platform::Label*, 3> labels = {lblR1, lblR2, lblR3};
+    for (QComboBox* selector : selectors)
+        selector->addItems(referenceTable.RefNames);
+    // The view starts on the overall score (column 0), which the labels show.
+    for (std::size_t i = 0; i < selectors.size(); ++i)
+        selectDefaultReference(selectors[i], refdb::DefaultReferences[i]);
+    for (std::size_t i = 0; i < selectors.size(); ++i) {
+        if (const int item = selectors[i]->currentIndex(); item >= 0)
+            labels[i]->setText(platform::intToText(referenceTable.RefScores[item][0]));
+    }
+    SpeedButton2Click();
 }
 
 // Redraws the bars from the four value labels alone. The captions are read

@@ -1,8 +1,13 @@
 #include "app/Unit6.h"
 
 #include "app/Unit1.h"
+#include "bench/testrun.h"
+#include "platform/ansitext.h"
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "refdb/append.h"
+#include "refdb/dbfile.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -29,9 +34,42 @@ TfrmAdd::TfrmAdd() : Form(QStringLiteral("Добавить результат"),
     platform::onEvent(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
 }
 
+namespace {
+
+QString refusalText(refdb::Refusal refusal)
+{
+    switch (refusal) {
+    case refdb::Refusal::EmptyName:
+        return QStringLiteral("Введите название, которое будет отображаться в списке сравнения!");
+    case refdb::Refusal::TestsNotDone:
+        return QStringLiteral("Для добавления результата должны быть пройдены все тесты!");
+    case refdb::Refusal::NameNotStorable:
+        return QStringLiteral("Название содержит знаки, которые нельзя сохранить в базе данных!");
+    case refdb::Refusal::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+// A refusal leaves the window open; a failed write skips the later steps,
+// so the main window stays disabled until the window is closed.
 void TfrmAdd::btnAddClick()
 {
-    // The record is checked and appended to the database here.
+    const bench::RunResults& results = bench::runResults();
+    const QString name = edtAdd->text();
+    if (const refdb::Refusal refusal = refdb::checkNewRecord(name, results.AllTestsDone);
+        refusal != refdb::Refusal::None) {
+        platform::dialogs::showPlain(refusalText(refusal));
+    } else {
+        const QStringList record =
+            refdb::recordLines(name, refdb::storedScores(results.TotalScore, results.TestScore));
+        const QByteArray written = refdb::appendRecord(refdb::databasePath(), record);
+        Memo2->setLines(refdb::splitLines(platform::fromAnsi(written)));
+        hide();
+        platform::dialogs::showPlain(QStringLiteral("Новая запись появится только после перезапуска приложения!"));
+    }
     frmMain->setEnabled(true);
 }
 

@@ -3,6 +3,9 @@
 #include "app/Unit1.h"
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "refdb/dbfile.h"
+#include "refdb/factory.h"
 
 TfrmBase0* frmBase0 = nullptr;
 
@@ -15,7 +18,7 @@ TfrmBase0::TfrmBase0() : Form(QStringLiteral("Brontel"), {298, 91}, Border::Dial
                      Memo::ReadOnly | Memo::Borderless | Memo::FaceColour | Memo::NoWrap);
     Button1 = new platform::Button(QStringLiteral("Да"), this, {24, 56, 75, 25});
     Button2 = new platform::Button(QStringLiteral("Отмена"), this, {192, 56, 75, 25});
-    Memo2 = new Memo(this, {48, 184, 185, 89}, {}, Memo::NoWrap);
+    Memo2 = new Memo(this, {48, 184, 185, 89}, refdb::factoryLines(), Memo::NoWrap);
     setTabOrder(Memo1, Button1);
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Memo2);
@@ -23,10 +26,13 @@ TfrmBase0::TfrmBase0() : Form(QStringLiteral("Brontel"), {298, 91}, Border::Dial
     platform::onEvent(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
 
+// A failed write skips the later steps: the window stays open and the main
+// window disabled.
 void TfrmBase0::Button1Click()
 {
-    // The factory table is written here.
+    refdb::restoreFactory(refdb::databasePath());
     hide();
+    platform::dialogs::showPlain(QStringLiteral("Изменения вступят в силу только после перезапуска приложения!"));
     frmMain->setEnabled(true);
 }
 

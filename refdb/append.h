@@ -1,0 +1,44 @@
+#pragma once
+// Appending the user's result to the database file.
+#include "refdb/reftable.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace refdb {
+
+// Why a result is not added, checked in this order.
+enum class Refusal {
+    None,
+    EmptyName,
+    TestsNotDone,
+    // The name has a character Windows-1251 cannot hold, or a line end: it
+    // would be stored as something else, or split the record.
+    NameNotStorable,
+};
+
+Refusal checkNewRecord(const QString& name, bool allTestsDone);
+
+// The scores stored for a run: the total plus 5 and each test plus 1, so a
+// full run's stored total is again the sum of its stored tests.
+// testScore is indexed by test number 1..5 (index 0 unused).
+ScoreRow storedScores(std::int32_t totalScore, const std::array<std::int32_t, ScoreColumns>& testScore);
+
+// The seven lines of a record: the name unchanged, then the six values.
+QStringList recordLines(const QString& name, const ScoreRow& scores);
+
+// The old file's bytes with every line end made CR LF and the lines added in
+// Windows-1251. Nothing else of the old bytes changes. When the old text is
+// empty or ends with a line end, each new line is followed by CR LF;
+// otherwise each is preceded by CR LF and the file still ends without one.
+QByteArray appendedBytes(const QByteArray& oldBytes, const QStringList& newLines);
+
+// Reads the file at path and replaces it with the record appended; returns
+// what was written. A missing file raises "Cannot open file ..." and nothing
+// is created; a failed write raises "Cannot create file ..." (or "Stream
+// write error") and leaves the old file whole.
+QByteArray appendRecord(const QString& path, const QStringList& newLines);
+
+} // namespace refdb

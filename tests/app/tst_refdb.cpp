@@ -1,0 +1,346 @@
+// The reference database on the real windows: start-up with and without a
+// file, adding a result and restoring the factory file. The test runs from a
+// folder of its own and sets database.btl beside itself as each case needs.
+#include "apptest.h"
+
+#include "app/Unit6.h"
+#include "app/Unit8.h"
+#include "bench/testrun.h"
+#include "platform/ansitext.h"
+#include "platform/controls.h"
+#include "refdb/dbfile.h"
+#include "refdb/factory.h"
+#include "../refdb/testfiles.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QScopeGuard>
+
+using platform::dialogs::Kind;
+using platform::dialogs::Shown;
+
+namespace {
+
+QString databasePath()
+{
+    return refdb::databasePath();
+}
+
+QByteArray fileBytes()
+{
+    return testfiles::contents(databasePath());
+}
+
+void writeFile(const QByteArray& bytes)
+{
+    testfiles::write(databasePath(), bytes);
+}
+
+// n records "cpu0".."cpu{n-1}", record r with the overall score 1000 + r.
+QByteArray records(int n)
+{
+    QByteArray bytes;
+    for (int r = 0; r < n; ++r)
+        bytes += QString("cpu%1\r\n%2\r\n1\r\n2\r\n3\r\n4\r\n5\r\n").arg(r).arg(1000 + r).toLatin1();
+    return bytes;
+}
+
+// Starts the program afresh with whatever database.btl now holds.
+void restart()
+{
+    destroyForms();
+    apptest::takeBoxes();
+    createForms();
+    frmMain->showWindow();
+}
+
+QList<int> selections()
+{
+    return {frmMain->cbxR1->currentIndex(), frmMain->cbxR2->currentIndex(), frmMain->cbxR3->currentIndex()};
+}
+
+QStringList referenceLabels()
+{
+    return {frmMain->lblR1->text(), frmMain->lblR2->text(), frmMain->lblR3->text()};
+}
+
+const QStringList DesignLabels = {"2767", "1905", "1203"};
+
+// While a box is up: whether the main window was enabled and the given
+// window visible, to check the order of a handler's last steps.
+struct BoxMoment {
+    Shown box;
+    bool mainEnabled;
+    bool windowVisible;
+};
+
+std::vector<BoxMoment> pressRecordingBoxes(QPushButton* button, QWidget* window)
+{
+    std::vector<BoxMoment> moments;
+    platform::dialogs::setHook(
+        [&](const Shown& box) { moments.push_back({box, frmMain->isEnabled(), window->isVisible()}); });
+    button->click();
+    platform::dialogs::setHook([](const Shown& box) { apptest::shownBoxes().push_back(box); });
+    return moments;
+}
+
+void fullRun(std::int32_t total, std::array<std::int32_t, 6> tests)
+{
+    bench::RunResults& results = bench::runResults();
+    results.TotalScore = total;
+    results.TestScore = tests;
+    results.AllTestsDone = true;
+}
+
+bool setFolderReadOnly(bool readOnly)
+{
+    return testfiles::makeReadOnly(QFileInfo(databasePath()).absolutePath(), readOnly);
+}
+
+} // namespace
+
+class RefdbTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        bench::runResults() = {};
+        refdb::restoreFactory(databasePath());
+        restart();
+        QVERIFY(apptest::takeBoxes().empty());
+    }
+
+    void cleanup()
+    {
+        frmAdd->hide();
+        frmBase0->hide();
+        frmMain->setEnabled(true);
+    }
+
+    void startsWithTheFactoryFile()
+    {
+        for (QComboBox* box : {frmMain->cbxR1, frmMain->cbxR2, frmMain->cbxR3}) {
+            QCOMPARE(box->count(), 43);
+            QCOMPARE(box->itemText(0), QString("Athlon 64 3200+ "));
+            QCOMPARE(box->itemText(42), QString("Pentium 3 733Mhz"));
+        }
+        QCOMPARE(frmMain->cbxR1->currentText(), QString("Pentium 4ЕЕ 3400Mhz НТ"));
+        QCOMPARE(frmMain->cbxR2->currentText(), QString("Pentium 4  2667Mhz"));
+        QCOMPARE(frmMain->cbxR3->currentText(), QString("Celeron 2400Mhz"));
+        QCOMPARE(referenceLabels(), (QStringList{"15526", "10904", "9447"}));
+        QCOMPARE(frmMain->referenceTable.RefCount, 43);
+    }
+
+    void missingFileIsReportedAndTheProgramStarts()
+    {
+        QVERIFY(QFile::remove(databasePath()));
+        restart();
+        const auto boxes = apptest::takeBoxes();
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].kind, Kind::Error);
+        QCOMPARE(boxes[0].text,
+                 QString("Cannot open file \"%1\". No such file or directory.").arg(databasePath()));
+        QCOMPARE(frmMain->cbxR1->count() + frmMain->cbxR2->count() + frmMain->cbxR3->count(), 0);
+        QCOMPARE(selections(), (QList<int>{-1, -1, -1}));
+        QCOMPARE(referenceLabels(), DesignLabels);
+        QVERIFY(frmMain->isVisible());
+        QCOMPARE(frmMain->referenceTable.RefCount, 0);
+    }
+
+    void badValueIsReportedAndLeavesTheSelectorsEmpty()
+    {
+        writeFile(records(3).replace("1002", "10O2"));
+        restart();
+        const auto boxes = apptest::takeBoxes();
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].text, QString("'10O2' is not a valid integer value."));
+        QCOMPARE(frmMain->cbxR1->count(), 0);
+        QCOMPARE(referenceLabels(), DesignLabels);
+        QCOMPARE(frmMain->referenceTable.RefCount, 3);
+    }
+
+    void selectorsGetTheirRecordWhenTheFileHasIt_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::newRow("2") << 2 << QList<int>{-1, -1, -1};
+        QTest::newRow("30") << 30 << QList<int>{2, -1, -1};
+        QTest::newRow("37") << 37 << QList<int>{2, 30, -1};
+        QTest::newRow("38") << 38 << QList<int>{2, 30, 37};
+        QTest::newRow("60") << 60 << QList<int>{2, 30, 37};
+    }
+
+    void selectorsGetTheirRecordWhenTheFileHasIt()
+    {
+        QFETCH(int, count);
+        QFETCH(QList<int>, selected);
+        writeFile(records(count));
+        restart();
+        QVERIFY(apptest::takeBoxes().empty());
+        QCOMPARE(frmMain->cbxR3->count(), count);
+        QCOMPARE(frmMain->cbxR3->itemText(count - 1), QString("cpu%1").arg(count - 1));
+        QCOMPARE(selections(), selected);
+        for (int i = 0; i < 3; ++i) {
+            const QString expected = selected[i] < 0 ? DesignLabels[i] : QString::number(1000 + selected[i]);
+            QCOMPARE(referenceLabels()[i], expected);
+        }
+    }
+
+    void addingWithoutAFullRunIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no name") << "" << "Введите название, которое будет отображаться в списке сравнения!";
+        QTest::newRow("no run") << "Мой ПК" << "Для добавления результата должны быть пройдены все тесты!";
+    }
+
+    void addingWithoutAFullRunIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        frmMain->saveRes->click();
+        QVERIFY(!frmMain->isEnabled());
+        frmAdd->edtAdd->setText(name);
+        frmAdd->btnAdd->click();
+        const auto boxes = apptest::takeBoxes();
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].kind, Kind::Plain);
+        QCOMPARE(boxes[0].text, message);
+        QVERIFY(frmAdd->isVisible());
+        QVERIFY(frmMain->isEnabled());
+        QCOMPARE(frmAdd->edtAdd->text(), name);
+        QCOMPARE(fileBytes(), refdb::factoryFileBytes());
+    }
+
+    // Windows-1251 cannot hold the name: refused like the other entries, so
+    // nothing is stored under a name the user did not type.
+    void nameWindows1251CannotHoldIsRefused()
+    {
+        fullRun(900, {0, 200, 150, 250, 180, 120});
+        frmMain->saveRes->click();
+        frmAdd->edtAdd->setText("日本 ПК");
+        frmAdd->btnAdd->click();
+        const auto boxes = apptest::takeBoxes();
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].kind, Kind::Plain);
+        QCOMPARE(boxes[0].text, QString("Название содержит знаки, которые нельзя сохранить в базе данных!"));
+        QVERIFY(frmAdd->isVisible());
+        QVERIFY(frmMain->isEnabled());
+        QCOMPARE(fileBytes(), refdb::factoryFileBytes());
+    }
+
+    void addingAppendsTheResultAndShowsAtTheNextStart()
+    {
+        fullRun(900, {0, 200, 150, 250, 180, 120});
+        frmMain->N11->trigger();
+        frmAdd->edtAdd->setText("Мой ПК ");
+        const auto moments = pressRecordingBoxes(frmAdd->btnAdd, frmAdd);
+        QCOMPARE(moments.size(), size_t(1));
+        QCOMPARE(moments[0].box.kind, Kind::Plain);
+        QCOMPARE(moments[0].box.text, QString("Новая запись появится только после перезапуска приложения!"));
+        QVERIFY(!moments[0].windowVisible); // hidden first
+        QVERIFY(!moments[0].mainEnabled);   // enabled once the message is dismissed
+        QVERIFY(frmMain->isEnabled());
+        QCOMPARE(fileBytes(), refdb::factoryFileBytes() +
+                                  platform::toAnsi("Мой ПК \r\n905\r\n201\r\n151\r\n251\r\n181\r\n121\r\n"));
+        QCOMPARE(frmMain->cbxR1->count(), 43); // the running program keeps its table
+
+        restart();
+        QCOMPARE(frmMain->cbxR1->count(), 44);
+        QCOMPARE(frmMain->cbxR1->itemText(43), QString("Мой ПК "));
+        QCOMPARE(frmMain->referenceTable.RefScores[43], (refdb::ScoreRow{905, 201, 151, 251, 181, 121}));
+    }
+
+    void addingToAMissingFileReportsItAndCreatesNothing()
+    {
+        QVERIFY(QFile::remove(databasePath()));
+        fullRun(900, {0, 200, 150, 250, 180, 120});
+        frmMain->saveRes->click();
+        frmAdd->edtAdd->setText("Мой ПК");
+        frmAdd->btnAdd->click();
+        const auto boxes = apptest::takeBoxes();
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].kind, Kind::Error);
+        QVERIFY(boxes[0].text.startsWith(QString("Cannot open file \"%1\". ").arg(databasePath())));
+        QVERIFY(!QFile::exists(databasePath()));
+        QVERIFY(frmAdd->isVisible());
+        QVERIFY(!frmMain->isEnabled()); // until the window is closed
+        frmAdd->close();
+        QVERIFY(frmMain->isEnabled());
+    }
+
+    void restoreWritesTheFactoryFile_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("over added records") << true;
+        QTest::newRow("missing file") << false;
+    }
+
+    void restoreWritesTheFactoryFile()
+    {
+        QFETCH(bool, exists);
+        if (exists)
+            writeFile(refdb::factoryFileBytes() + records(2));
+        else
+            QVERIFY(QFile::remove(databasePath()));
+        frmMain->N10->trigger();
+        QVERIFY(!frmMain->isEnabled());
+        const auto moments = pressRecordingBoxes(frmBase0->Button1, frmBase0);
+        QCOMPARE(moments.size(), size_t(1));
+        QCOMPARE(moments[0].box.kind, Kind::Plain);
+        QCOMPARE(moments[0].box.text, QString("Изменения вступят в силу только после перезапуска приложения!"));
+        QVERIFY(!moments[0].windowVisible);
+        QVERIFY(!moments[0].mainEnabled);
+        QVERIFY(frmMain->isEnabled());
+        QCOMPARE(fileBytes(), refdb::factoryFileBytes());
+    }
+
+    void cancellingTheRestoreLeavesTheFile()
+    {
+        writeFile(records(2));
+        frmMain->N10->trigger();
+        frmBase0->Button2->click();
+        QVERIFY(frmMain->isEnabled());
+        QCOMPARE(fileBytes(), records(2));
+    }
+
+    // A folder the program may not write into: the old file stays whole, the
+    // error box names it, and the windows stay as they were.
+    void failedWritesKeepTheOldFileAndTheWindowOpen()
+    {
+        writeFile(records(2));
+        fullRun(900, {0, 200, 150, 250, 180, 120});
+        if (!setFolderReadOnly(true))
+            QSKIP("cannot make a folder read-only here");
+        const auto writable = qScopeGuard([] { setFolderReadOnly(false); });
+        const QString cannotCreate = QString("Cannot create file \"%1\". ").arg(databasePath());
+
+        frmMain->saveRes->click();
+        frmAdd->edtAdd->setText("Мой ПК");
+        frmAdd->btnAdd->click();
+        auto boxes = apptest::takeBoxes();
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].kind, Kind::Error);
+        QVERIFY2(boxes[0].text.startsWith(cannotCreate), qPrintable(boxes[0].text));
+        QVERIFY(frmAdd->isVisible());
+        QVERIFY(!frmMain->isEnabled());
+        frmAdd->close();
+
+        frmMain->N10->trigger();
+        frmBase0->Button1->click();
+        boxes = apptest::takeBoxes();
+        QCOMPARE(boxes.size(), size_t(1));
+        QVERIFY2(boxes[0].text.startsWith(cannotCreate), qPrintable(boxes[0].text));
+        QVERIFY(frmBase0->isVisible());
+        QVERIFY(!frmMain->isEnabled());
+        frmBase0->close();
+        QVERIFY(frmMain->isEnabled());
+        QCOMPARE(fileBytes(), records(2));
+    }
+};
+
+BRONTEL_WINDOW_TEST(RefdbTest)
+#include "tst_refdb.moc"

@@ -1,0 +1,179 @@
+#include "platform/ansitext.h"
+#include "refdb/dbfile.h"
+#include "refdb/factory.h"
+#include "refdb/loader.h"
+#include "testfiles.h"
+
+#include <gtest/gtest.h>
+
+using refdb::ScoreRow;
+using testfiles::records;
+
+namespace {
+
+struct Loaded {
+    refdb::ReferenceTable table;
+    QString error;
+};
+
+Loaded load(const QByteArray& bytes)
+{
+    Loaded loaded;
+    loaded.error = testfiles::errorOf(
+        [&] { refdb::loadTable(refdb::splitLines(platform::fromAnsi(bytes)), loaded.table); });
+    return loaded;
+}
+
+QByteArray joined(const QStringList& lines, const char* lineEnd, bool finalLineEnd)
+{
+    QByteArray bytes = platform::toAnsi(lines.join(QString::fromLatin1(lineEnd)));
+    return finalLineEnd && !lines.isEmpty() ? bytes + lineEnd : bytes;
+}
+
+} // namespace
+
+TEST(Lines, SplitOnEveryKindOfLineEnd)
+{
+    using refdb::splitLines;
+    EXPECT_EQ(splitLines(""), QStringList());
+    EXPECT_EQ(splitLines("a"), QStringList{"a"});
+    EXPECT_EQ(splitLines("a\r\n"), QStringList{"a"});
+    EXPECT_EQ(splitLines("a\r\nb\nc\rd"), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(splitLines("\n\r\r\n\n"), (QStringList{"", "", "", ""}));
+    EXPECT_EQ(splitLines("a\r\r\nb"), (QStringList{"a", "", "b"}));
+    EXPECT_EQ(refdb::lineAt({"a"}, 1), QString());
+    EXPECT_EQ(refdb::lineAt({"a"}, -1), QString());
+}
+
+TEST(Loader, LineEndsAndAFinalLineEndDoNotMatter)
+{
+    const QStringList lines = records(3);
+    const Loaded expected = load(joined(lines, "\r\n", true));
+    ASSERT_EQ(expected.error, QString());
+    ASSERT_EQ(expected.table.RefCount, 3);
+    EXPECT_EQ(expected.table.RefScores[2], (ScoreRow{201, 202, 203, 204, 205, 206}));
+    for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
+        for (const bool finalLineEnd : {false, true}) {
+            const Loaded loaded = load(joined(lines, lineEnd, finalLineEnd));
+            EXPECT_EQ(loaded.error, QString());
+            EXPECT_EQ(loaded.table.RefNames, expected.table.RefNames);
+            EXPECT_EQ(loaded.table.RefScores, expected.table.RefScores);
+        }
+    }
+}
+
+// What the file holds, what the table ends with, and the message.
+struct LoaderCase {
+    const char* what;
+    QStringList lines;
+    QStringList names;
+    std::vector<ScoreRow> scores;
+    QString error;
+};
+
+void PrintTo(const LoaderCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class LoaderCases : public testing::TestWithParam<LoaderCase> {};
+
+TEST_P(LoaderCases, LoadAsTheFormatSays)
+{
+    const LoaderCase& c = GetParam();
+    SCOPED_TRACE(c.what);
+    const Loaded loaded = load(joined(c.lines, "\r\n", true));
+    EXPECT_EQ(loaded.error, c.error);
+    EXPECT_EQ(loaded.table.RefNames, c.names);
+    EXPECT_EQ(loaded.table.RefCount, c.names.size());
+    EXPECT_EQ(loaded.table.RefScores, c.scores);
+}
+
+QStringList withLine(QStringList lines, int index, const QString& text)
+{
+    lines[index] = text;
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, LoaderCases,
+    testing::Values(
+        LoaderCase{"an empty name ends the list",
+                   records(2) + QStringList{""} + records(2),
+                   {"cpu0", "cpu1"},
+                   {{1, 2, 3, 4, 5, 6}, {101, 102, 103, 104, 105, 106}},
+                   {}},
+        LoaderCase{"an empty file is one nameless record and a missing value", {}, {""}, {{}}, "'' is not a valid integer value"},
+        LoaderCase{"a last record cut short fails at its first missing value in column order",
+                   records(2).mid(0, 10),
+                   {"cpu0", "cpu1"},
+                   {{1, 2, 3, 0, 0, 0}, {101, 102, 0, 0, 0, 0}},
+                   "'' is not a valid integer value"},
+        LoaderCase{"a bad value is reported in column order, not file order",
+                   withLine(withLine(records(2), 4, "abc"), 8, "xyz"),
+                   {"cpu0", "cpu1"},
+                   {{1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+                   "'xyz' is not a valid integer value"},
+        LoaderCase{"blanks before a number are allowed",
+                   withLine(records(1), 1, "  1234"), {"cpu0"}, {{1234, 2, 3, 4, 5, 6}}, {}},
+        LoaderCase{"a blank after a number is not",
+                   withLine(records(1), 6, "1234 "),
+                   {"cpu0"},
+                   {{1, 2, 3, 4, 5, 0}},
+                   "'1234 ' is not a valid integer value"},
+        LoaderCase{"hexadecimal values and signs",
+                   QStringList{"hex", "$FF", "0x10", "x1a", "-$10", "+7", "-2147483648"},
+                   {"hex"},
+                   {{255, 16, 26, -16, 7, -2147483647 - 1}},
+                   {}},
+        LoaderCase{"a number out of range",
+                   withLine(records(1), 2, "2147483648"),
+                   {"cpu0"},
+                   {{1, 0, 0, 0, 0, 0}},
+                   "'2147483648' is not a valid integer value"},
+        LoaderCase{"blank names count, duplicates stay, blanks at the ends belong to the name",
+                   QStringList{"   ", "1", "1", "1", "1", "1", "1", " a ", "2", "2", "2", "2", "2", "2",
+                               " a ", "3", "3", "3", "3", "3", "3"},
+                   {"   ", " a ", " a "},
+                   {{1, 1, 1, 1, 1, 1}, {2, 2, 2, 2, 2, 2}, {3, 3, 3, 3, 3, 3}},
+                   {}},
+        LoaderCase{"a very long name is one line", withLine(records(1), 0, QString(200, u'Ж')),
+                   {QString(200, u'Ж')}, {{1, 2, 3, 4, 5, 6}}, {}}),
+    [](const testing::TestParamInfo<LoaderCase>& info) { return std::to_string(info.index); });
+
+TEST(Loader, MoreThan51RecordsAreAllLoaded)
+{
+    const Loaded loaded = load(joined(records(60), "\r\n", true));
+    ASSERT_EQ(loaded.error, QString());
+    ASSERT_EQ(loaded.table.RefCount, 60);
+    EXPECT_EQ(loaded.table.RefNames[59], QString("cpu59"));
+    EXPECT_EQ(loaded.table.RefScores[59], (ScoreRow{5901, 5902, 5903, 5904, 5905, 5906}));
+}
+
+// 0x98 is undefined in Windows-1251: it shows as a replacement character.
+TEST(Loader, UndefinedByteLoadsAsReplacementCharacter)
+{
+    QByteArray bytes = joined(records(1), "\r\n", true);
+    bytes.replace("cpu0", "cpu\x98\xC6");
+    const Loaded loaded = load(bytes);
+    EXPECT_EQ(loaded.error, QString());
+    EXPECT_EQ(loaded.table.RefNames, QStringList{QString("cpu") + QChar(0xFFFD) + u'Ж'});
+}
+
+TEST(Loader, FactoryFileLoadsTheFactoryTable)
+{
+    const Loaded loaded = load(refdb::factoryFileBytes());
+    const refdb::ReferenceTable factory = refdb::factoryTable();
+    ASSERT_EQ(loaded.error, QString());
+    EXPECT_EQ(loaded.table.RefCount, 43);
+    EXPECT_EQ(loaded.table.RefNames, factory.RefNames);
+    EXPECT_EQ(loaded.table.RefScores, factory.RefScores);
+    EXPECT_EQ(loaded.table.RefNames[0], QString("Athlon 64 3200+ "));
+}
+
+TEST(Loader, MissingFileGivesTheOpenMessage)
+{
+    const QString path = QStringLiteral("/nonexistent/database.btl");
+    EXPECT_EQ(testfiles::errorOf([&] { refdb::readLines(path); }),
+              QString("Cannot open file \"%1\". No such file or directory").arg(path));
+}
