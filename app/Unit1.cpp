@@ -273,13 +273,11 @@ void TfrmMain::FormCreate()
     const std::array<platform::Label*, 3> labels = {lblR1, lblR2, lblR3};
     for (QComboBox* selector : selectors)
         selector->addItems(referenceTable.RefNames);
-    // The view starts on the overall score (column 0), which the labels show.
+    comparison.choose(0); // the overall score
     for (std::size_t i = 0; i < selectors.size(); ++i)
         selectDefaultReference(selectors[i], refdb::DefaultReferences[i]);
-    for (std::size_t i = 0; i < selectors.size(); ++i) {
-        if (const int item = selectors[i]->currentIndex(); item >= 0)
-            labels[i]->setText(platform::intToText(referenceTable.RefScores[item][0]));
-    }
+    for (std::size_t i = 0; i < selectors.size(); ++i)
+        showReference(selectors[i], labels[i]);
     SpeedButton2Click();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/form.h"
 
 #include "platform/application.h"
+#include "platform/frame.h"
 
 #include <QCloseEvent>
 #include <QScreen>
@@ -34,7 +35,7 @@ void Form::showEvent(QShowEvent* event)
 {
     if (!shownBefore && !event->spontaneous()) {
         shownBefore = true;
-        centreOnDesktop();
+        centreOnDesktop(frameExtents(this));
         centreAgainOnceFramed();
     }
     QWidget::showEvent(event);
@@ -49,9 +50,10 @@ void Form::centreAgainOnceFramed()
     auto* watch = new QTimer(this);
     watch->setInterval(20);
     connect(watch, &QTimer::timeout, this, [this, watch, ticks = 0]() mutable {
-        const bool framed = frameGeometry().size() != size();
+        const QMargins frame = frameExtents(this);
+        const bool framed = !frame.isNull();
         if (framed)
-            centreOnDesktop();
+            centreOnDesktop(frame);
         if (framed || ++ticks == 100 || !isVisible()) {
             watch->stop();
             watch->deleteLater();
@@ -60,16 +62,17 @@ void Form::centreAgainOnceFramed()
     watch->start();
 }
 
-void Form::centreOnDesktop()
+// Places the client area so that the outer frame is centred.
+void Form::centreOnDesktop(const QMargins& frame)
 {
     const QScreen* desktop = screen();
     if (!desktop)
         return;
     const QRect area = desktop->geometry();
-    const QSize outer = frameGeometry().size().expandedTo(size());
+    const QSize outer = size().grownBy(frame);
     const int left = std::max(0, (area.width() - outer.width()) / 2);
     const int top = std::max(0, (area.height() - outer.height()) / 2);
-    move(area.left() + left, area.top() + top); // a window's position is its frame's
+    setGeometry(QRect(area.topLeft() + QPoint(left + frame.left(), top + frame.top()), size()));
 }
 
 void Form::changeEvent(QEvent* event)

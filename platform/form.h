@@ -1,4 +1,5 @@
 #pragma once
+#include <QMargins>
 #include <QWidget>
 
 namespace platform {
@@ -30,7 +31,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void centreOnDesktop();
+    void centreOnDesktop(const QMargins& frame);
     void centreAgainOnceFramed();
 
     bool canMinimise;

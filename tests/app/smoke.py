@@ -52,6 +52,18 @@ def check_centred(dpy, window):
     sys.exit(f"the frame is not centred: (left, top, expected left, expected top) = {placement}")
 
 
+def wait_for_window_manager():
+    """A window mapped before the manager runs gets its frame only later."""
+    dpy = display.Display()
+    check = dpy.intern_atom("_NET_SUPPORTING_WM_CHECK")
+    deadline = time.time() + 20
+    while dpy.screen().root.get_full_property(check, X.AnyPropertyType) is None:
+        if time.time() > deadline:
+            sys.exit("the window manager did not start")
+        time.sleep(0.1)
+    dpy.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--window-manager")
@@ -60,7 +72,7 @@ def main():
 
     manager = subprocess.Popen([args.window_manager]) if args.window_manager else None
     if manager:
-        time.sleep(1)
+        wait_for_window_manager()
     program = subprocess.Popen([args.program])
     try:
         dpy = display.Display()
