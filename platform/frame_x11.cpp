@@ -42,9 +42,13 @@ QMargins netFrameExtents(xcb_connection_t* connection, xcb_window_t window)
 
 QMargins frameExtents(QWidget* window)
 {
+    const QWindow* handle = window->windowHandle();
+    if (!handle)
+        return {};
+    // Other platforms (offscreen, Wayland) may still offer an X11 interface.
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window->windowHandle())
-        return window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection())
+        return handle->frameMargins();
     return netFrameExtents(x11->connection(), static_cast<xcb_window_t>(window->winId()));
 }
 
