@@ -238,10 +238,7 @@ private slots:
     {
         QFETCH(QComboBox*, box);
         QFETCH(int, rows);
-        if (box == frmMain->cbxR1 && box->count() == 0) // no database beside the test
-            for (int i = 0; i < 43; ++i)
-                box->addItem(QString("Processor %1").arg(i));
-        QVERIFY(box->count() >= rows);
+        QCOMPARE(box->count(), box == frmMain->cbxWRes ? 6 : 43); // the factory database
         box->showPopup();
         QAbstractItemView* list = box->view();
         QTRY_VERIFY(list->isVisible());
