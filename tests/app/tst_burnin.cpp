@@ -8,8 +8,10 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
-#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -58,7 +60,8 @@ struct StopAfterAWhile {
     }
 };
 
-// Every thread that runs the test step, counted as it starts and as it ends.
+// The real step, counted per thread; each thread that ran it is counted
+// again as it ends.
 struct StepThreads {
     static inline std::atomic<int> ended{0};
     struct Watch {
@@ -67,16 +70,29 @@ struct StepThreads {
 
     std::vector<std::atomic<long>> steps = std::vector<std::atomic<long>>(bench::burnThreadCount() + 1);
 
-    // The real step, counted; from `wrongAt` steps on, `wrongThread` gets a
-    // value one unit in the last place above the right one.
+    // Once every thread has stepped and `wrongThread` has made `wrongAt`
+    // steps, that thread gets a value one unit in the last place too high.
     void install(int wrongThread = 0, long wrongAt = 0)
     {
         bench::setBurnStepHook([this, wrongThread, wrongAt](int thread, double x) {
             thread_local Watch watch;
             const long n = ++steps[thread];
             const double next = bench::burnStep(x);
-            return thread == wrongThread && n >= wrongAt ? std::nextafter(next, 2.0) : next;
+            return thread == wrongThread && n >= wrongAt && allStepped() ? std::nextafter(next, 2.0) : next;
         });
+    }
+
+    bool allStepped() const
+    {
+        return std::all_of(steps.begin() + 1, steps.end(), [](const auto& s) { return s.load() > 0; });
+    }
+
+    // A busy machine may start a worker late.
+    void waitUntilAllStepped() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!allStepped() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     long total() const
@@ -165,9 +181,14 @@ private slots:
         StepThreads threads;
         threads.install();
         const int endedBefore = StepThreads::ended;
-        StopAfterAWhile run;
+        bool stopped = false;
+        QTimer::singleShot(100, [&] {
+            threads.waitUntilAllStepped();
+            frmBurn->btnStopBurn->click();
+            stopped = true;
+        });
         frmMain->btnBurn->click();
-        QVERIFY(run.stopped);
+        QVERIFY(stopped);
 
         for (int thread = 1; thread <= bench::burnThreadCount(); ++thread)
             QVERIFY2(threads.steps[thread] > 0, qPrintable(QString("thread %1 never stepped").arg(thread)));
