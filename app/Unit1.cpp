@@ -7,11 +7,13 @@
 #include "app/Unit6.h"
 #include "app/Unit8.h"
 #include "app/Unit9.h"
+#include "bench/burnin.h"
 #include "bench/testrun.h"
 #include "platform/inttext.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
+#include "platform/errors.h"
 #include "resources/pictures.h"
 #include "refdb/dbfile.h"
 #include "refdb/loader.h"
@@ -367,10 +369,19 @@ void TfrmMain::btnClearClick()
     SpeedButton2Click();
 }
 
+// Loads every processor until "Остановить". A wrong result ends the burn-in
+// as that button does, and is reported once everything has stopped.
 void TfrmMain::btnBurnClick()
 {
     frmBurn->showWindow();
     setEnabled(false);
+    const std::optional<bench::BurnFault> fault = bench::runBurnIn(frmBurn->btnStopBurn->Tag);
+    if (fault)
+        frmBurn->btnStopBurnClick();
+    frmBurn->btnStopBurn->Tag = 10;
+    SpeedButton2Click();
+    if (fault)
+        throw platform::Error(bench::burnFaultMessage(*fault));
 }
 
 void TfrmMain::btnShowOtchetClick()

@@ -17,11 +17,12 @@ public:
     platform::Memo* Memo1;
     platform::Button* btnStopBurn;
 
+    // "Остановить": the stop flag to 1, this window hidden, the main window
+    // enabled. The burn-in also ends this way on a wrong result.
+    void btnStopBurnClick();
+
 protected:
     void closeRequested(QCloseEvent* event) override;
-
-private:
-    void btnStopBurnClick();
 };
 
 extern TfrmBurn* frmBurn;

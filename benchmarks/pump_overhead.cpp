@@ -1,6 +1,8 @@
-// Times each workload with the program's event pump (ticker running, events
-// really dispatched) and with a pump that does nothing, alternating, and
-// prints the ratio. The pump must cost at most 5 %.
+// First runs the burn-in for a few seconds and prints how many logical
+// processors it kept busy (process processor time over wall time; the aim is
+// at least 0.9 of them). Then times each workload with the program's event
+// pump (ticker running, events really dispatched) and with a pump that does
+// nothing, alternating, and prints the ratio. The pump must cost at most 5 %.
 //
 //   brontel-bench [rounds]   each round runs both versions of a test, one
 //                            after the other; the fastest time of each
@@ -15,9 +17,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 
 #include "bare_policy.h"
+#include "bench/burnin.h"
 #include "bench/testrun.h"
 #include "bench/workloads.h"
 
@@ -35,6 +39,22 @@ double timeWorkload(int test, Policy& policy)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+void printBurnInLoad()
+{
+    std::atomic<int> stopFlag{0};
+    QTimer::singleShot(3000, [&] { stopFlag.store(1); }); // delivered by the burn-in's own pump
+    const std::clock_t processorStart = std::clock();     // all threads of the process
+    const auto wallStart = std::chrono::steady_clock::now();
+    if (const auto fault = bench::runBurnIn(stopFlag)) {
+        std::fprintf(stderr, "%s\n", qPrintable(bench::burnFaultMessage(*fault)));
+        std::exit(1);
+    }
+    const double processor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("burn-in load: %.2f of %d processors\n", processor / wall, bench::burnThreadCount());
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -43,6 +63,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    printBurnInLoad();
 
     // A zero timer fires once per event-loop pass: it counts the dispatches.
     long dispatches = 0;

@@ -1,0 +1,138 @@
+#include "bench/burnin.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/eventpump.h"
+
+namespace bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+BurnStepHook& stepHook()
+{
+    static BurnStepHook hook;
+    return hook;
+}
+
+// Keeps the first wrong result of one burn-in, from whichever thread finds
+// it, and stops the burn-in through the flag.
+class FaultRecord {
+public:
+    FaultRecord(std::atomic<int>& stopFlag, int threadCount) : stopFlag(stopFlag), threadCount(threadCount) {}
+
+    void report(int thread, double value)
+    {
+        const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        {
+            std::lock_guard lock(mutex);
+            if (!fault)
+                fault = BurnFault{thread, threadCount, value, after};
+        }
+        stopFlag.store(1);
+    }
+
+    std::optional<BurnFault> first()
+    {
+        std::lock_guard lock(mutex);
+        return fault;
+    }
+
+private:
+    std::atomic<int>& stopFlag;
+    const int threadCount;
+    const Clock::time_point start = Clock::now();
+    std::mutex mutex;
+    std::optional<BurnFault> fault;
+};
+
+template <class Step>
+void workerLoop(const std::stop_token& stop, int thread, const Step& step, FaultRecord& faults)
+{
+    double x = 1.0;
+    while (!stop.stop_requested()) {
+        x = step(thread, x);
+        if (x != BurnValue) {
+            faults.report(thread, x);
+            return;
+        }
+    }
+}
+
+template <class Step>
+std::optional<BurnFault> burnWith(std::atomic<int>& stopFlag, const Step& step)
+{
+    const int threadCount = burnThreadCount();
+    FaultRecord faults(stopFlag, threadCount);
+    platform::PumpTicker ticker; // window events keep flowing, "Остановить" included
+    std::vector<std::jthread> workers;
+    for (int thread = 2; thread <= threadCount; ++thread)
+        workers.emplace_back([&, thread](std::stop_token stop) { workerLoop(stop, thread, step, faults); });
+
+    double x = 1.0;
+    for (;;) {
+        platform::pumpEvents();
+        x = step(1, x);
+        if (x != BurnValue) {
+            faults.report(1, x);
+            break;
+        }
+        if (stopFlag.load(std::memory_order_relaxed) == 1)
+            break;
+    }
+
+    // Stop them all before waiting for any; each jthread joins as it goes.
+    for (std::jthread& worker : workers)
+        worker.request_stop();
+    workers.clear();
+    return faults.first();
+}
+
+QString elapsedText(std::chrono::milliseconds after)
+{
+    const long long ms = after.count();
+    if (ms < 60'000)
+        return QLocale(QLocale::Russian).toString(static_cast<double>(ms) / 1000.0, 'f', 1) + QStringLiteral(" с");
+    const long long s = ms / 1000;
+    const QString minutes = QStringLiteral("%1 мин %2 с").arg(s / 60 % 60).arg(s % 60);
+    return s < 3600 ? minutes : QStringLiteral("%1 ч ").arg(s / 3600) + minutes;
+}
+
+} // namespace
+
+int burnThreadCount()
+{
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+std::optional<BurnFault> runBurnIn(std::atomic<int>& stopFlag)
+{
+    // Read once: the hook stays out of the real loop, which inlines its step.
+    const BurnStepHook hook = stepHook();
+    if (hook)
+        return burnWith(stopFlag, hook);
+    return burnWith(stopFlag, [](int, double x) { return burnStep(x); });
+}
+
+QString burnFaultMessage(const BurnFault& fault)
+{
+    const auto number = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };
+    return QStringLiteral("Процессор вычислил неверный результат: %1 вместо %2 (поток %3 из %4, через %5 после "
+                          "начала разогрева). Система работает нестабильно.")
+        .arg(number(fault.value), number(BurnValue))
+        .arg(fault.thread)
+        .arg(fault.threadCount)
+        .arg(elapsedText(fault.after));
+}
+
+void setBurnStepHook(BurnStepHook hook)
+{
+    stepHook() = std::move(hook);
+}
+
+} // namespace bench

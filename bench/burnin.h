@@ -1,0 +1,70 @@
+#pragma once
+// The burn-in: one arithmetic step repeated on every logical processor until
+// the user stops it, with every result checked. Widget-free; the burn-in
+// window drives it.
+#include <QString>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "bench/barrier.h"
+#include "bench/extended.h"
+
+namespace bench {
+
+// What every step gives from 1.0 and from itself: the double nearest 1.21.
+// Anything else is a wrong result.
+constexpr double BurnValue = 1.21;
+
+// One step, in extended precision, rounded to a double when stored:
+// a := 1/x * x + 0.1, a := a / x * x, b := 1/x * x + 0.1, x := a * b.
+// 1/x * x is close to 1 and b's start repeats a's, but each of the three
+// divisions, four multiplications and two additions is performed: x is read
+// afresh for b, so the compiler cannot reuse a's first two results.
+inline double burnStep(double x)
+{
+    opaque(x);
+    long double a = 1.0L / x;
+    a = a * x;
+    a = a + 0.1L;
+    a = a / x;
+    a = a * x;
+    opaque(x);
+    long double b = 1.0L / x;
+    b = b * x;
+    b = b + 0.1L;
+    double result = static_cast<double>(a * b);
+    inMemory(result);
+    return result;
+}
+
+// The first wrong result of a burn-in.
+struct BurnFault {
+    int thread;      // 1 the user-interface thread, 2 to threadCount the workers
+    int threadCount;
+    double value;    // the x the step stored
+    std::chrono::milliseconds after; // since the burn-in started
+};
+
+// One thread per logical processor (at least one).
+int burnThreadCount();
+
+// Runs the burn-in on the calling (user-interface) thread: pump, step,
+// compare, stop-flag test, until the flag reads 1; meanwhile a worker per
+// further logical processor repeats the step without pumping. A wrong result
+// on any thread stops the burn-in as "Остановить" does: it sets the flag to 1.
+// Returns when every worker has been joined, with the first wrong result if
+// there was one.
+std::optional<BurnFault> runBurnIn(std::atomic<int>& stopFlag);
+
+// The error box's text for a wrong result.
+QString burnFaultMessage(const BurnFault& fault);
+
+// Tests replace the step (thread numbered as in BurnFault) to reach the
+// wrong-result path; an empty hook restores the real step. The hook is called
+// from every thread at once.
+using BurnStepHook = std::function<double(int thread, double x)>;
+void setBurnStepHook(BurnStepHook hook);
+
+} // namespace bench
