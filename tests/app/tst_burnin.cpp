@@ -161,16 +161,9 @@ private slots:
         const QStringList saved = labels();
         setLabels({"5", "5", "5", "5"});
         BoxWatch watch;
-        frmMain->SpeedButton2Click();
-        const bool refreshBuilt = !watch.boxes.empty();
-        watch.boxes.clear();
-        if (refreshBuilt) {
-            QTimer::singleShot(0, [] { frmBurn->btnStopBurn->click(); });
-            frmMain->btnBurn->click();
-        }
+        QTimer::singleShot(0, [] { frmBurn->btnStopBurn->click(); });
+        frmMain->btnBurn->click();
         setLabels(saved);
-        if (!refreshBuilt)
-            QSKIP("the chart refresh shows nothing yet");
         const auto atTheEnd = std::count_if(watch.boxes.begin(), watch.boxes.end(),
                                             [](const auto& box) { return box.second == Idle10; });
         QCOMPARE(atTheEnd, 1);
