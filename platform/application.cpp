@@ -34,9 +34,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
-    if (event->type() == QEvent::WindowDeactivate && receiver->isWidgetType() &&
-        static_cast<QWidget*>(receiver)->isWindow())
-        lastDeactivated = static_cast<QWidget*>(receiver);
+    trackActivation(receiver, event);
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
@@ -45,9 +43,25 @@ bool Application::notify(QObject* receiver, QEvent* event)
     }
 }
 
-QWidget* Application::lastDeactivatedWindow()
+// Qt activates the new window before it deactivates the old one, so a
+// window switch is seen at the activation; a deactivation of the active
+// window itself means the focus left the program (or nothing took it).
+void Application::trackActivation(QObject* receiver, const QEvent* event)
 {
-    return lastDeactivated;
+    if (!receiver->isWidgetType() || !static_cast<QWidget*>(receiver)->isWindow())
+        return;
+    auto* window = static_cast<QWidget*>(receiver);
+    if (event->type() == QEvent::WindowActivate && window != activeNow) {
+        activeBefore = activeNow;
+        activeNow = window;
+    } else if (event->type() == QEvent::WindowDeactivate && window == activeNow) {
+        activeNow = nullptr;
+    }
+}
+
+QWidget* Application::previousActiveWindow()
+{
+    return activeBefore;
 }
 
 void reportError(const std::exception_ptr& error)

@@ -31,9 +31,15 @@ void Form::showWindow()
 
 void Form::showEvent(QShowEvent* event)
 {
-    if (!shownBefore && !event->spontaneous()) {
-        shownBefore = true;
-        centreOnDesktop();
+    if (!event->spontaneous()) {
+        // Every showing is a fresh activation. (Without a window manager
+        // nothing takes the focus when a window hides, so the window last
+        // deactivated may be this one itself.)
+        activatedSinceShown = false;
+        if (!shownBefore) {
+            shownBefore = true;
+            centreOnDesktop();
+        }
     }
     QWidget::showEvent(event);
 }
@@ -55,10 +61,10 @@ void Form::centreOnDesktop()
 void Form::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        const QWidget* previous = Application::lastDeactivatedWindow();
+        const QWidget* previous = Application::previousActiveWindow();
         const bool fromOwnWindow =
-            !activatedBefore || (previous != this && qobject_cast<const Form*>(previous) != nullptr);
-        activatedBefore = true;
+            !activatedSinceShown || (previous != this && qobject_cast<const Form*>(previous) != nullptr);
+        activatedSinceShown = true;
         runHandler([&] { activated(fromOwnWindow); });
     }
     QWidget::changeEvent(event);
