@@ -1,6 +1,6 @@
 // Times each workload with the program's event pump (ticker running, events
-// really dispatched) and with a pump that does nothing, alternating, and
-// prints the ratio. The pump must cost at most 5 %.
+// really dispatched) and with the pump that does nothing (the terminal run's),
+// alternating, and prints the ratio. The pump must cost at most 5 %.
 //
 //   brontel-bench [rounds]   each round runs both versions of a test, one
 //                            after the other; the fastest time of each
@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "bare_policy.h"
 #include "bench/testrun.h"
 #include "bench/workloads.h"
 
@@ -71,7 +70,7 @@ int main(int argc, char** argv)
                     dispatchCount[test] = dispatches;
                 }
             }
-            benchmarks::BarePolicy barePolicy{cancelFlag};
+            bench::NoPumpPolicy barePolicy{cancelFlag};
             const double ms = timeWorkload(test, barePolicy);
             spentMs += ms;
             bare = std::min(bare, ms);
