@@ -121,6 +121,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(frmOtchet));
         QCOMPARE(frmOtchet->memOtchet->line(10), QString("Тестирование проведено: 16.12.2026  21:00:30"));
         frmError->btnError->click();
+
+        // ... but not from a dialog, which is none of the program's windows.
+        now = at(22, 0, 0);
+        QWidget dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.close();
+        frmOtchet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frmOtchet));
+        QCOMPARE(frmOtchet->memOtchet->line(10), QString("Тестирование проведено: 16.12.2026  21:00:30"));
     }
 
     void localeChangeRereadsTheRegionalSettings()
