@@ -31,15 +31,14 @@ void Form::showWindow()
 
 void Form::showEvent(QShowEvent* event)
 {
-    if (!event->spontaneous()) {
-        // Every showing is a fresh activation. (Without a window manager
-        // nothing takes the focus when a window hides, so the window last
-        // deactivated may be this one itself.)
-        activatedSinceShown = false;
-        if (!shownBefore) {
-            shownBefore = true;
-            centreOnDesktop();
-        }
+    // Every showing by the program is a fresh activation. (Without a window
+    // manager nothing takes the focus when a window hides, so the window
+    // active before may be this one itself.)
+    if (!event->spontaneous())
+        activatedBefore = false;
+    if (!shownBefore && !event->spontaneous()) {
+        shownBefore = true;
+        centreOnDesktop();
     }
     QWidget::showEvent(event);
 }
@@ -63,8 +62,8 @@ void Form::changeEvent(QEvent* event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         const QWidget* previous = Application::previousActiveWindow();
         const bool fromOwnWindow =
-            !activatedSinceShown || (previous != this && qobject_cast<const Form*>(previous) != nullptr);
-        activatedSinceShown = true;
+            !activatedBefore || (previous != this && qobject_cast<const Form*>(previous) != nullptr);
+        activatedBefore = true;
         runHandler([&] { activated(fromOwnWindow); });
     }
     QWidget::changeEvent(event);

@@ -34,7 +34,7 @@ private:
     void centreOnDesktop();
 
     bool shownBefore = false;
-    bool activatedSinceShown = false;
+    bool activatedBefore = false;
 };
 
 } // namespace platform
