@@ -1,8 +1,13 @@
 #include "app/Unit5.h"
 
 #include "app/Unit1.h"
+#include "bench/testrun.h"
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/files.h"
+#include "report/datetimetext.h"
+#include "report/reporttext.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -13,15 +18,18 @@ TfrmOtchet::TfrmOtchet() : Form(QStringLiteral("Отчет"), {290, 255}, Border
 {
     using platform::Memo;
     Label1 = new platform::Label(QStringLiteral("Ниже вы можете сделать пометку для этого отчета"), this, {8, 176});
-    memOtchet = new Memo(this, {8, 8, 273, 153},
-                         {QStringLiteral("Brontel "), QString(), QStringLiteral("Результаты:"), QString(), QString(),
-                          QString(), QString(), QString(), QString(), QString(), QString()},
+    // Placeholder scores and date; the first activation writes them.
+    memOtchet = new Memo(this, {8, 8, 273, 153}, report::reportLines(bench::RunResults{}, QString()),
                          Memo::ReadOnly | Memo::NoWrap);
+    // Eleven lines fit the 153 pixels at the dialog font's own 11-pixel size.
+    QFont reportFont = memOtchet->font();
+    reportFont.setPixelSize(11);
+    memOtchet->setFont(reportFont);
     btnSaveOtchet = new platform::Button(QStringLiteral("Сохранить отчет"), this, {8, 224, 97, 25});
     btnCloseOtchet = new platform::Button(QStringLiteral("ОК"), this, {208, 224, 75, 25});
     edtZam = new QLineEdit(this);
     edtZam->setGeometry(8, 192, 273, 21);
-    memH = new Memo(this, {304, 8, 273, 265}, QStringList(20, QString()), Memo::NoWrap);
+    memH = new Memo(this, {304, 8, 273, 265}, QStringList(report::FileLineCount, QString()), Memo::NoWrap);
     setTabOrder(memOtchet, btnSaveOtchet);
     setTabOrder(btnSaveOtchet, btnCloseOtchet);
     setTabOrder(btnCloseOtchet, memH);
@@ -37,20 +45,36 @@ void TfrmOtchet::activated(bool fromOwnWindow)
         OnActicate();
 }
 
+// The results as they stand now, dated now.
 void TfrmOtchet::OnActicate()
 {
-    // The report text is rebuilt here from the results.
+    memOtchet->setLines(report::reportLines(bench::runResults(), report::dateTimeText(clock(), regional)));
 }
 
 void TfrmOtchet::btnSaveOtchetClick()
 {
-    // The report is saved here with its note.
+    memH->setLines(report::fileLines(memOtchet->lines(), edtZam->text()));
+    const platform::dialogs::SaveRequest request{QStringLiteral("Текстовый документ (*.txt)"), QStringLiteral("txt"),
+                                                 lastSavedPath};
+    const QString path = platform::dialogs::saveFileName(this, request);
+    if (path.isEmpty())
+        return;
+    lastSavedPath = path;
+    platform::writeWholeFile(path, report::fileBytes(memH->lines()));
 }
 
 void TfrmOtchet::btnCloseOtchetClick()
 {
     hide();
     frmMain->setEnabled(true);
+}
+
+// The regional settings are read again when the system announces a change.
+void TfrmOtchet::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        regional = QLocale::system();
+    Form::changeEvent(event);
 }
 
 // No close box: a close key acts as "ОК".

@@ -2,6 +2,10 @@
 // The report window.
 #include "platform/form.h"
 
+#include <QDateTime>
+#include <QLocale>
+#include <functional>
+
 class QLineEdit;
 namespace platform {
 class Button;
@@ -21,14 +25,21 @@ public:
     QLineEdit* edtZam;
     platform::Memo* memH;
 
+    // Where the date line comes from; tests fix both.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    QLocale regional = QLocale::system();
+
 protected:
     void activated(bool fromOwnWindow) override;
     void closeRequested(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void OnActicate();
     void btnSaveOtchetClick();
     void btnCloseOtchetClick();
+
+    QString lastSavedPath; // the save dialog's initial name
 };
 
 extern TfrmOtchet* frmOtchet;

@@ -39,6 +39,7 @@ RunOutcome runTests(const RunRequest& request, RunResults& results, const Repeti
         // Summed as the tick counter counts: modulo 2^32.
         std::uint32_t totalMs = 0;
         for (std::uint32_t r = 0; r < repetitions; ++r) {
+            observer.repetitionStarted(t, static_cast<int>(r + 1));
             const std::uint32_t start = ticks();
             if (!repetition(t))
                 return RunOutcome::Cancelled; // this repetition's time is not kept
@@ -66,6 +67,16 @@ RunOutcome runTestsLive(const RunRequest& request, RunResults& results, const st
     Workspace workspace;
     LivePolicy policy{cancelFlag};
     platform::PumpTicker ticker; // window events keep flowing while the run holds the thread
+    return runTests(
+        request, results, [&](int test) { return runWorkload(test, workspace, policy); }, platform::tickCount,
+        observer);
+}
+
+RunOutcome runTestsUnpumped(const RunRequest& request, RunResults& results, const std::atomic<int>& cancelFlag,
+                            RunObserver& observer)
+{
+    Workspace workspace;
+    NoPumpPolicy policy{cancelFlag};
     return runTests(
         request, results, [&](int test) { return runWorkload(test, workspace, policy); }, platform::tickCount,
         observer);

@@ -34,6 +34,8 @@ public:
     virtual ~RunObserver() = default;
     virtual void testStarted(int test) = 0;       // before its first repetition
     virtual void progressChanged(int position) = 0; // 20 x test after it finishes
+    // Before each repetition's timing starts; repetition counts from 1.
+    virtual void repetitionStarted(int /*test*/, int /*repetition*/) {}
 };
 
 // One repetition of test t; returns false when it stopped on the cancel flag.
@@ -61,5 +63,9 @@ RunOutcome runTests(const RunRequest& request, RunResults& results, const Repeti
 // arrays, reading `cancelFlag` (1 = cancel) at every check.
 RunOutcome runTestsLive(const RunRequest& request, RunResults& results, const std::atomic<int>& cancelFlag,
                         RunObserver& observer);
+
+// The same with a pump that does nothing, for a run without windows.
+RunOutcome runTestsUnpumped(const RunRequest& request, RunResults& results, const std::atomic<int>& cancelFlag,
+                            RunObserver& observer);
 
 } // namespace bench

@@ -3,5 +3,6 @@
 namespace bench {
 
 template bool runWorkload<LivePolicy>(int, Workspace&, LivePolicy&);
+template bool runWorkload<NoPumpPolicy>(int, Workspace&, NoPumpPolicy&);
 
 } // namespace bench

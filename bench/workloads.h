@@ -84,6 +84,19 @@ private:
     const std::atomic<int>* flag; // 1 = stop
 };
 
+// The program's policy less the event pump, for a run without windows to
+// keep alive (and the floor the pumped run is measured against).
+class NoPumpPolicy {
+public:
+    explicit NoPumpPolicy(const std::atomic<int>& cancelFlag) : flag(&cancelFlag) {}
+
+    void pump() {}
+    bool check() const { return flag->load(std::memory_order_relaxed) == 1; }
+
+private:
+    const std::atomic<int>* flag; // 1 = stop
+};
+
 // ---- Workloads ----------------------------------------------------------------
 
 namespace detail {
@@ -266,7 +279,9 @@ bool runWorkload(int test, Workspace& ws, Policy& p)
     }
 }
 
-// The program's copy is compiled once, in workloads.cpp.
+// The program's copies are compiled once, in workloads.cpp, so the two
+// differ by the pump alone and not by how the optimiser inlined them.
 extern template bool runWorkload<LivePolicy>(int, Workspace&, LivePolicy&);
+extern template bool runWorkload<NoPumpPolicy>(int, Workspace&, NoPumpPolicy&);
 
 } // namespace bench

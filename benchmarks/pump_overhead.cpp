@@ -1,8 +1,9 @@
 // First runs the burn-in for a few seconds and prints how many logical
 // processors it kept busy (process processor time over wall time; the aim is
 // at least 0.9 of them). Then times each workload with the program's event
-// pump (ticker running, events really dispatched) and with a pump that does
-// nothing, alternating, and prints the ratio. The pump must cost at most 5 %.
+// pump (ticker running, events really dispatched) and with the pump that does
+// nothing (the terminal run's), alternating, and prints the ratio. The pump
+// must cost at most 5 %.
 //
 //   brontel-bench [rounds]   each round runs both versions of a test, one
 //                            after the other; the fastest time of each
@@ -20,7 +21,6 @@
 #include <ctime>
 #include <limits>
 
-#include "bare_policy.h"
 #include "bench/burnin.h"
 #include "bench/testrun.h"
 #include "bench/workloads.h"
@@ -92,7 +92,7 @@ int main(int argc, char** argv)
                     dispatchCount[test] = dispatches;
                 }
             }
-            benchmarks::BarePolicy barePolicy{cancelFlag};
+            bench::NoPumpPolicy barePolicy{cancelFlag};
             const double ms = timeWorkload(test, barePolicy);
             spentMs += ms;
             bare = std::min(bare, ms);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
+#include <string>
 
 namespace platform {
 
@@ -17,7 +18,7 @@ public:
     Converter(const char* to, const char* from) : cd(iconv_open(to, from))
     {
         if (cd == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error("iconv cannot convert between UTF-32LE and CP1251");
+            throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
     }
     ~Converter() { iconv_close(cd); }
     Converter(const Converter&) = delete;
@@ -62,14 +63,19 @@ QString fromAnsi(const QByteArray& bytes)
 
 QByteArray toAnsi(const QString& text)
 {
-    Converter converter(CodePage, "UTF-32LE");
+    return toCodeSet(text, CodePage);
+}
+
+QByteArray toCodeSet(const QString& text, const char* codeSet)
+{
+    Converter converter(codeSet, "UTF-32LE");
     QByteArray bytes;
     bytes.reserve(text.size());
     for (const char32_t code : text.toUcs4()) { // a character outside the BMP is one code
-        char byte = 0;
-        size_t size = 1;
-        if (converter.convert(reinterpret_cast<const char*>(&code), sizeof code, &byte, size) && size == 1)
-            bytes += byte;
+        char converted[8];
+        size_t size = sizeof converted;
+        if (converter.convert(reinterpret_cast<const char*>(&code), sizeof code, converted, size) && size > 0)
+            bytes.append(converted, static_cast<qsizetype>(size));
         else
             bytes += '?';
     }

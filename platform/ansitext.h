@@ -17,4 +17,8 @@ QByteArray toAnsi(const QString& text);
 // Whether every character of text survives toAnsi unchanged.
 bool fitsAnsi(const QString& text);
 
+// Text to bytes in any code set iconv knows ("CP1251", "KOI8-R", "UTF-8"),
+// with "?" for each character it cannot hold.
+QByteArray toCodeSet(const QString& text, const char* codeSet);
+
 } // namespace platform

@@ -51,9 +51,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
-    if (event->type() == QEvent::WindowDeactivate && receiver->isWidgetType() &&
-        static_cast<QWidget*>(receiver)->isWindow())
-        lastDeactivated = static_cast<QWidget*>(receiver);
+    trackActivation(receiver, event);
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
@@ -62,9 +60,27 @@ bool Application::notify(QObject* receiver, QEvent* event)
     }
 }
 
-QWidget* Application::lastDeactivatedWindow()
+// A switch between two of the program's windows may arrive as the new
+// window's activation before the old one's deactivation, or (a window
+// hidden, another one activated later) the other way round. A deactivation
+// of the active window itself means the focus left it for no window of the
+// program: when it comes back, it came from that window itself.
+void Application::trackActivation(QObject* receiver, const QEvent* event)
 {
-    return lastDeactivated;
+    if (!receiver->isWidgetType() || !static_cast<QWidget*>(receiver)->isWindow())
+        return;
+    auto* window = static_cast<QWidget*>(receiver);
+    if (event->type() == QEvent::WindowActivate && window != activeNow) {
+        activeBefore = activeNow;
+        activeNow = window;
+    } else if (event->type() == QEvent::WindowDeactivate && window == activeNow) {
+        activeBefore = window;
+    }
+}
+
+QWidget* Application::previousActiveWindow()
+{
+    return activeBefore;
 }
 
 void reportError(const std::exception_ptr& error)

@@ -16,12 +16,16 @@ public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // The top-level window that most recently lost activation, so a window
+    // The program's window the focus came from at the latest activation (the
+    // window itself when it came back from outside the program), so a window
     // can tell whether the focus came from another of the program's windows.
-    static QWidget* lastDeactivatedWindow();
+    static QWidget* previousActiveWindow();
 
 private:
-    static inline QPointer<QWidget> lastDeactivated;
+    void trackActivation(QObject* receiver, const QEvent* event);
+
+    static inline QPointer<QWidget> activeNow;
+    static inline QPointer<QWidget> activeBefore;
 };
 
 // Shows an error raised by a handler in the error box.

@@ -3,7 +3,9 @@
 #include "platform/application.h"
 #include "platform/errors.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QWidget>
 
 namespace platform::dialogs {
 
@@ -12,6 +14,12 @@ namespace {
 Hook& hook()
 {
     static Hook instance;
+    return instance;
+}
+
+SaveHook& saveHook()
+{
+    static SaveHook instance;
     return instance;
 }
 
@@ -41,6 +49,34 @@ void showPlain(const QString& text)
 void setHook(Hook newHook)
 {
     hook() = std::move(newHook);
+}
+
+QString saveFileName(QWidget* parent, const SaveRequest& request)
+{
+    if (saveHook())
+        return saveHook()(request);
+    // Qt's own dialog: the same on every desktop, and its options all apply.
+    QFileDialog dialog(parent);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(request.filter);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    dialog.setSizeGripEnabled(true);
+    // No bar of shortcuts to common places.
+    if (auto* sidebar = dialog.findChild<QWidget*>(QStringLiteral("sidebar")))
+        sidebar->hide();
+    if (!request.initialFile.isEmpty())
+        dialog.selectFile(request.initialFile);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
+}
+
+void setSaveHook(SaveHook newHook)
+{
+    saveHook() = std::move(newHook);
 }
 
 } // namespace platform::dialogs

@@ -33,6 +33,11 @@ void Form::showWindow()
 
 void Form::showEvent(QShowEvent* event)
 {
+    // Every showing by the program is a fresh activation. (Without a window
+    // manager nothing takes the focus when a window hides, so the window
+    // active before may be this one itself.)
+    if (!event->spontaneous())
+        activatedBefore = false;
     if (!shownBefore && !event->spontaneous()) {
         shownBefore = true;
         centreOnDesktop(frameExtents(this));
@@ -85,7 +90,7 @@ void Form::changeEvent(QEvent* event)
                 setWindowState(windowState() & ~Qt::WindowMinimized);
         });
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        const QWidget* previous = Application::lastDeactivatedWindow();
+        const QWidget* previous = Application::previousActiveWindow();
         const bool fromOwnWindow =
             !activatedBefore || (previous != this && qobject_cast<const Form*>(previous) != nullptr);
         activatedBefore = true;

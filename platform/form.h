@@ -20,8 +20,9 @@ public:
 
 protected:
     // The window became the program's active window. fromOwnWindow is true on
-    // the first activation and when the focus came from another of the
-    // program's windows (not from a message box or another program).
+    // the first activation after the program showed it and when the focus came
+    // from another of the program's windows (not from a message box, a dialog
+    // or another program).
     virtual void activated(bool fromOwnWindow) { Q_UNUSED(fromOwnWindow); }
     // A close request from the title bar, system menu or close key.
     virtual void closeRequested(QCloseEvent* event) = 0;

@@ -31,14 +31,6 @@ bench::RunRequest only(std::initializer_list<int> tests)
     return r;
 }
 
-// The live cancel check with no pump: nothing in the loop calls out, so a
-// check the compiler had hoisted would never see the flag.
-struct UnpumpedPolicy {
-    const std::atomic<int>* cancelFlag;
-    void pump() {}
-    bool check() const { return cancelFlag->load(std::memory_order_relaxed) == 1; }
-};
-
 class EachWorkload : public ::testing::TestWithParam<int> {};
 
 } // namespace
@@ -71,7 +63,9 @@ TEST_P(EachWorkload, CheckReadsTheFlagEveryTime)
         cancelFlag.store(1);
     });
     bench::Workspace ws;
-    UnpumpedPolicy policy{&cancelFlag};
+    // No pump: nothing in the loop calls out, so a check the compiler had
+    // hoisted would never see the flag.
+    bench::NoPumpPolicy policy{cancelFlag};
     const bool completed = bench::runWorkload(test, ws, policy);
     canceller.join();
     EXPECT_FALSE(completed);

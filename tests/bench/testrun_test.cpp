@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/testrun.h"
@@ -131,6 +132,26 @@ TEST(RunTests, AveragesRepetitionsOnA32BitClock)
         EXPECT_EQ(results.TestTimeMs[2], c.average) << c.what;
         EXPECT_EQ(results.TestScore[2], c.score) << c.what;
     }
+}
+
+// The terminal's progress is drawn before the start tick: its time is never
+// part of a repetition's.
+TEST(RunTests, RepetitionStartIsAnnouncedOutsideTheTiming)
+{
+    struct SlowObserver : FakeRun {
+        std::vector<std::pair<int, int>> announced;
+        void repetitionStarted(int test, int repetition) override
+        {
+            announced.emplace_back(test, repetition);
+            now += 5000;
+        }
+    } fake;
+    fake.durations = {{2, {1000, 1000}}, {4, {30, 10}}};
+    RunResults results;
+    EXPECT_EQ(fake.run(request({2, 4}, 2), results), RunOutcome::Finished);
+    EXPECT_EQ(fake.announced, (std::vector<std::pair<int, int>>{{2, 1}, {2, 2}, {4, 1}, {4, 2}}));
+    EXPECT_EQ(results.TestTimeMs[2], 1000);
+    EXPECT_EQ(results.TestTimeMs[4], 20);
 }
 
 TEST(RunTests, PartialRunLeavesTotalAndOtherScoresAlone)

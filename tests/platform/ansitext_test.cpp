@@ -28,3 +28,9 @@ TEST(AnsiText, UnmappableCharacterWritesOneQuestionMark)
     EXPECT_TRUE(platform::fitsAnsi(QStringLiteral("Тест 1 - €")));
     EXPECT_FALSE(platform::fitsAnsi(QStringLiteral("日本")));
 }
+
+TEST(AnsiText, OtherCodeSets)
+{
+    EXPECT_EQ(platform::toCodeSet(QStringLiteral("Тест б. €"), "UTF-8"), QStringLiteral("Тест б. €").toUtf8());
+    EXPECT_EQ(platform::toCodeSet(QStringLiteral("Тест €"), "KOI8-R"), QByteArray("\xF4\xC5\xD3\xD4 ?"));
+}

@@ -1,3 +1,0 @@
-#include "bare_policy.h"
-
-template bool bench::runWorkload<benchmarks::BarePolicy>(int, bench::Workspace&, benchmarks::BarePolicy&);

@@ -1,0 +1,19 @@
+#include "platform/terminaltext.h"
+
+#include "platform/ansitext.h"
+
+#include <cstring>
+#include <langinfo.h>
+
+namespace platform {
+
+// QCoreApplication has already taken the locale from the environment.
+QByteArray toTerminal(const QString& text)
+{
+    const char* codeSet = nl_langinfo(CODESET);
+    if (!codeSet || !*codeSet || std::strcmp(codeSet, "ANSI_X3.4-1968") == 0 || std::strcmp(codeSet, "UTF-8") == 0)
+        return text.toUtf8();
+    return toCodeSet(text, codeSet);
+}
+
+} // namespace platform

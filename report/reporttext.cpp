@@ -1,0 +1,54 @@
+#include "report/reporttext.h"
+
+#include "platform/ansitext.h"
+
+#include <QRegularExpression>
+
+namespace report {
+
+QString scoreLine(const QString& prefix, std::int32_t score)
+{
+    if (score <= 10)
+        return prefix + QStringLiteral("н/а");
+    return prefix + QString::number(score) + QStringLiteral(" б.");
+}
+
+QStringList reportLines(const bench::RunResults& results, const QString& dateTime)
+{
+    const auto& score = results.TestScore;
+    return {QStringLiteral("Brontel "),
+            QString(),
+            QStringLiteral("Результаты:"),
+            scoreLine(QStringLiteral("Общий результат: "), results.TotalScore),
+            scoreLine(QStringLiteral("Тест 1 - Простые вычисления: "), score[1]),
+            scoreLine(QStringLiteral("Тест 2 - Сложные вычисления: "), score[2]),
+            scoreLine(QStringLiteral("Тест 3 - Заполнение таблиц: "), score[3]),
+            scoreLine(QStringLiteral("Тест 4 - Работа с массивом: "), score[4]),
+            scoreLine(QStringLiteral("Тест 5 - Комплексный тест: "), score[5]),
+            QString(),
+            QStringLiteral("Тестирование проведено: ") + dateTime};
+}
+
+QStringList fileLines(const QStringList& reportLines, const QString& note)
+{
+    QStringList lines = reportLines.mid(0, ReportLineCount);
+    while (lines.size() < ReportLineCount)
+        lines << QString();
+    // The note is one line of the file: a pasted or scripted line break
+    // would shift every line after it.
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    lines << QString() << QStringLiteral("Пометки:") << QString(note).replace(lineBreak, QStringLiteral(" "));
+    while (lines.size() < FileLineCount)
+        lines << QString();
+    return lines;
+}
+
+QByteArray fileBytes(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += platform::toAnsi(line) + "\r\n";
+    return bytes;
+}
+
+} // namespace report
