@@ -4,6 +4,7 @@
 #include "app/Unit5.h"
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/eventpump.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -65,6 +66,13 @@ void TfrmTest::showFinished(const QString& result)
 void TfrmTest::testStarted(int test)
 {
     lblProcces->setText(frmMain->cbxTest[test]->text());
+}
+
+// The window is drawn with what changed before the clock starts, so a
+// repetition's time holds no painting of the window's captions.
+void TfrmTest::repetitionStarted(int, int)
+{
+    platform::dispatchPendingEvents();
 }
 
 void TfrmTest::progressChanged(int position)

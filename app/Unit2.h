@@ -21,6 +21,7 @@ public:
 
     void testStarted(int test) override;
     void progressChanged(int position) override;
+    void repetitionStarted(int test, int repetition) override;
 
     platform::Label* Label1;
     platform::Label* lblProcces;

@@ -1,5 +1,7 @@
 #include "platform/eventpump.h"
 
+#include "platform/vectorstate.h"
+
 #include <QCoreApplication>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +17,7 @@ void dispatchPendingEvents()
     // Clear first: a tick that arrives while we dispatch asks for another round.
     dispatchDue.store(false, std::memory_order_relaxed);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    cleanVectorState(); // painting may have left the vector registers dirty
 }
 
 struct PumpTicker::Impl {
