@@ -189,18 +189,27 @@ private slots:
         }
     }
 
-    void addingWithoutAFullRunIsRefused_data()
+    // A refusal leaves the add window open and the file as it was. A name
+    // Windows-1251 cannot hold is refused too, so nothing is stored under a
+    // name the user did not type.
+    void refusedEntriesChangeNothing_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("afterFullRun");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no name") << "" << "Введите название, которое будет отображаться в списке сравнения!";
-        QTest::newRow("no run") << "Мой ПК" << "Для добавления результата должны быть пройдены все тесты!";
+        QTest::newRow("no name") << "" << false << "Введите название, которое будет отображаться в списке сравнения!";
+        QTest::newRow("no run") << "Мой ПК" << false << "Для добавления результата должны быть пройдены все тесты!";
+        QTest::newRow("not storable") << "日本 ПК" << true
+                                      << "Название содержит знаки, которые нельзя сохранить в базе данных!";
     }
 
-    void addingWithoutAFullRunIsRefused()
+    void refusedEntriesChangeNothing()
     {
         QFETCH(QString, name);
+        QFETCH(bool, afterFullRun);
         QFETCH(QString, message);
+        if (afterFullRun)
+            fullRun(900, {0, 200, 150, 250, 180, 120});
         frmMain->saveRes->click();
         QVERIFY(!frmMain->isEnabled());
         frmAdd->edtAdd->setText(name);
@@ -212,23 +221,6 @@ private slots:
         QVERIFY(frmAdd->isVisible());
         QVERIFY(frmMain->isEnabled());
         QCOMPARE(frmAdd->edtAdd->text(), name);
-        QCOMPARE(fileBytes(), refdb::factoryFileBytes());
-    }
-
-    // Windows-1251 cannot hold the name: refused like the other entries, so
-    // nothing is stored under a name the user did not type.
-    void nameWindows1251CannotHoldIsRefused()
-    {
-        fullRun(900, {0, 200, 150, 250, 180, 120});
-        frmMain->saveRes->click();
-        frmAdd->edtAdd->setText("日本 ПК");
-        frmAdd->btnAdd->click();
-        const auto boxes = apptest::takeBoxes();
-        QCOMPARE(boxes.size(), size_t(1));
-        QCOMPARE(boxes[0].kind, Kind::Plain);
-        QCOMPARE(boxes[0].text, QString("Название содержит знаки, которые нельзя сохранить в базе данных!"));
-        QVERIFY(frmAdd->isVisible());
-        QVERIFY(frmMain->isEnabled());
         QCOMPARE(fileBytes(), refdb::factoryFileBytes());
     }
 
