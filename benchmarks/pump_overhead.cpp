@@ -9,8 +9,11 @@
 //                            after the other; the fastest time of each
 //                            version counts. At least `rounds` rounds
 //                            (default 5), and more for the short tests
-//                            until a test has had 3 s: on a shared machine
-//                            a single pass swings by 10-30 %.
+//                            until a test has had 10 s: on a shared machine
+//                            a single pass swings by 10-30 %, and a slow
+//                            spell (another guest on the host) can last
+//                            several seconds, so the short tests need enough
+//                            rounds for both versions to meet a quiet one.
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
@@ -26,6 +29,8 @@
 #include "bench/workloads.h"
 
 namespace {
+
+constexpr double MinimumMsPerTest = 10'000;
 
 template <class Policy>
 double timeWorkload(int test, Policy& policy)
@@ -80,7 +85,7 @@ int main(int argc, char** argv)
         double pumped = std::numeric_limits<double>::infinity();
         double bare = pumped;
         double spentMs = 0;
-        for (int r = 0; r < rounds || spentMs < 3000; ++r) {
+        for (int r = 0; r < rounds || spentMs < MinimumMsPerTest; ++r) {
             {
                 platform::PumpTicker ticker;
                 bench::LivePolicy live{cancelFlag};
