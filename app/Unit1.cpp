@@ -190,7 +190,7 @@ void TfrmMain::createControls()
     cbxR2 = dropDown(client, {240, 187, 153, 21});
     cbxR3 = dropDown(client, {240, 219, 153, 21});
     btnOtchet = new Button(QStringLiteral("Отчет о результатах"), client, {536, 264, 129, 25});
-    memH = new platform::Memo(client, {17, 352, 249, 193}, {}, platform::Memo::VerticalScrollBar);
+    memH = new platform::LineBuffer(client, {17, 352, 249, 193});
 
     gbxTests->setFocusPolicy(Qt::NoFocus);
     const QList<QWidget*> tabOrder = {btnRunTests, cbxTest[1], cbxTest[2], cbxTest[3], cbxTest[4],
@@ -266,7 +266,7 @@ void selectDefaultReference(QComboBox* selector, int item)
 // selectors empty and the labels at their design texts.
 void TfrmMain::FormCreate()
 {
-    memH->clear();
+    memH->setLines({});
     const QStringList lines = refdb::readLines(refdb::databasePath());
     memH->setLines(lines);
     refdb::loadTable(lines, referenceTable);

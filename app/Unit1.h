@@ -21,7 +21,7 @@ class Bevel;
 class Button;
 class FlatButton;
 class Label;
-class Memo;
+class LineBuffer;
 class Picture;
 class Shape;
 class UpDown;
@@ -89,7 +89,7 @@ public:
     QComboBox* cbxR2;
     QComboBox* cbxR3;
     platform::Button* btnOtchet;
-    platform::Memo* memH;
+    platform::LineBuffer* memH;
 
     // The processors loaded from the database at start-up.
     refdb::ReferenceTable referenceTable;

@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <limits>
 
 TfrmOtchet* frmOtchet = nullptr;
 
@@ -29,7 +30,8 @@ TfrmOtchet::TfrmOtchet() : Form(QStringLiteral("Отчет"), {290, 255}, Border
     btnCloseOtchet = new platform::Button(QStringLiteral("ОК"), this, {208, 224, 75, 25});
     edtZam = new QLineEdit(this);
     edtZam->setGeometry(8, 192, 273, 21);
-    memH = new Memo(this, {304, 8, 273, 265}, QStringList(report::FileLineCount, QString()), Memo::NoWrap);
+    edtZam->setMaxLength(std::numeric_limits<int>::max()); // the note is kept whole
+    memH = new platform::LineBuffer(this, {304, 8, 273, 265}, QStringList(report::FileLineCount, QString()));
     setTabOrder(memOtchet, btnSaveOtchet);
     setTabOrder(btnSaveOtchet, btnCloseOtchet);
     setTabOrder(btnCloseOtchet, memH);
@@ -60,7 +62,7 @@ void TfrmOtchet::btnSaveOtchetClick()
     if (path.isEmpty())
         return;
     lastSavedPath = path;
-    platform::writeWholeFile(path, report::fileBytes(memH->lines()));
+    platform::replaceWholeFile(path, report::fileBytes(memH->lines()));
 }
 
 void TfrmOtchet::btnCloseOtchetClick()

@@ -10,6 +10,7 @@ class QLineEdit;
 namespace platform {
 class Button;
 class Label;
+class LineBuffer;
 class Memo;
 } // namespace platform
 
@@ -23,7 +24,7 @@ public:
     platform::Button* btnSaveOtchet;
     platform::Button* btnCloseOtchet;
     QLineEdit* edtZam;
-    platform::Memo* memH;
+    platform::LineBuffer* memH;
 
     // Where the date line comes from; tests fix both.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };

@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QLineEdit>
+#include <limits>
 
 TfrmAdd* frmAdd = nullptr;
 
@@ -19,6 +20,7 @@ TfrmAdd::TfrmAdd() : Form(QStringLiteral("Добавить результат"),
     using platform::Memo;
     edtAdd = new QLineEdit(this);
     edtAdd->setGeometry(16, 112, 145, 21);
+    edtAdd->setMaxLength(std::numeric_limits<int>::max()); // the name is kept whole
     btnAdd = new platform::Button(QStringLiteral("Добавить"), this, {168, 110, 75, 25});
     Memo1 = new Memo(this, {16, 8, 233, 97},
                      {QStringLiteral("Здесь вы можете добавить свой результат в "),
@@ -27,7 +29,7 @@ TfrmAdd::TfrmAdd() : Form(QStringLiteral("Добавить результат"),
                       QStringLiteral("разгона\" и \"после разгона\". "), QString(),
                       QStringLiteral("Добавляйте свой результат только после "), QStringLiteral("тестирования!")},
                      Memo::ReadOnly | Memo::Borderless | Memo::FaceColour);
-    Memo2 = new Memo(this, {352, 8, 185, 129}, {}, Memo::VerticalScrollBar);
+    Memo2 = new platform::LineBuffer(this, {352, 8, 185, 129});
     setTabOrder(edtAdd, btnAdd);
     setTabOrder(btnAdd, Memo1);
     setTabOrder(Memo1, Memo2);
@@ -66,7 +68,7 @@ void TfrmAdd::btnAddClick()
         const QStringList record =
             refdb::recordLines(name, refdb::storedScores(results.TotalScore, results.TestScore));
         const QByteArray written = refdb::appendRecord(refdb::databasePath(), record);
-        Memo2->setLines(refdb::splitLines(platform::fromAnsi(written)));
+        Memo2->setText(platform::fromAnsi(written));
         hide();
         platform::dialogs::showPlain(QStringLiteral("Новая запись появится только после перезапуска приложения!"));
     }

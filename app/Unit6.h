@@ -5,6 +5,7 @@
 class QLineEdit;
 namespace platform {
 class Button;
+class LineBuffer;
 class Memo;
 } // namespace platform
 
@@ -16,7 +17,7 @@ public:
     QLineEdit* edtAdd;
     platform::Button* btnAdd;
     platform::Memo* Memo1;
-    platform::Memo* Memo2;
+    platform::LineBuffer* Memo2;
 
 protected:
     void closeRequested(QCloseEvent* event) override;

@@ -18,7 +18,7 @@ TfrmBase0::TfrmBase0() : Form(QStringLiteral("Brontel"), {298, 91}, Border::Dial
                      Memo::ReadOnly | Memo::Borderless | Memo::FaceColour | Memo::NoWrap);
     Button1 = new platform::Button(QStringLiteral("Да"), this, {24, 56, 75, 25});
     Button2 = new platform::Button(QStringLiteral("Отмена"), this, {192, 56, 75, 25});
-    Memo2 = new Memo(this, {48, 184, 185, 89}, refdb::factoryLines(), Memo::NoWrap);
+    Memo2 = new platform::LineBuffer(this, {48, 184, 185, 89}, refdb::factoryLines());
     setTabOrder(Memo1, Button1);
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Memo2);

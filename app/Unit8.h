@@ -4,6 +4,7 @@
 
 namespace platform {
 class Button;
+class LineBuffer;
 class Memo;
 } // namespace platform
 
@@ -15,7 +16,7 @@ public:
     platform::Memo* Memo1;
     platform::Button* Button1;
     platform::Button* Button2;
-    platform::Memo* Memo2;
+    platform::LineBuffer* Memo2;
 
 protected:
     void closeRequested(QCloseEvent* event) override;

@@ -1,6 +1,7 @@
 #include "platform/ansitext.h"
 
 #include <QList>
+#include <array>
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
@@ -43,21 +44,28 @@ private:
 
 } // namespace
 
-// Conversion goes one character at a time: the files are a few kilobytes,
-// and an unmapped character then costs one replacement, never the rest.
+// Every byte of the code page stands for one character of the Basic
+// Multilingual Plane: a table made once through iconv decodes a file of any
+// size at one look-up a byte.
 QString fromAnsi(const QByteArray& bytes)
 {
-    Converter converter("UTF-32LE", CodePage);
-    QString text;
-    text.reserve(bytes.size());
-    for (const char byte : bytes) {
-        char32_t code = 0;
-        size_t size = sizeof code;
-        if (converter.convert(&byte, 1, reinterpret_cast<char*>(&code), size) && size == sizeof code)
-            text += QString::fromUcs4(&code, 1);
-        else
-            text += QChar(QChar::ReplacementCharacter);
-    }
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> codes{};
+        Converter converter("UTF-32LE", CodePage);
+        for (int value = 0; value < 256; ++value) {
+            const char byte = static_cast<char>(value);
+            char32_t code = 0;
+            size_t size = sizeof code;
+            const bool mapped = converter.convert(&byte, 1, reinterpret_cast<char*>(&code), size) &&
+                                size == sizeof code && code <= 0xFFFF;
+            codes[value] = mapped ? static_cast<char16_t>(code) : char16_t(QChar::ReplacementCharacter);
+        }
+        return codes;
+    }();
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : bytes)
+        *out++ = QChar(table[static_cast<unsigned char>(byte)]);
     return text;
 }
 
@@ -66,6 +74,8 @@ QByteArray toAnsi(const QString& text)
     return toCodeSet(text, CodePage);
 }
 
+// One character at a time: an unmapped character then costs one "?", never
+// the rest.
 QByteArray toCodeSet(const QString& text, const char* codeSet)
 {
     Converter converter(codeSet, "UTF-32LE");

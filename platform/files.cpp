@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/errors.h"
+#include "platform/files_os.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,15 +16,12 @@ namespace {
 // The system's description, as the run-time library puts it in its messages.
 QString reason(const QFileDevice& file)
 {
-    QString text = file.errorString();
-    while (!text.isEmpty() && (text.back() == u'.' || text.back() == u' '))
-        text.chop(1);
-    return text;
+    return file.errorString();
 }
 
 [[noreturn]] void fail(const char* what, const QString& path, const QFileDevice& file)
 {
-    throw Error(QStringLiteral("%1 \"%2\". %3").arg(QLatin1String(what), QDir::toNativeSeparators(path), reason(file)));
+    failOn(what, path, reason(file));
 }
 
 [[noreturn]] void streamWriteError()
@@ -31,7 +29,26 @@ QString reason(const QFileDevice& file)
     throw Error(QStringLiteral("Stream write error"));
 }
 
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024 * 1024), 'f', bytes % (1024 * 1024) == 0 ? 0 : 1);
+}
+
 } // namespace
+
+void failOn(const char* what, const QString& path, const QString& reason)
+{
+    QString text = reason;
+    while (!text.isEmpty() && (text.back() == u'.' || text.back() == u' '))
+        text.chop(1);
+    throw Error(QStringLiteral("%1 \"%2\". %3").arg(QLatin1String(what), QDir::toNativeSeparators(path), text));
+}
+
+void failTooLarge(const QString& path, qint64 size, qint64 maxSize)
+{
+    throw Error(QStringLiteral("Файл \"%1\" слишком большой (%2 МБ): прочитать можно файл не больше %3 МБ")
+                    .arg(QDir::toNativeSeparators(path), megabytes(size), megabytes(maxSize)));
+}
 
 QString executableFolder()
 {
@@ -40,15 +57,11 @@ QString executableFolder()
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
 }
 
-QByteArray readWholeFile(const QString& path)
+QByteArray readWholeFile(const QString& path, qint64 maxSize)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail("Cannot open file", path, file);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Read error: %1").arg(reason(file)));
-    return bytes;
+    if (os::kindOf(path) == os::Kind::Other)
+        failOn("Cannot open file", path, QLatin1String(NotRegular));
+    return os::readOrdinary(path, maxSize);
 }
 
 void writeWholeFile(const QString& path, const QByteArray& bytes)
@@ -66,11 +79,21 @@ void writeWholeFile(const QString& path, const QByteArray& bytes)
 
 void replaceWholeFile(const QString& path, const QByteArray& bytes)
 {
+    const os::Kind kind = os::kindOf(path);
+    if (kind == os::Kind::Other)
+        failOn("Cannot create file", path, QLatin1String(NotRegular));
     QSaveFile file(path);
     // Unbuffered: a buffered flush that writes part of the data still lets
     // the commit go ahead, and the rename would put a cut file in place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        // A shared file in a folder its users may not write into: written in
+        // place, as a plain write would.
+        if (kind == os::Kind::Ordinary && os::folderTakesNoNewFile(path) && QFileInfo(path).isWritable())
+            return writeWholeFile(path, bytes);
         fail("Cannot create file", path, file);
+    }
+    if (kind == os::Kind::Ordinary)
+        os::copyOwnerAndMode(path, file.handle());
     if (file.write(bytes) != bytes.size())
         streamWriteError();
     if (!file.commit())

@@ -1,6 +1,7 @@
 #include "refdb/append.h"
 
 #include "platform/ansitext.h"
+#include "refdb/dbfile.h"
 #include "platform/files.h"
 #include "platform/inttext.h"
 
@@ -80,7 +81,9 @@ QByteArray appendedBytes(const QByteArray& oldBytes, const QStringList& newLines
 
 QByteArray appendRecord(const QString& path, const QStringList& newLines)
 {
-    const QByteArray bytes = appendedBytes(platform::readWholeFile(path), newLines);
+    platform::FileLock lock;
+    lockForWriting(lock, path);
+    const QByteArray bytes = appendedBytes(platform::readWholeFile(path, MaxFileSize), newLines);
     platform::replaceWholeFile(path, bytes);
     return bytes;
 }

@@ -1,7 +1,10 @@
 #include "refdb/dbfile.h"
 
 #include "platform/ansitext.h"
+#include "platform/errors.h"
 #include "platform/files.h"
+
+#include <QDir>
 
 namespace refdb {
 
@@ -34,7 +37,15 @@ QString lineAt(const QStringList& lines, qsizetype index)
 
 QStringList readLines(const QString& path)
 {
-    return splitLines(platform::fromAnsi(platform::readWholeFile(path)));
+    return splitLines(platform::fromAnsi(platform::readWholeFile(path, MaxFileSize)));
+}
+
+void lockForWriting(platform::FileLock& lock, const QString& path)
+{
+    if (!lock.acquire(path, std::chrono::seconds(5)))
+        throw platform::Error(
+            QStringLiteral("База данных \"%1\" занята: в неё пишет другая копия программы. Попробуйте ещё раз")
+                .arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace refdb

@@ -3,6 +3,7 @@
 #include "platform/ansitext.h"
 #include "platform/files.h"
 #include "refdb/append.h"
+#include "refdb/dbfile.h"
 
 namespace refdb {
 
@@ -92,6 +93,8 @@ QByteArray factoryFileBytes()
 
 void restoreFactory(const QString& path)
 {
+    platform::FileLock lock;
+    lockForWriting(lock, path);
     platform::replaceWholeFile(path, factoryFileBytes());
 }
 

@@ -34,9 +34,10 @@ QStringList fileLines(const QStringList& reportLines, const QString& note)
     QStringList lines = reportLines.mid(0, ReportLineCount);
     while (lines.size() < ReportLineCount)
         lines << QString();
-    // The note is one line of the file: a pasted or scripted line break
-    // would shift every line after it.
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    // The note is one line of the file: a pasted or scripted line break of
+    // any kind (CR LF, CR, LF, NEL, vertical tab, form feed, the line and
+    // paragraph separators) would split it and shift every line after it.
+    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|[\\r\\n\\x{0B}\\x{0C}\\x{85}\\x{2028}\\x{2029}]"));
     lines << QString() << QStringLiteral("Пометки:") << QString(note).replace(lineBreak, QStringLiteral(" "));
     while (lines.size() < FileLineCount)
         lines << QString();

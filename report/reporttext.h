@@ -21,7 +21,8 @@ QString scoreLine(const QString& prefix, std::int32_t score);
 QStringList reportLines(const bench::RunResults& results, const QString& dateTime);
 
 // The file's twenty lines: the report's eleven as they stand, an empty line,
-// "Пометки:", the note on one line, six empty lines.
+// "Пометки:", the note on one line (each line break in it, of any kind,
+// becomes a blank), six empty lines.
 QStringList fileLines(const QStringList& reportLines, const QString& note);
 
 // The file's bytes: Windows-1251, every line ended by CR LF. A character the
