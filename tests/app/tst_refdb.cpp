@@ -299,15 +299,18 @@ private slots:
         QCOMPARE(fileBytes(), records(2));
     }
 
-    // A folder the program may not write into: the old file stays whole, the
-    // error box names it, and the windows stay as they were.
+    // A file and folder the program may not write into: the old file stays
+    // whole, the error box names it, and the windows stay as they were.
     void failedWritesKeepTheOldFileAndTheWindowOpen()
     {
         writeFile(records(2));
         fullRun(900, {0, 200, 150, 250, 180, 120});
-        if (!setFolderReadOnly(true))
+        if (!setFolderReadOnly(true) || !testfiles::makeUnwritable(databasePath(), true))
             QSKIP("cannot make a folder read-only here");
-        const auto writable = qScopeGuard([] { setFolderReadOnly(false); });
+        const auto writable = qScopeGuard([] {
+            testfiles::makeUnwritable(databasePath(), false);
+            setFolderReadOnly(false);
+        });
         const QString cannotCreate = QString("Cannot create file \"%1\". ").arg(databasePath());
 
         frmMain->saveRes->click();

@@ -111,10 +111,11 @@ TEST(Append, FailedWriteKeepsTheOldFile)
     QTemporaryDir dir;
     const QString path = dir.filePath("database.btl");
     testfiles::write(path, "old\n");
-    if (!testfiles::makeReadOnly(dir.path(), true))
+    if (!testfiles::makeReadOnly(dir.path(), true) || !testfiles::makeUnwritable(path, true))
         GTEST_SKIP() << "cannot make a folder read-only here";
     const QString appendError = errorOf([&] { refdb::appendRecord(path, Record); });
     const QString restoreError = errorOf([&] { refdb::restoreFactory(path); });
+    testfiles::makeUnwritable(path, false);
     testfiles::makeReadOnly(dir.path(), false);
     const QString expected = QString("Cannot create file \"%1\". ").arg(path);
     EXPECT_TRUE(appendError.startsWith(expected)) << appendError.toStdString();

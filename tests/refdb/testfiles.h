@@ -59,4 +59,15 @@ inline bool makeReadOnly(const QString& folder, bool readOnly)
     return std::system(command.toLocal8Bit().constData()) == 0;
 }
 
+// A file nobody may write, root included (immutable for root).
+inline bool makeUnwritable(const QString& file, bool unwritable)
+{
+    if (geteuid() != 0) {
+        const auto write = unwritable ? QFileDevice::Permissions() : QFileDevice::WriteOwner;
+        return QFile::setPermissions(file, QFileDevice::ReadOwner | write);
+    }
+    const QString command = QString("chattr %1i '%2' 2>/dev/null").arg(unwritable ? '+' : '-').arg(file);
+    return std::system(command.toLocal8Bit().constData()) == 0;
+}
+
 } // namespace testfiles
