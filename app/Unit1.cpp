@@ -28,6 +28,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QStringListModel>
 
 TfrmMain* frmMain = nullptr;
 
@@ -273,8 +274,11 @@ void TfrmMain::FormCreate()
 
     const std::array<QComboBox*, 3> selectors = {cbxR1, cbxR2, cbxR3};
     const std::array<platform::Label*, 3> labels = {lblR1, lblR2, lblR3};
+    // One list for the three selectors: a database of a million records
+    // then costs its names once, not three times over as items.
+    auto* names = new QStringListModel(referenceTable.RefNames, this);
     for (QComboBox* selector : selectors)
-        selector->addItems(referenceTable.RefNames);
+        selector->setModel(names);
     comparison.choose(0); // the overall score
     for (std::size_t i = 0; i < selectors.size(); ++i)
         selectDefaultReference(selectors[i], refdb::DefaultReferences[i]);

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <sys/stat.h>
 
 using platform::dialogs::Kind;
 using platform::dialogs::Shown;
@@ -162,6 +163,60 @@ private slots:
         QCOMPARE(frmMain->referenceTable.RefCount, 3);
     }
 
+    // Files that are no real database: read fast or refused before reading,
+    // the refusal through the start-up error box with the selectors empty.
+    void hostileFilesAtStartUp_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("names");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a 1 MB name line") << "long line" << 43 << QString();
+        QTest::newRow("100,000 records") << "many records" << 100000 << QString();
+        QTest::newRow("a FIFO") << "fifo" << 0 << "Cannot open file \"%1\". Not a regular file.";
+        QTest::newRow("a link to a device") << "device" << 0 << "Cannot open file \"%1\". Not a regular file.";
+        QTest::newRow("too large") << "too large" << 0
+                                   << "Файл \"%1\" слишком большой (64.0 МБ): прочитать можно файл не больше 64 МБ.";
+    }
+
+    void hostileFilesAtStartUp()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, names);
+        QFETCH(QString, message);
+        const QString path = databasePath();
+        const auto removeIt = qScopeGuard([&] { QFile::remove(path); });
+        QFile::remove(path);
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == "long line")
+            writeFile(QByteArray(1 << 20, 'w') + records(43).mid(4));
+        else if (kind == "many records")
+            writeFile(records(100000));
+        else if (kind == "fifo")
+            QCOMPARE(::mkfifo(name.constData(), 0644), 0);
+        else if (kind == "device")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else
+            QVERIFY(QFile::resize((writeFile(""), path), refdb::MaxFileSize + 1));
+
+        restart();
+        const auto boxes = apptest::takeBoxes();
+        if (message.isEmpty()) {
+            QCOMPARE(boxes.size(), size_t(0));
+            QCOMPARE(selections(), (QList<int>{2, 30, 37}));
+        } else {
+            QCOMPARE(boxes.size(), size_t(1));
+            QCOMPARE(boxes[0].kind, Kind::Error);
+            QCOMPARE(boxes[0].text, message.arg(path));
+            QCOMPARE(selections(), (QList<int>{-1, -1, -1}));
+            QCOMPARE(referenceLabels(), DesignLabels);
+        }
+        QCOMPARE(frmMain->cbxR1->count(), names);
+        QCOMPARE(frmMain->cbxR3->count(), names);
+        if (kind == "long line")
+            QCOMPARE(frmMain->cbxR1->itemText(0), QString(1 << 20, u'w'));
+        QVERIFY(frmMain->isVisible());
+    }
+
     void selectorsGetTheirRecordWhenTheFileHasIt_data()
     {
         QTest::addColumn<int>("count");
@@ -244,6 +299,20 @@ private slots:
         QCOMPARE(frmMain->cbxR1->count(), 44);
         QCOMPARE(frmMain->cbxR1->itemText(43), QString("Мой ПК "));
         QCOMPARE(frmMain->referenceTable.RefScores[43], (refdb::ScoreRow{905, 201, 151, 251, 181, 121}));
+    }
+
+    // A pasted name of any length is stored whole (the edit would cut it at
+    // 32,767 characters by default).
+    void longNameIsAddedWhole()
+    {
+        fullRun(900, {0, 200, 150, 250, 180, 120});
+        frmMain->N11->trigger();
+        const QString name(40000, u'Ж');
+        frmAdd->edtAdd->setText(name);
+        frmAdd->btnAdd->click();
+        QCOMPARE(apptest::takeBoxes().size(), size_t(1));
+        QCOMPARE(fileBytes(), refdb::factoryFileBytes() + platform::toAnsi(name) +
+                                  "\r\n905\r\n201\r\n151\r\n251\r\n181\r\n121\r\n");
     }
 
     void addingToAMissingFileReportsItAndCreatesNothing()

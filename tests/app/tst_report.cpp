@@ -14,9 +14,13 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -191,35 +195,76 @@ private slots:
         frmOtchet->edtZam->clear();
     }
 
+    // A save that fails leaves the old report whole (or none) and the window
+    // as it was. The full disk is a file-size limit the write runs into.
     void saveErrorsLeaveTheWindowAsItWas_data()
     {
-        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("message");
-        const QString missing = QDir::tempPath() + "/no-such-folder-for-brontel/r.txt";
-        QTest::newRow("cannot create") << missing
-                                       << "Cannot create file \"" + missing + "\". No such file or directory.";
-        QTest::newRow("disk full") << "/dev/full" << "Stream write error.";
+        QTest::newRow("cannot create") << "no-such-folder/r.txt" << "Cannot create file \"%1\". No such file or directory.";
+        QTest::newRow("disk full") << "old.txt" << "Stream write error.";
+        QTest::newRow("a FIFO") << "fifo.txt" << "Cannot create file \"%1\". Not a regular file.";
+        QTest::newRow("a device") << "/dev/full" << "Cannot create file \"%1\". Not a regular file.";
     }
 
     void saveErrorsLeaveTheWindowAsItWas()
     {
-        QFETCH(QString, path);
+        QFETCH(QString, target);
         QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = target.startsWith('/') ? target : dir.filePath(target);
+        QFile old(dir.filePath("old.txt"));
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old report") == 10);
+        old.close();
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("fifo.txt")).constData(), 0644), 0);
         SaveAnswers answers;
         answers.path = path;
         openReport();
-        frmOtchet->edtZam->setText("note");
+        // Longer than the size limit below.
+        const QString note = QString(2000, u'z');
+        frmOtchet->edtZam->setText(note);
         const QStringList before = frmOtchet->memOtchet->lines();
 
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 1000;
+        setrlimit(RLIMIT_FSIZE, &small);
         frmOtchet->btnSaveOtchet->click();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+
         const auto boxes = apptest::takeBoxes();
         QCOMPARE(boxes.size(), size_t(1));
         QCOMPARE(boxes[0].kind, platform::dialogs::Kind::Error);
-        QCOMPARE(boxes[0].text, message);
+        QCOMPARE(boxes[0].text, message.arg(path));
+        QCOMPARE(contents(dir.filePath("old.txt")), QByteArray("old report"));
+        QVERIFY(!QFileInfo(dir.filePath("fifo.txt")).isFile());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2);
         QVERIFY(frmOtchet->isVisible());
         QVERIFY(!frmMain->isEnabled());
         QCOMPARE(frmOtchet->memOtchet->lines(), before);
-        QCOMPARE(frmOtchet->edtZam->text(), QString("note"));
+        QCOMPARE(frmOtchet->edtZam->text(), note);
+        frmOtchet->edtZam->clear();
+    }
+
+    // A pasted note of any length is kept whole, and whatever line breaks it
+    // holds, the file has its twenty lines.
+    void longNoteWithLineBreaksStaysOneLine()
+    {
+        QTemporaryDir dir;
+        SaveAnswers answers;
+        answers.path = dir.filePath("report.txt");
+        openReport();
+        const QString note = QString(40000, u'ж') + QChar(0x2029) + "a" + QChar(0x2028) + "b\r\nc";
+        frmOtchet->edtZam->setText(note);
+        QCOMPARE(frmOtchet->edtZam->text(), note);
+        frmOtchet->btnSaveOtchet->click();
+        QVERIFY(apptest::takeBoxes().empty());
+        const QByteArray bytes = contents(answers.path);
+        QCOMPARE(bytes.count("\r\n"), 20);
+        QCOMPARE(bytes.split('\n')[13], QByteArray(40000, '\xE6') + " a b c\r");
         frmOtchet->edtZam->clear();
     }
 

@@ -4,7 +4,9 @@
 #include "refdb/loader.h"
 #include "testfiles.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using refdb::ScoreRow;
 using testfiles::records;
@@ -176,4 +178,50 @@ TEST(Loader, MissingFileGivesTheOpenMessage)
     const QString path = QStringLiteral("/nonexistent/database.btl");
     EXPECT_EQ(testfiles::errorOf([&] { refdb::readLines(path); }),
               QString("Cannot open file \"%1\". No such file or directory").arg(path));
+}
+
+// What may lie at the database's path: read at once or refused before
+// reading, never waited on.
+TEST(Loader, HostileFiles)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> make;
+        qsizetype names; // 0: refused
+        QString message;
+    };
+    const QByteArray longLine(1 << 20, 'w');
+    const Case cases[] = {
+        {"a 1 MB name line",
+         [&](const QString& p) { testfiles::write(p, longLine + "\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n"); }, 1, {}},
+        {"100,000 records",
+         [](const QString& p) { testfiles::write(p, testfiles::records(100000).join("\r\n").toLatin1()); }, 100000,
+         {}},
+        {"a FIFO", [](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0644); }, 0,
+         "Cannot open file \"%1\". Not a regular file"},
+        {"a link to a device", [](const QString& p) { QFile::link("/dev/zero", p); }, 0,
+         "Cannot open file \"%1\". Not a regular file"},
+        {"too large",
+         [](const QString& p) {
+             testfiles::write(p, "");
+             QFile::resize(p, refdb::MaxFileSize + 1);
+         },
+         0, "Файл \"%1\" слишком большой (64.0 МБ): прочитать можно файл не больше 64 МБ"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QString("database%1.btl").arg(n++));
+        c.make(path);
+        QStringList lines;
+        const QString error = testfiles::errorOf([&] { lines = refdb::readLines(path); });
+        EXPECT_EQ(error, c.message.isEmpty() ? QString() : c.message.arg(path));
+        if (c.names == 0)
+            continue;
+        refdb::ReferenceTable table;
+        refdb::loadTable(lines, table);
+        EXPECT_EQ(table.RefNames.size(), c.names);
+        EXPECT_EQ(table.RefNames.front().size(), c.names == 1 ? longLine.size() : 4);
+    }
 }

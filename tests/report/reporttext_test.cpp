@@ -96,6 +96,9 @@ TEST(ReportFile, ExactBytesWithAndWithoutANote)
         {"CPU 日本 \U0001F600", "CPU ?? ?"},
         // A line break would make a 21st line: it becomes a blank.
         {"one\r\ntwo\nthree\rfour", "one two three four"},
+        // So would any other line or paragraph break a viewer knows.
+        {"a\u2029b\u2028c\u0085d\ve\ff", "a b c d e f"},
+        {"\u2029\u2029", "  "},
     };
     for (const auto& [note, line13] : cases) {
         const QStringList lines = report::fileLines(sampleReport(), QString::fromUtf8(note));
