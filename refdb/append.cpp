@@ -1,9 +1,9 @@
 #include "refdb/append.h"
 
 #include "platform/ansitext.h"
-#include "refdb/dbfile.h"
 #include "platform/files.h"
 #include "platform/inttext.h"
+#include "refdb/dbfile.h"
 
 namespace refdb {
 

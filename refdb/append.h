@@ -36,9 +36,11 @@ QStringList recordLines(const QString& name, const ScoreRow& scores);
 QByteArray appendedBytes(const QByteArray& oldBytes, const QStringList& newLines);
 
 // Reads the file at path and replaces it with the record appended; returns
-// what was written. A missing file raises "Cannot open file ..." and nothing
-// is created; a failed write raises "Cannot create file ..." (or "Stream
-// write error") and leaves the old file whole.
+// what was written. Both steps run under the database's lock
+// (lockForWriting), so two copies of the program adding at once keep both
+// records. A missing file raises "Cannot open file ..." and nothing is
+// created; a failed write raises "Cannot create file ..." (or "Stream write
+// error") and leaves the old file whole.
 QByteArray appendRecord(const QString& path, const QStringList& newLines);
 
 } // namespace refdb

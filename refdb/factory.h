@@ -18,8 +18,9 @@ QStringList factoryLines();
 // The file: every line followed by CR LF, in Windows-1251 (2,429 bytes).
 QByteArray factoryFileBytes();
 
-// Writes the factory file over path, creating it when missing. A failure
-// raises platform::Error and leaves the old file whole.
+// Writes the factory file over path, creating it when missing, under the
+// database's lock (lockForWriting). A failure raises platform::Error and
+// leaves the old file whole.
 void restoreFactory(const QString& path);
 
 } // namespace refdb
