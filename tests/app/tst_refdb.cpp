@@ -133,6 +133,7 @@ private slots:
         QCOMPARE(frmMain->cbxR3->currentText(), QString("Celeron 2400Mhz"));
         QCOMPARE(referenceLabels(), (QStringList{"15526", "10904", "9447"}));
         QCOMPARE(frmMain->referenceTable.RefCount, 43);
+        QCOMPARE(frmMain->memH->lines(), refdb::factoryLines());
     }
 
     void missingFileIsReportedAndTheProgramStarts()
@@ -294,6 +295,8 @@ private slots:
         QCOMPARE(fileBytes(), refdb::factoryFileBytes() +
                                   platform::toAnsi("Мой ПК \r\n905\r\n201\r\n151\r\n251\r\n181\r\n121\r\n"));
         QCOMPARE(frmMain->cbxR1->count(), 43); // the running program keeps its table
+        QCOMPARE(frmAdd->Memo2->lines(), refdb::splitLines(platform::fromAnsi(fileBytes())));
+        QCOMPARE(frmAdd->Memo2->lines().size(), 43 * 7 + 7);
 
         restart();
         QCOMPARE(frmMain->cbxR1->count(), 44);
