@@ -122,3 +122,22 @@ TEST(Append, FailedWriteKeepsTheOldFile)
     EXPECT_TRUE(restoreError.startsWith(expected)) << restoreError.toStdString();
     EXPECT_EQ(contents(path), QByteArray("old\n"));
 }
+
+// An administrator's shared file in a folder the users may not write into:
+// adding and restoring write the file in place, under the lock.
+TEST(Append, ReadOnlyFolderWithAWritableFileTakesTheRecord)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("database.btl");
+    testfiles::write(path, "old\r\n");
+    if (!testfiles::makeReadOnly(dir.path(), true))
+        GTEST_SKIP() << "cannot make a folder read-only here";
+    const QString appendError = errorOf([&] { refdb::appendRecord(path, Record); });
+    const QByteArray appended = contents(path);
+    const QString restoreError = errorOf([&] { refdb::restoreFactory(path); });
+    testfiles::makeReadOnly(dir.path(), false);
+    EXPECT_EQ(appendError, QString());
+    EXPECT_EQ(appended, refdb::appendedBytes("old\r\n", Record));
+    EXPECT_EQ(restoreError, QString());
+    EXPECT_EQ(contents(path), refdb::factoryFileBytes());
+}
