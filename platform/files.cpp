@@ -7,21 +7,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 
 namespace platform {
 
 namespace {
 
-// The system's description, as the run-time library puts it in its messages.
-QString reason(const QFileDevice& file)
-{
-    return file.errorString();
-}
-
 [[noreturn]] void fail(const char* what, const QString& path, const QFileDevice& file)
 {
-    failOn(what, path, reason(file));
+    failOn(what, path, file.errorString());
 }
 
 [[noreturn]] void streamWriteError()
@@ -29,13 +24,19 @@ QString reason(const QFileDevice& file)
     throw Error(QStringLiteral("Stream write error"));
 }
 
+// Written as a Russian reader expects: "64", "64,5".
 QString megabytes(qint64 bytes)
 {
-    return QString::number(double(bytes) / (1024 * 1024), 'f', bytes % (1024 * 1024) == 0 ? 0 : 1);
+    const int decimals = bytes % (1024 * 1024) == 0 ? 0 : 1;
+    QLocale russian(QLocale::Russian);
+    russian.setNumberOptions(QLocale::OmitGroupSeparator);
+    return russian.toString(double(bytes) / (1024 * 1024), 'f', decimals);
 }
 
 } // namespace
 
+// The reason as the run-time library puts it in its messages: without
+// trailing full stops or blanks.
 void failOn(const char* what, const QString& path, const QString& reason)
 {
     QString text = reason;

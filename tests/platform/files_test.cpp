@@ -202,7 +202,7 @@ TEST(Files, TooLargeFileIsRefusedBeforeReading)
     platform::writeWholeFile(path, QByteArray(11, 'x'));
     EXPECT_EQ(platform::readWholeFile(path, 11), QByteArray(11, 'x'));
     EXPECT_EQ(errorOf([&] { platform::readWholeFile(path, 10); }),
-              QString("Файл \"%1\" слишком большой (0.0 МБ): прочитать можно файл не больше 0.0 МБ").arg(path));
+              QString("Файл \"%1\" слишком большой (0,0 МБ): прочитать можно файл не больше 0,0 МБ").arg(path));
     ASSERT_TRUE(QFile::resize(path, qint64(4) << 30));
     EXPECT_EQ(errorOf([&] { platform::readWholeFile(path, qint64(64) << 20); }),
               QString("Файл \"%1\" слишком большой (4096 МБ): прочитать можно файл не больше 64 МБ").arg(path));
