@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/eventpump.h"
+#include "platform/fpucontrol.h"
 
 namespace bench {
 
@@ -54,6 +55,7 @@ private:
 template <class Step>
 void workerLoop(const std::stop_token& stop, int thread, const Step& step, FaultRecord& faults)
 {
+    const platform::ExtendedPrecisionScope precision;
     double x = 1.0;
     while (!stop.stop_requested()) {
         x = step(thread, x);
@@ -74,6 +76,7 @@ std::optional<BurnFault> burnWith(std::atomic<int>& stopFlag, const Step& step)
     for (int thread = 2; thread <= threadCount; ++thread)
         workers.emplace_back([&, thread](std::stop_token stop) { workerLoop(stop, thread, step, faults); });
 
+    const platform::ExtendedPrecisionScope precision;
     double x = 1.0;
     for (;;) {
         platform::pumpEvents();
