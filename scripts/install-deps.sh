@@ -17,7 +17,7 @@ test_packages=(
   xvfb xauth x11-utils python3-xlib openbox
   # The package test: dpkg-shlibdeps, lintian, the AppStream and desktop
   # entry checks.
-  dpkg-dev fakeroot file lintian appstream desktop-file-utils man-db
+  dpkg-dev file lintian appstream desktop-file-utils man-db
 )
 
 case "${1:-}" in
