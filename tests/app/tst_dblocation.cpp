@@ -115,8 +115,14 @@ private slots:
         QCOMPARE(refdb::databasePath(), userFile());
         QCOMPARE(testfiles::contents(userFile()), testfiles::contents(prefix() + "/share/brontel/database.btl"));
         QCOMPARE(testfiles::contents(userFile()), refdb::factoryFileBytes());
-        for (QComboBox* box : {frmMain->cbxR1, frmMain->cbxR2, frmMain->cbxR3})
-            QCOMPARE(box->count(), 43);
+        const QStringList names = refdb::factoryTable().RefNames;
+        QCOMPARE(names.size(), 43);
+        for (QComboBox* box : {frmMain->cbxR1, frmMain->cbxR2, frmMain->cbxR3}) {
+            QStringList items;
+            for (int i = 0; i < box->count(); ++i)
+                items << box->itemText(i);
+            QCOMPARE(items, names);
+        }
         QVERIFY(!QFile::exists(besideFile()));
     }
 
