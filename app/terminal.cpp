@@ -266,7 +266,12 @@ bool CommandLine::checkSave(RunOptions& run)
         return false;
     }
     run.saveName = name;
-    run.databasePath = parser.isSet(database) ? parser.value(database) : refdb::databasePath();
+    try {
+        run.databasePath = parser.isSet(database) ? parser.value(database) : refdb::databasePath();
+    } catch (const platform::Error& e) { // the user's copy of the factory file could not be made
+        error = platform::errorBoxText(e.message());
+        return false;
+    }
     const QFileInfo file(run.databasePath);
     if (!file.isFile())
         error = QStringLiteral("there is no database file '%1'.").arg(run.databasePath);
