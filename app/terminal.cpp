@@ -131,7 +131,8 @@ CommandLine::CommandLine()
         "Brontel, a processor benchmark. Without options it opens its windows; with --run it runs the tests "
         "in the terminal, without any display, shows progress on standard error and prints the report on "
         "standard output; with --burn-in it runs the burn-in.");
-    parser.addOptions({run, tests, repetitions, threads, reportFile, note, json, saveResult, database, burnIn, duration});
+    parser.addOptions(
+        {run, tests, repetitions, threads, reportFile, note, json, saveResult, database, burnIn, duration});
 }
 
 std::optional<Options> CommandLine::refuse(const QString& message)
@@ -256,7 +257,8 @@ bool CommandLine::checkSave(RunOptions& run)
         return !parser.isSet(database);
     }
     const QString name = parser.value(saveResult);
-    const bool allTests = std::all_of(run.request.ticked.begin() + 1, run.request.ticked.end(), [](bool t) { return t; });
+    const auto& ticked = run.request.ticked;
+    const bool allTests = std::all_of(ticked.begin() + 1, ticked.end(), [](bool t) { return t; });
     if (const refdb::Refusal refusal = refdb::checkNewRecord(name, allTests); refusal != refdb::Refusal::None) {
         error = refdb::refusalMessage(refusal);
         return false;
@@ -521,8 +523,8 @@ bool writeFiles(const Measured& m, const RunOptions& options, const QStringList&
         errorLine(platform::errorBoxText(e.message()));
         return false;
     }
-    toStderr(platform::toTerminal(
-        QStringLiteral("added \"%1\" to %2\n").arg(*options.saveName, QFileInfo(options.databasePath).absoluteFilePath())));
+    const QString where = QFileInfo(options.databasePath).absoluteFilePath();
+    toStderr(platform::toTerminal(QStringLiteral("added \"%1\" to %2\n").arg(*options.saveName, where)));
     return true;
 }
 
