@@ -21,7 +21,7 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <optional>
-#include <system_error>
+#include <exception>
 #include <unistd.h>
 
 using namespace terminal;
@@ -320,6 +320,13 @@ public:
             toStderr("\n");
     }
 
+    // The run could not go on: leave the bar's line for the error's.
+    void abandon() const
+    {
+        if (onTerminal)
+            toStderr("\n");
+    }
+
     std::array<int, bench::TestCount + 1> finished{}; // passes that finished each test
     std::array<std::vector<std::uint32_t>, bench::TestCount + 1> times; // single-thread pass
 
@@ -542,8 +549,8 @@ int runBenchmark(const RunOptions& options)
             try {
                 m.cancelled = bench::runTestsThreaded(options.request, m.threads, m.threaded, m.threadTimes,
                                                       interruptFlag, progress) == bench::RunOutcome::Cancelled;
-            } catch (const std::system_error& e) {
-                progress.end(true);
+            } catch (const std::exception& e) { // no thread or memory for so many threads
+                progress.abandon();
                 errorLine(QStringLiteral("cannot start %1 threads: %2").arg(m.threads).arg(e.what()));
                 return Failed;
             }

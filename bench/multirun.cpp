@@ -18,8 +18,8 @@ namespace {
 class Crew {
 public:
     Crew(int threadCount, const std::atomic<int>& cancelFlag)
-        : release(threadCount + 1), finish(threadCount + 1), ms(static_cast<std::size_t>(threadCount)),
-          completed(static_cast<std::size_t>(threadCount))
+        : ms(static_cast<std::size_t>(threadCount)), release(threadCount + 1), finish(threadCount + 1),
+          completed(static_cast<std::size_t>(threadCount)), workspaces(static_cast<std::size_t>(threadCount))
     {
         threads.reserve(ms.size());
         try {
@@ -48,7 +48,7 @@ public:
 private:
     void work(std::size_t index, const std::atomic<int>& cancelFlag)
     {
-        Workspace workspace;
+        Workspace& workspace = workspaces[index];
         std::uint32_t seed = 0;
         ThreadPolicy policy(cancelFlag, seed);
         for (;;) {
@@ -78,6 +78,8 @@ private:
     std::barrier<> finish;
     int current = 0; // the test to run; 0 ends the threads
     std::vector<char> completed;
+    // Made here, so running out of memory is an exception of the caller's.
+    std::vector<Workspace> workspaces;
     std::vector<std::jthread> threads;
 };
 
