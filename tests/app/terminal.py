@@ -336,6 +336,14 @@ class Threads(unittest.TestCase):
                          [b"test 3, repetition %d of 3" % r for r in (1, 2, 3)] +
                          [b"test 3 on 2 threads, repetition %d of 3" % r for r in (1, 2, 3)] + [b"finished"])
 
+    # More threads than the memory allows: a message, not a crash.
+    def test_threads_beyond_the_memory(self):
+        done = subprocess.run(["sh", "-c", 'ulimit -v 600000; exec "$0" "$@"', PROGRAM, "--run", "--tests", "3",
+                               "--threads", "1024"], env=environment(), capture_output=True, timeout=120)
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assertIn(b"\nbrontel: cannot start 1024 threads: ", done.stderr)
+        self.assertEqual(done.stdout, b"")
+
     def test_text_and_system(self):
         done = run("--run", "--tests", "1", "--threads", "all")
         self.assertEqual(done.returncode, 0, done.stderr)
