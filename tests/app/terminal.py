@@ -336,6 +336,28 @@ class Threads(unittest.TestCase):
                          [b"test 3, repetition %d of 3" % r for r in (1, 2, 3)] +
                          [b"test 3 on 2 threads, repetition %d of 3" % r for r in (1, 2, 3)] + [b"finished"])
 
+    # Ctrl+C during the threaded pass stops every thread; the test that did
+    # not finish both passes is left out.
+    def test_ctrl_c_on_threads(self):
+        process = subprocess.Popen([PROGRAM, "--run", "--tests", "3", "--threads", "2", "--repetitions", "20",
+                                    "--json"], env=environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            for line in process.stderr:
+                if line.startswith(b"test 3 on 2 threads, repetition 2 "):
+                    break
+            else:
+                self.fail("the run never reached the threaded pass")
+            process.send_signal(signal.SIGINT)
+            output, errors = process.communicate(timeout=60)
+        finally:
+            process.kill()
+            process.wait()
+        self.assertEqual(process.returncode, 130)
+        result = json.loads(output)
+        self.assertTrue(result["cancelled"])
+        self.assertEqual(result["tests"], [])
+        self.assertIn(b"\ninterrupted\n", errors)  # a spread warning of the single pass may follow
+
     # More threads than the memory allows: a message, not a crash.
     def test_threads_beyond_the_memory(self):
         done = subprocess.run(["sh", "-c", 'ulimit -v 600000; exec "$0" "$@"', PROGRAM, "--run", "--tests", "3",
