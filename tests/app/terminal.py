@@ -356,7 +356,7 @@ class Threads(unittest.TestCase):
         result = json.loads(output)
         self.assertTrue(result["cancelled"])
         self.assertEqual(result["tests"], [])
-        self.assertIn(b"\ninterrupted\n", errors)  # a spread warning of the single pass may follow
+        self.assertIn(b"interrupted", errors.split(b"\n"))  # a spread warning of the single pass may follow
 
     # More threads than the memory allows: a message, not a crash.
     def test_threads_beyond_the_memory(self):
