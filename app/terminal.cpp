@@ -21,8 +21,8 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <exception>
+#include <optional>
 #include <unistd.h>
 
 using namespace terminal;
