@@ -15,6 +15,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+std::atomic<std::uint64_t> stepsDone{0};
+
+// Counts one step; every chunk's last adds the chunk to the shared count.
+inline void countStep(std::uint64_t& steps)
+{
+    if (++steps % BurnStepChunk == 0) [[unlikely]]
+        stepsDone.fetch_add(BurnStepChunk, std::memory_order_relaxed);
+}
+
 BurnStepHook& stepHook()
 {
     static BurnStepHook hook;
@@ -57,8 +66,10 @@ void workerLoop(const std::stop_token& stop, int thread, const Step& step, Fault
 {
     const platform::ExtendedPrecisionScope precision;
     double x = 1.0;
+    std::uint64_t steps = 0;
     while (!stop.stop_requested()) {
         x = step(thread, x);
+        countStep(steps);
         if (x != BurnValue) {
             faults.report(thread, x);
             return;
@@ -78,9 +89,11 @@ std::optional<BurnFault> burnWith(std::atomic<int>& stopFlag, const Step& step)
 
     const platform::ExtendedPrecisionScope precision;
     double x = 1.0;
+    std::uint64_t steps = 0;
     for (;;) {
         platform::pumpEvents();
         x = step(1, x);
+        countStep(steps);
         if (x != BurnValue) {
             faults.report(1, x);
             break;
@@ -120,6 +133,11 @@ std::optional<BurnFault> runBurnIn(std::atomic<int>& stopFlag)
     if (hook)
         return burnWith(stopFlag, hook);
     return burnWith(stopFlag, [](int, double x) { return burnStep(x); });
+}
+
+std::uint64_t burnStepsDone()
+{
+    return stepsDone.load(std::memory_order_relaxed);
 }
 
 QString burnFaultMessage(const BurnFault& fault)
