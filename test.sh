@@ -3,7 +3,7 @@
 # and runs the whole test suite, windows on Qt's offscreen platform.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBRONTEL_TESTS=ON
 cmake --build build -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen

@@ -36,25 +36,6 @@ TfrmAdd::TfrmAdd() : Form(QStringLiteral("Добавить результат"),
     platform::onEvent(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
 }
 
-namespace {
-
-QString refusalText(refdb::Refusal refusal)
-{
-    switch (refusal) {
-    case refdb::Refusal::EmptyName:
-        return QStringLiteral("Введите название, которое будет отображаться в списке сравнения!");
-    case refdb::Refusal::TestsNotDone:
-        return QStringLiteral("Для добавления результата должны быть пройдены все тесты!");
-    case refdb::Refusal::NameNotStorable:
-        return QStringLiteral("Название содержит знаки, которые нельзя сохранить в базе данных!");
-    case refdb::Refusal::None:
-        break;
-    }
-    return {};
-}
-
-} // namespace
-
 // A refusal leaves the window open; a failed write skips the later steps,
 // so the main window stays disabled until the window is closed.
 void TfrmAdd::btnAddClick()
@@ -63,7 +44,7 @@ void TfrmAdd::btnAddClick()
     const QString name = edtAdd->text();
     if (const refdb::Refusal refusal = refdb::checkNewRecord(name, results.AllTestsDone);
         refusal != refdb::Refusal::None) {
-        platform::dialogs::showPlain(refusalText(refusal));
+        platform::dialogs::showPlain(refdb::refusalMessage(refusal));
     } else {
         const QStringList record =
             refdb::recordLines(name, refdb::storedScores(results.TotalScore, results.TestScore));

@@ -21,6 +21,11 @@ void createForms()
     Form7 = new TForm7;
     frmBase0 = new TfrmBase0;
     frmInfo = new TfrmInfo;
+    // Every other window belongs to the main window and stays above it.
+    const std::initializer_list<platform::Form*> secondary = {frmTest,  frmError, frmBurn,  frmOtchet,
+                                                              frmAdd,   Form7,    frmBase0, frmInfo};
+    for (platform::Form* form : secondary)
+        form->setOwner(frmMain);
 }
 
 template <typename T>

@@ -2,12 +2,21 @@
 #include "app/forms.h"
 #include "app/terminal.h"
 #include "platform/application.h"
+#include "platform/display.h"
+
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
     // Any option is the command line, which runs without windows or display.
     if (argc > 1)
         return runInTerminal(argc, argv);
+    if (!platform::displayAvailable()) {
+        std::fputs("brontel: no display found (DISPLAY and WAYLAND_DISPLAY are not set); "
+                   "\"brontel --run\" runs the tests in a terminal\n",
+                   stderr);
+        return 1;
+    }
 
     platform::Application app(argc, argv);
     createForms();

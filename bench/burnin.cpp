@@ -7,12 +7,22 @@
 #include <vector>
 
 #include "platform/eventpump.h"
+#include "platform/fpucontrol.h"
 
 namespace bench {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+std::atomic<std::uint64_t> stepsDone{0};
+
+// Counts one step; every chunk's last adds the chunk to the shared count.
+inline void countStep(std::uint64_t& steps)
+{
+    if (++steps % BurnStepChunk == 0) [[unlikely]]
+        stepsDone.fetch_add(BurnStepChunk, std::memory_order_relaxed);
+}
 
 BurnStepHook& stepHook()
 {
@@ -54,9 +64,12 @@ private:
 template <class Step>
 void workerLoop(const std::stop_token& stop, int thread, const Step& step, FaultRecord& faults)
 {
+    const platform::ExtendedPrecisionScope precision;
     double x = 1.0;
+    std::uint64_t steps = 0;
     while (!stop.stop_requested()) {
         x = step(thread, x);
+        countStep(steps);
         if (x != BurnValue) {
             faults.report(thread, x);
             return;
@@ -74,10 +87,13 @@ std::optional<BurnFault> burnWith(std::atomic<int>& stopFlag, const Step& step)
     for (int thread = 2; thread <= threadCount; ++thread)
         workers.emplace_back([&, thread](std::stop_token stop) { workerLoop(stop, thread, step, faults); });
 
+    const platform::ExtendedPrecisionScope precision;
     double x = 1.0;
+    std::uint64_t steps = 0;
     for (;;) {
         platform::pumpEvents();
         x = step(1, x);
+        countStep(steps);
         if (x != BurnValue) {
             faults.report(1, x);
             break;
@@ -117,6 +133,11 @@ std::optional<BurnFault> runBurnIn(std::atomic<int>& stopFlag)
     if (hook)
         return burnWith(stopFlag, hook);
     return burnWith(stopFlag, [](int, double x) { return burnStep(x); });
+}
+
+std::uint64_t burnStepsDone()
+{
+    return stepsDone.load(std::memory_order_relaxed);
 }
 
 QString burnFaultMessage(const BurnFault& fault)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -57,6 +58,11 @@ int burnThreadCount();
 // Returns when every worker has been joined, with the first wrong result if
 // there was one.
 std::optional<BurnFault> runBurnIn(std::atomic<int>& stopFlag);
+
+// Steps done by every burn-in of the process so far, counted in chunks of
+// BurnStepChunk per thread, so the count costs the loop next to nothing.
+constexpr std::uint64_t BurnStepChunk = 1u << 16;
+std::uint64_t burnStepsDone();
 
 // The error box's text for a wrong result.
 QString burnFaultMessage(const BurnFault& fault);

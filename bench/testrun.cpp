@@ -43,7 +43,9 @@ RunOutcome runTests(const RunRequest& request, RunResults& results, const Repeti
             const std::uint32_t start = ticks();
             if (!repetition(t))
                 return RunOutcome::Cancelled; // this repetition's time is not kept
-            totalMs += ticks() - start;
+            const std::uint32_t ms = ticks() - start;
+            totalMs += ms;
+            observer.repetitionFinished(t, static_cast<int>(r + 1), ms);
             results.TestTimeMs[t] = static_cast<std::int32_t>(totalMs);
         }
         results.TestTimeMs[t] = static_cast<std::int32_t>(totalMs / repetitions);

@@ -36,6 +36,8 @@ public:
     virtual void progressChanged(int position) = 0; // 20 x test after it finishes
     // Before each repetition's timing starts; repetition counts from 1.
     virtual void repetitionStarted(int /*test*/, int /*repetition*/) {}
+    // After each completed repetition, with the milliseconds it took.
+    virtual void repetitionFinished(int /*test*/, int /*repetition*/, std::uint32_t /*ms*/) {}
 };
 
 // One repetition of test t; returns false when it stopped on the cancel flag.

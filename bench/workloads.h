@@ -21,6 +21,7 @@
 #include "bench/extended.h"
 #include "bench/trig.h"
 #include "platform/eventpump.h"
+#include "platform/fpucontrol.h"
 
 namespace bench {
 
@@ -38,16 +39,21 @@ inline std::uint32_t& randomSeed()
     return detail::randomSeed;
 }
 
-// 0 <= result < n. The seed lives in memory, as a library routine's would,
-// so the work per draw is the same whether or not the loop around it can
-// call out to dispatch events.
-inline std::int32_t random(std::int32_t n)
+// 0 <= result < n, drawn from `seed`. The seed lives in memory, as a
+// library routine's would, so the work per draw is the same whether or not
+// the loop around it can call out to dispatch events.
+inline std::int32_t random(std::uint32_t& seed, std::int32_t n)
 {
-    std::uint32_t& seed = detail::randomSeed;
     seed = seed * 134775813u + 1u;
     const std::uint32_t drawn = seed;
     inMemory(seed);
     return static_cast<std::int32_t>((static_cast<std::uint64_t>(drawn) * static_cast<std::uint32_t>(n)) >> 32);
+}
+
+// The same from the process's seed.
+inline std::int32_t random(std::int32_t n)
+{
+    return random(detail::randomSeed, n);
 }
 
 // Every draw in the workloads uses this range.
@@ -97,9 +103,34 @@ private:
     const std::atomic<int>* flag; // 1 = stop
 };
 
+// A thread of a multi-threaded run: no pump, and a seed of its own, since
+// threads drawing from one seed would race and pass its cache line around.
+class ThreadPolicy {
+public:
+    ThreadPolicy(const std::atomic<int>& cancelFlag, std::uint32_t& seed) : flag(&cancelFlag), seedPlace(&seed) {}
+
+    void pump() {}
+    bool check() const { return flag->load(std::memory_order_relaxed) == 1; }
+    std::uint32_t& seed() const { return *seedPlace; }
+
+private:
+    const std::atomic<int>* flag; // 1 = stop
+    std::uint32_t* seedPlace;
+};
+
 // ---- Workloads ----------------------------------------------------------------
 
 namespace detail {
+
+// The seed a policy draws from: its own, or the process's.
+template <class Policy>
+inline std::uint32_t& seedFor(Policy& p)
+{
+    if constexpr (requires { p.seed(); })
+        return p.seed();
+    else
+        return randomSeed;
+}
 
 template <class Policy, class Value>
 inline void observe(Policy& p, Value v)
@@ -197,7 +228,7 @@ bool columnWorkload(Workspace& ws, Policy& policy)
                 if (p.check())
                     return false;
                 std::int32_t& cell = table[i * Workspace::IntCols + j];
-                cell = random(RandomRange);
+                cell = random(seedFor(p), RandomRange);
                 inMemory(cell);
             }
     return true;
@@ -253,7 +284,7 @@ bool rowWorkload(Workspace& ws, Policy& policy)
                 opaque(ii);
                 opaque(jj);
                 double& cell = real[ii * Workspace::RealCols + jj];
-                cell = cell + random(RandomRange);
+                cell = cell + random(seedFor(p), RandomRange);
                 inMemory(cell); // the subtraction reads the stored sum back
                 cell = cell - ii * jj;
                 inMemory(cell);
@@ -269,6 +300,7 @@ bool rowWorkload(Workspace& ws, Policy& policy)
 template <class Policy>
 bool runWorkload(int test, Workspace& ws, Policy& p)
 {
+    const platform::ExtendedPrecisionScope precision; // whatever thread this is
     switch (test) {
     case 1: return detail::integerWorkload(p);
     case 2: return detail::extendedWorkload(p);
@@ -283,5 +315,6 @@ bool runWorkload(int test, Workspace& ws, Policy& p)
 // differ by the pump alone and not by how the optimiser inlined them.
 extern template bool runWorkload<LivePolicy>(int, Workspace&, LivePolicy&);
 extern template bool runWorkload<NoPumpPolicy>(int, Workspace&, NoPumpPolicy&);
+extern template bool runWorkload<ThreadPolicy>(int, Workspace&, ThreadPolicy&);
 
 } // namespace bench

@@ -4,8 +4,10 @@
 #include "platform/errors.h"
 
 #include <QFont>
+#include <QLibraryInfo>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <QWidget>
 
 namespace platform {
@@ -21,6 +23,33 @@ void substituteFonts()
     QFont dialogFont(QStringLiteral("MS Sans Serif"));
     dialogFont.setPixelSize(12);
     QApplication::setFont(dialogFont);
+}
+
+// Qt's own dialogs and standard buttons in Russian, as the rest of the
+// program, whatever the desktop's language. The file errors keep the
+// system's reasons in English: the program's messages around them are the
+// run-time library's English ones. Without the translations installed
+// everything stays English.
+class DialogTranslator : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override
+    {
+        static const QByteArrayList fileContexts = {"QIODevice", "QFile",      "QFileDevice",    "QSaveFile",
+                                                    "QLockFile", "QTemporaryFile", "QStandardPaths"};
+        if (fileContexts.contains(QByteArray(context)))
+            return {};
+        return QTranslator::translate(context, sourceText, disambiguation, n);
+    }
+};
+
+void loadQtTranslations(QApplication& app)
+{
+    auto* translator = new DialogTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
 }
 
 // Fusion opens a drop-down list as a menu over its box, as tall as the
@@ -47,6 +76,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationVersion(QStringLiteral("1.0.0.0"));
     setStyle(new DropDownBelowStyle);
     substituteFonts();
+    loadQtTranslations(*this);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace platform {
 
@@ -38,6 +39,12 @@ void Form::showEvent(QShowEvent* event)
     // active before may be this one itself.)
     if (!event->spontaneous())
         activatedBefore = false;
+    // Without an owner a dialog is transient for the toolkit's hidden leader
+    // window, and a click on the disabled main window would raise that over
+    // this one. The transient hint is read when the window is mapped, after
+    // this event.
+    if (owner && owner->windowHandle() && windowHandle())
+        windowHandle()->setTransientParent(owner->windowHandle());
     if (!shownBefore && !event->spontaneous()) {
         shownBefore = true;
         centreOnDesktop(frameExtents(this));

@@ -18,6 +18,10 @@ public:
     // Shows the window and makes it active; a window already up stays as it is.
     void showWindow();
 
+    // Keeps this window above owner under a window manager, as a dialog
+    // stays above the window it belongs to.
+    void setOwner(QWidget* owner) { this->owner = owner; }
+
 protected:
     // The window became the program's active window. fromOwnWindow is true on
     // the first activation after the program showed it and when the focus came
@@ -35,6 +39,7 @@ private:
     void centreOnDesktop(const QMargins& frame);
     void centreAgainOnceFramed();
 
+    QWidget* owner = nullptr;
     bool canMinimise;
     bool shownBefore = false;
     bool activatedBefore = false;

@@ -49,6 +49,21 @@ Refusal checkNewRecord(const QString& name, bool allTestsDone)
     return Refusal::None;
 }
 
+QString refusalMessage(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::EmptyName:
+        return QStringLiteral("Введите название, которое будет отображаться в списке сравнения!");
+    case Refusal::TestsNotDone:
+        return QStringLiteral("Для добавления результата должны быть пройдены все тесты!");
+    case Refusal::NameNotStorable:
+        return QStringLiteral("Название содержит знаки, которые нельзя сохранить в базе данных!");
+    case Refusal::None:
+        break;
+    }
+    return {};
+}
+
 ScoreRow storedScores(std::int32_t totalScore, const std::array<std::int32_t, ScoreColumns>& testScore)
 {
     ScoreRow row{};

@@ -21,6 +21,9 @@ enum class Refusal {
 
 Refusal checkNewRecord(const QString& name, bool allTestsDone);
 
+// What the user is told for a refusal; empty for None.
+QString refusalMessage(Refusal refusal);
+
 // The scores stored for a run: the total plus 5 and each test plus 1, so a
 // full run's stored total is again the sum of its stored tests.
 // testScore is indexed by test number 1..5 (index 0 unused).

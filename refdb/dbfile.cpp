@@ -5,12 +5,46 @@
 #include "platform/files.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace refdb {
 
+namespace {
+
+const QString FileName = QStringLiteral("database.btl");
+
+QString userDatabasePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/brontel/") +
+           FileName;
+}
+
+// Written whole under a temporary name and renamed, so a second program
+// starting at the same moment never reads half a copy.
+void copyFactoryFile(const QString& factory, const QString& user)
+{
+    const QByteArray bytes = platform::readWholeFile(factory);
+    QDir().mkpath(QFileInfo(user).absolutePath());
+    platform::replaceWholeFile(user, bytes);
+}
+
+} // namespace
+
 QString databasePath()
 {
-    return platform::executableFolder() + QStringLiteral("/database.btl");
+    const QString folder = platform::executableFolder();
+    const QString beside = folder + u'/' + FileName;
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString user = userDatabasePath();
+    if (QFileInfo::exists(user))
+        return user;
+    const QString factory = QDir::cleanPath(folder + QStringLiteral("/../share/brontel/") + FileName);
+    if (!QFileInfo::exists(factory))
+        return beside;
+    copyFactoryFile(factory, user);
+    return user;
 }
 
 QStringList splitLines(const QString& text)

@@ -10,8 +10,19 @@ class FileLock;
 
 namespace refdb {
 
-// database.btl in the folder of the running executable; there is no other
-// place for it.
+// The database.btl every reader and writer uses:
+// - database.btl in the folder of the running executable when it is there (a
+//   build folder, a copy unpacked anywhere);
+// - otherwise the user's own file, <generic data folder>/brontel/database.btl
+//   ($XDG_DATA_HOME, by default ~/.local/share). When it is missing it is
+//   first made from the installed factory copy, share/brontel/database.btl
+//   beside the executable's bin folder, so any install prefix works; a failed
+//   copy raises platform::Error "Cannot open file ..." (the factory copy) or
+//   "Cannot create file ..." (the user's file);
+// - with neither the user's file nor a factory copy (a build folder whose
+//   file was removed), the path beside the executable: reading it reports it
+//   missing and restoring the factory file writes it there again.
+// An installed program's own files are never written.
 QString databasePath();
 
 // CR LF, a lone LF and a lone CR each end a line; a line end after the last

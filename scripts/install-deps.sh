@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing need.
+# Installs the Debian 12 packages that building and running need; with
+# --tests also those only the test suite and the package test need.
+#   scripts/install-deps.sh           what ./run.sh needs
+#   scripts/install-deps.sh --tests   everything ./test.sh needs
 set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl1-mesa-dev libxcb1-dev
   libjpeg62-turbo-dev
-  libgtest-dev
   fonts-liberation fonts-dejavu-core
-  xvfb xauth x11-utils python3-xlib openbox
+  qt6-translations-l10n
 )
+test_packages=(
+  libgtest-dev
+  xvfb xauth x11-utils python3-xlib openbox
+  # The package test: dpkg-shlibdeps, lintian, the AppStream and desktop
+  # entry checks.
+  dpkg-dev file lintian appstream desktop-file-utils man-db
+)
+
+case "${1:-}" in
+  "") ;;
+  --tests) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

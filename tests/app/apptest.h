@@ -24,6 +24,14 @@ inline std::vector<platform::dialogs::Shown> takeBoxes()
     return std::exchange(shownBoxes(), {});
 }
 
+// Waits until window is the program's active window. QTest's own wait also
+// takes a window as active while a transient window of its, even a hidden
+// one, holds the focus.
+inline bool waitForActive(const QWidget* window)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
 template <typename TestObject>
 int run(int argc, char* argv[])
 {

@@ -1,13 +1,15 @@
 """Starts the program, waits for its window "Brontel" and sends it a close request.
 
-With --window-manager, starts that window manager first and checks that the
-window's outer frame is centred on the screen."""
+With --window-manager, starts that window manager first, checks that the
+window's outer frame is centred on the screen, and that the burn-in window
+stays above the main window when the user clicks the main window."""
 import argparse
 import subprocess
 import sys
 import time
 
-from Xlib import X, display, protocol
+from Xlib import X, XK, display, protocol
+from Xlib.ext import xtest
 
 
 def find_window(dpy, title):
@@ -52,6 +54,70 @@ def check_centred(dpy, window):
     sys.exit(f"the frame is not centred: (left, top, expected left, expected top) = {placement}")
 
 
+def wait_for(what, find, timeout=10):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        found = find()
+        if found:
+            return found
+        time.sleep(0.1)
+    sys.exit(f"{what} did not happen")
+
+
+def click(dpy, window, x, y):
+    origin = dpy.screen().root.translate_coords(window, x, y)
+    xtest.fake_input(dpy, X.MotionNotify, x=origin.x, y=origin.y)
+    xtest.fake_input(dpy, X.ButtonPress, 1)
+    xtest.fake_input(dpy, X.ButtonRelease, 1)
+    dpy.sync()
+
+
+def press(dpy, key):
+    code = dpy.keysym_to_keycode(XK.string_to_keysym(key))
+    xtest.fake_input(dpy, X.KeyPress, code)
+    xtest.fake_input(dpy, X.KeyRelease, code)
+    dpy.sync()
+
+
+def stacking(dpy):
+    """The managed windows, bottom to top."""
+    prop = dpy.screen().root.get_full_property(dpy.intern_atom("_NET_CLIENT_LIST_STACKING"), X.AnyPropertyType)
+    return list(prop.value) if prop else []
+
+
+def close(dpy, window):
+    wm_protocols = dpy.intern_atom("WM_PROTOCOLS")
+    delete = dpy.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(window=window, client_type=wm_protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(event)
+    dpy.flush()
+
+
+def check_burn_in_stays_above(dpy, main_window):
+    """The burn-in window holds the main window disabled and is the only way to
+    stop the burn-in: a click on the main window must not bury it."""
+    empty_spot = (600, 40)  # right of the repetitions box, above the results
+    click(dpy, main_window, *empty_spot)
+    wait_for("focus on the main window", lambda: dpy.get_input_focus().focus == main_window)
+    # The burn-in has no visible button: Tab from "Очистить" (the 8th stop from
+    # "Запустить тесты", which has the focus), then Space.
+    for _ in range(8):
+        press(dpy, "Tab")
+    press(dpy, "space")
+    burn = wait_for('the window "Разогрев"', lambda: find_window(dpy, "Разогрев"))
+    try:
+        time.sleep(0.5)
+        click(dpy, main_window, *empty_spot)
+        time.sleep(0.5)
+        order = stacking(dpy)
+        if order.index(burn.id) < order.index(main_window.id):
+            sys.exit("a click on the main window raised it over the burn-in window")
+        print("burn-in window stays above the main window")
+    finally:
+        close(dpy, burn)  # acts as "Остановить"
+    wait_for("the end of the burn-in", lambda: find_window(dpy, "Разогрев") is None)
+
+
 def wait_for_window_manager():
     """A window mapped before the manager runs gets its frame only later."""
     dpy = display.Display()
@@ -85,12 +151,9 @@ def main():
             sys.exit("the window \"Brontel\" did not appear")
         if manager:
             check_centred(dpy, window)
+            check_burn_in_stays_above(dpy, window)
 
-        wm_protocols = dpy.intern_atom("WM_PROTOCOLS")
-        delete = dpy.intern_atom("WM_DELETE_WINDOW")
-        event = protocol.event.ClientMessage(window=window, client_type=wm_protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-        window.send_event(event)
-        dpy.flush()
+        close(dpy, window)
         try:
             code = program.wait(timeout=10)
         except subprocess.TimeoutExpired:

@@ -228,7 +228,7 @@ private:
     static void activateMainWindow()
     {
         frmMain->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frmMain));
+        QVERIFY(apptest::waitForActive(frmMain));
     }
 
     static QStringList labels()

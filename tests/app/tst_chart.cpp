@@ -266,23 +266,23 @@ private slots:
     void activationRule()
     {
         frmMain->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frmMain));
+        QVERIFY(apptest::waitForActive(frmMain));
         setCaptions({"0", "2767", "1905", "1203"});
         frmMain->btnOtchet->click();
-        QVERIFY(QTest::qWaitForWindowActive(frmOtchet));
+        QVERIFY(apptest::waitForActive(frmOtchet));
         setCaptions({"0", "1905", "2767", "1203"});
         frmOtchet->btnCloseOtchet->click();
         frmMain->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frmMain));
+        QVERIFY(apptest::waitForActive(frmMain));
         QCOMPARE(widthsOf(bars()), (Widths{0, 140, 200, 88}));
 
         QMessageBox box(QMessageBox::NoIcon, "Brontel", "error", QMessageBox::Ok);
         box.show();
-        QVERIFY(QTest::qWaitForWindowActive(&box));
+        QVERIFY(apptest::waitForActive(&box));
         setCaptions({"0", "2767", "1905", "1203"});
         box.close();
         frmMain->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frmMain));
+        QVERIFY(apptest::waitForActive(frmMain));
         QCOMPARE(widthsOf(bars()), (Widths{0, 140, 200, 88}));
         QVERIFY(apptest::takeBoxes().empty());
     }

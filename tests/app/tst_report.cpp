@@ -49,7 +49,7 @@ struct SaveAnswers {
 void openReport()
 {
     frmMain->btnOtchet->click();
-    QVERIFY(QTest::qWaitForWindowActive(frmOtchet));
+    QVERIFY(apptest::waitForActive(frmOtchet));
 }
 
 // "ОК", and the focus back on the main window, as a window manager gives it.
@@ -57,7 +57,7 @@ void closeReport()
 {
     frmOtchet->btnCloseOtchet->click();
     frmMain->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    QVERIFY(apptest::waitForActive(frmMain));
 }
 
 QDateTime at(int hour, int minute, int second)
@@ -86,7 +86,7 @@ private slots:
     void init()
     {
         frmMain->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frmMain));
+        QVERIFY(apptest::waitForActive(frmMain));
         apptest::takeBoxes();
         QVERIFY(frmMain->isEnabled());
         QVERIFY(!frmOtchet->isVisible());
@@ -113,16 +113,16 @@ private slots:
         results.TestScore = {0, 11, 10, 0, 4000, 0};
         now = at(21, 0, 0);
         frmMain->N4->trigger();
-        QVERIFY(QTest::qWaitForWindowActive(frmOtchet));
+        QVERIFY(apptest::waitForActive(frmOtchet));
         QCOMPARE(frmOtchet->memOtchet->lines(), report::reportLines(results, "16.12.2026  21:00:00"));
         QCOMPARE(frmOtchet->memOtchet->line(4), QString("Тест 1 - Простые вычисления: 11 б."));
 
         // The focus comes back from another window of the program.
         now = at(21, 0, 30);
         frmError->showWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frmError));
+        QVERIFY(apptest::waitForActive(frmError));
         frmOtchet->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frmOtchet));
+        QVERIFY(apptest::waitForActive(frmOtchet));
         QCOMPARE(frmOtchet->memOtchet->line(10), QString("Тестирование проведено: 16.12.2026  21:00:30"));
         frmError->btnError->click();
 
@@ -130,10 +130,10 @@ private slots:
         now = at(22, 0, 0);
         QWidget dialog;
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(apptest::waitForActive(&dialog));
         dialog.close();
         frmOtchet->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frmOtchet));
+        QVERIFY(apptest::waitForActive(frmOtchet));
         QCOMPARE(frmOtchet->memOtchet->line(10), QString("Тестирование проведено: 16.12.2026  21:00:30"));
     }
 
@@ -312,7 +312,7 @@ private slots:
         frmMain->btnRunTests->click();
         QVERIFY(frmTest->isVisible());
         frmTest->btnShowOtchet->click();
-        QVERIFY(QTest::qWaitForWindowActive(frmOtchet));
+        QVERIFY(apptest::waitForActive(frmOtchet));
         QVERIFY(!frmTest->isVisible());
         QVERIFY(!frmMain->isEnabled());
         QCOMPARE(frmOtchet->memOtchet->line(5),

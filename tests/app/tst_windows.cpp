@@ -40,7 +40,7 @@ private slots:
         QVERIFY(frmMain->isEnabled());
         apptest::takeBoxes();
         frmMain->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(frmMain));
+        QVERIFY(apptest::waitForActive(frmMain));
     }
 
     void cleanup() { tickAll(true); }
@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(frmMain->client->size(), QSize(697, 307));
         QCOMPARE(frmTest->size(), QSize(269, 96));
         QCOMPARE(frmInfo->size(), QSize(363, 280));
-        QVERIFY(QTest::qWaitForWindowActive(frmMain));
+        QVERIFY(apptest::waitForActive(frmMain));
         QCOMPARE(QApplication::focusWidget(), frmMain->btnRunTests);
         QCOMPARE(frmMain->edtTimesRun->text(), QString("1"));
         QCOMPARE(frmMain->lblURes->text(), QString("0"));

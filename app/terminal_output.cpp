@@ -1,0 +1,79 @@
+#include "app/terminal_output.h"
+
+#include "platform/terminaltext.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace terminal {
+
+std::atomic<int> interruptFlag{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler may only touch a lock-free atomic");
+
+namespace {
+
+extern "C" void onInterrupt(int)
+{
+    interruptFlag.store(1, std::memory_order_relaxed);
+}
+
+} // namespace
+
+InterruptScope::InterruptScope()
+{
+    struct sigaction interrupt {};
+    interrupt.sa_handler = onInterrupt;
+    interrupt.sa_flags = SA_RESTART; // the progress output goes on undisturbed
+    sigemptyset(&interrupt.sa_mask);
+    sigaction(SIGINT, &interrupt, &previous);
+}
+
+InterruptScope::~InterruptScope()
+{
+    sigaction(SIGINT, &previous, nullptr);
+}
+
+bool prepareStreams()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    bool stdoutOpen = true;
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        if (fd == STDOUT_FILENO)
+            stdoutOpen = false;
+        open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY); // takes the lowest free number: fd
+    }
+    return stdoutOpen;
+}
+
+bool toStdout(const QByteArray& bytes)
+{
+    errno = 0;
+    const size_t size = static_cast<size_t>(bytes.size());
+    if (std::fwrite(bytes.constData(), 1, size, stdout) == size && std::fflush(stdout) == 0)
+        return true;
+    const int error = errno;
+    std::clearerr(stdout);
+    errorLine(QStringLiteral("cannot write to standard output: %1")
+                  .arg(QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO))));
+    return false;
+}
+
+void toStderr(const QByteArray& bytes)
+{
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+void errorLine(const QString& message)
+{
+    toStderr(platform::toTerminal(QStringLiteral("brontel: ") + message + u'\n'));
+}
+
+} // namespace terminal

@@ -1,0 +1,47 @@
+#pragma once
+// The terminal mode's streams and exit statuses, shared by its two modes.
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <csignal>
+
+namespace terminal {
+
+constexpr int Done = 0;
+constexpr int Failed = 1;
+constexpr int WrongUsage = 2;
+constexpr int WrongResult = 3;
+constexpr int Interrupted = 130; // 128 + SIGINT, as shells report it
+
+// Before anything else: a closed pipe or a file-size limit turns into a
+// failed write instead of a signal that kills the program, and a closed
+// standard stream is held by /dev/null so no file we open lands on it.
+// Returns false when standard output was closed.
+bool prepareStreams();
+
+// Writes and flushes standard output; on failure says so on standard error
+// and returns false.
+[[nodiscard]] bool toStdout(const QByteArray& bytes);
+
+// Standard error: nowhere to report its own failure.
+void toStderr(const QByteArray& bytes);
+
+// "brontel: <message>" as a line on standard error, in the terminal's encoding.
+void errorLine(const QString& message);
+
+// Set to 1 by Ctrl+C while an InterruptScope lives; the workloads and the
+// burn-in read it as their stop flag.
+extern std::atomic<int> interruptFlag;
+
+class InterruptScope {
+public:
+    InterruptScope();
+    ~InterruptScope();
+    InterruptScope(const InterruptScope&) = delete;
+    InterruptScope& operator=(const InterruptScope&) = delete;
+
+private:
+    struct sigaction previous {};
+};
+
+} // namespace terminal

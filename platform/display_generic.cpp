@@ -1,0 +1,11 @@
+#include "platform/display.h"
+
+namespace platform {
+
+// Windows and macOS always have their desktop.
+bool displayAvailable()
+{
+    return true;
+}
+
+} // namespace platform

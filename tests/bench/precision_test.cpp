@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "bench/burnin.h"
+#include "bench/workloads.h"
+#include "policies.h"
+
+// A thread may start with the x87 unit at 53-bit precision (some hosts and
+// libraries leave it so). The program sets its own precision wherever it
+// computes, and gives the thread its setting back afterwards.
+
+namespace {
+
+constexpr unsigned short PrecisionMask = 0x0300;
+constexpr unsigned short Precision53 = 0x0200;
+
+unsigned short x87Control()
+{
+    unsigned short word;
+    asm volatile("fnstcw %0" : "=m"(word));
+    return word;
+}
+
+void setX87Control(unsigned short word)
+{
+    asm volatile("fldcw %0" : : "m"(word));
+}
+
+class At53Bits : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        original = x87Control();
+        setX87Control(at53);
+    }
+    void TearDown() override { setX87Control(original); }
+
+    unsigned short original = 0;
+    const unsigned short at53 = static_cast<unsigned short>((x87Control() & ~PrecisionMask) | Precision53);
+};
+
+std::vector<double> test2Values()
+{
+    benchtest::TracingPolicy<double> policy;
+    policy.cancelInPump = 9; // one pass of eight steps, then the first of the next
+    bench::Workspace ws;
+    bench::runWorkload(2, ws, policy);
+    return policy.values;
+}
+
+} // namespace
+
+TEST_F(At53Bits, TheBareStepWouldGoWrong)
+{
+    // What the burn-in saw before it set the precision itself.
+    EXPECT_EQ(bench::burnStep(1.0), 1.2100000000000002);
+}
+
+TEST_F(At53Bits, BurnInRunsCleanAndLeavesTheSettingAsItWas)
+{
+    std::atomic<int> stopFlag{0};
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stopFlag.store(1);
+    });
+    const auto fault = bench::runBurnIn(stopFlag);
+    stopper.join();
+
+    EXPECT_FALSE(fault.has_value()) << "wrong value " << fault->value << " on thread " << fault->thread;
+    EXPECT_EQ(x87Control(), at53);
+}
+
+TEST_F(At53Bits, Test2GivesTheValuesOfAFullPrecisionThread)
+{
+    const std::vector<double> at53Values = test2Values();
+    EXPECT_EQ(x87Control(), at53);
+
+    setX87Control(original);
+    EXPECT_EQ(at53Values, test2Values());
+}

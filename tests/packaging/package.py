@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""The Debian package, built with cpack, unpacked with dpkg-deb -x into a
+scratch folder and its program run from there. Never installed."""
+import glob
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+CPACK = CONFIG = FACTORY = None
+PACKAGE = None      # the .deb
+ROOT = None         # where it is unpacked
+SCRATCH = None
+
+REQUIRED = {
+    "usr/bin/brontel",
+    "usr/share/brontel/database.btl",
+    "usr/share/applications/brontel.desktop",
+    "usr/share/metainfo/org.brontel.Brontel.metainfo.xml",
+    "usr/share/man/man1/brontel.1.gz",
+    "usr/share/doc/brontel/copyright",
+    "usr/share/doc/brontel/changelog.gz",
+} | {"usr/share/icons/hicolor/%dx%d/apps/brontel.png" % (s, s) for s in (16, 24, 32, 48, 64, 128)}
+
+
+def environment(**extra):
+    """No display; home and data folders of a user who never ran the program."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_DATA_HOME")}
+    home = tempfile.mkdtemp(dir=SCRATCH)
+    env.update(HOME=home, XDG_DATA_HOME=os.path.join(home, "data"), LC_ALL="C.UTF-8")
+    env.update(extra)
+    return env
+
+
+def tree_state(folder):
+    state = {}
+    for here, _, files in os.walk(folder):
+        for name in files:
+            path = os.path.join(here, name)
+            info = os.lstat(path)
+            state[path] = (info.st_size, info.st_mtime_ns, info.st_mode)
+    return state
+
+
+def setUpModule():
+    global PACKAGE, ROOT, SCRATCH
+    SCRATCH = tempfile.mkdtemp(prefix="brontel-package-")
+    out = os.path.join(SCRATCH, "out")
+    built = subprocess.run([CPACK, "-G", "DEB", "--config", CONFIG, "-B", out],
+                           capture_output=True, text=True, timeout=500)
+    if built.returncode != 0:
+        raise RuntimeError("cpack failed:\n" + built.stdout + built.stderr)
+    [PACKAGE] = glob.glob(os.path.join(out, "*.deb"))
+    ROOT = os.path.join(SCRATCH, "root")
+    subprocess.run(["dpkg-deb", "-x", PACKAGE, ROOT], check=True)
+
+
+def tearDownModule():
+    shutil.rmtree(SCRATCH, ignore_errors=True)
+
+
+class Contents(unittest.TestCase):
+    def test_name_and_fields(self):
+        self.assertEqual(os.path.basename(PACKAGE), "brontel_1.0.0_amd64.deb")
+        field = lambda name: subprocess.run(["dpkg-deb", "-f", PACKAGE, name], capture_output=True,
+                                            text=True, check=True).stdout.strip()
+        self.assertEqual(field("Package"), "brontel")
+        self.assertEqual(field("Version"), "1.0.0")
+        depends = [d.strip().split(" ")[0] for d in field("Depends").split(",")]
+        for needed in ("qt6-translations-l10n", "libqt6widgets6", "libqt6core6", "libjpeg62-turbo", "libc6"):
+            self.assertIn(needed, depends)
+
+    def test_file_list(self):
+        listing = subprocess.run(["dpkg-deb", "-c", PACKAGE], capture_output=True, text=True,
+                                 check=True).stdout.splitlines()
+        files = {}
+        for line in listing:
+            mode, owner, *_, path = line.split()
+            path = path.lstrip("./")
+            self.assertEqual(owner, "root/root", line)
+            if not mode.startswith("d"):
+                files[path] = mode
+        self.assertLessEqual(REQUIRED, set(files))
+        self.assertEqual([p for p in files if p.endswith("database.btl")], ["usr/share/brontel/database.btl"])
+        self.assertEqual(files["usr/bin/brontel"], "-rwxr-xr-x")
+        for path, mode in files.items():
+            if path != "usr/bin/brontel":
+                self.assertEqual(mode, "-rw-r--r--", path)
+
+    def test_factory_copy_and_licence(self):
+        with open(os.path.join(ROOT, "usr/share/brontel/database.btl"), "rb") as f, open(FACTORY, "rb") as g:
+            self.assertEqual(f.read(), g.read())
+        with open(os.path.join(ROOT, "usr/share/doc/brontel/copyright"), encoding="utf-8") as f:
+            copyright_file = f.read()
+        self.assertTrue(copyright_file.startswith(
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+        self.assertIn("Copyright: 2026 The Brontel developers\nLicense: Expat\n", copyright_file)
+        self.assertIn(" Permission is hereby granted", copyright_file)
+
+    def test_metadata_files_validate(self):
+        share = os.path.join(ROOT, "usr/share")
+        checks = [["appstreamcli", "validate", "--no-net", share + "/metainfo/org.brontel.Brontel.metainfo.xml"],
+                  ["desktop-file-validate", share + "/applications/brontel.desktop"]]
+        for command in checks:
+            if shutil.which(command[0]) is None:
+                continue
+            with self.subTest(command=command[0]):
+                done = subprocess.run(command, capture_output=True, text=True)
+                self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        if shutil.which("man"):
+            done = subprocess.run(["man", "--warnings", "-E", "UTF-8", "-l", share + "/man/man1/brontel.1.gz"],
+                                  capture_output=True, text=True, env=dict(os.environ, MANWIDTH="80"))
+            self.assertEqual(done.returncode, 0)
+            self.assertEqual(done.stderr, "")
+            for option in ("--run", "--tests", "--repetitions", "--report", "--note", "--json", "--burn-in",
+                           "--duration", "--threads", "--save-result", "--database", "--help", "--version",
+                           "XDG_DATA_HOME", "130"):
+                self.assertIn(option, done.stdout)
+
+    @unittest.skipIf(shutil.which("lintian") is None, "lintian is not installed")
+    def test_lintian_finds_no_error(self):
+        done = subprocess.run(["lintian", PACKAGE], capture_output=True, text=True)
+        errors = [line for line in done.stdout.splitlines() if line.startswith("E:")]
+        self.assertEqual(errors, [], done.stdout)
+        print(done.stdout, file=sys.stderr)
+
+
+class UnpackedProgram(unittest.TestCase):
+    def program(self):
+        return os.path.join(ROOT, "usr/bin/brontel")
+
+    def test_version_and_one_test(self):
+        before = tree_state(ROOT)
+        env = environment()
+        version = subprocess.run([self.program(), "--version"], env=env, capture_output=True, text=True,
+                                 timeout=60)
+        self.assertEqual(version.returncode, 0, version.stderr)
+        self.assertIn("Brontel", version.stdout)
+        run = subprocess.run([self.program(), "--run", "--tests", "3"], env=env, capture_output=True, text=True,
+                             timeout=300)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertTrue(run.stderr.endswith("finished\n"), run.stderr)
+        self.assertTrue(run.stdout.strip(), run.stdout)
+        self.assertEqual(tree_state(ROOT), before)
+
+    # The windowed program as installed: the user's database is made from
+    # the package's factory copy, found from where the program lies.
+    def test_window_start_makes_the_users_database(self):
+        before = tree_state(ROOT)
+        env = environment(QT_QPA_PLATFORM="offscreen")
+        users = os.path.join(env["XDG_DATA_HOME"], "brontel", "database.btl")
+        process = subprocess.Popen([self.program()], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            deadline = time.monotonic() + 60
+            while not os.path.exists(users) and process.poll() is None and time.monotonic() < deadline:
+                time.sleep(0.1)
+            time.sleep(0.5)  # written under a temporary name and renamed: whole once there
+            self.assertIsNone(process.poll(), "the program ended")
+        finally:
+            process.send_signal(signal.SIGTERM)
+            process.communicate(timeout=30)
+        with open(users, "rb") as f, open(FACTORY, "rb") as g:
+            self.assertEqual(f.read(), g.read())
+        self.assertEqual(tree_state(ROOT), before)
+
+
+if __name__ == "__main__":
+    CPACK, CONFIG, FACTORY = sys.argv[1:4]
+    del sys.argv[1:4]
+    unittest.main(verbosity=2)
