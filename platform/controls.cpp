@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -156,7 +157,7 @@ Memo::Memo(QWidget* parent, QRect geometry, const QStringList& lines, int option
         face.setColor(QPalette::Base, face.color(QPalette::Window));
         setPalette(face);
     }
-    setVerticalScrollBarPolicy((options & VerticalScrollBar) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode((options & Memo::NoWrap) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
     document()->setDocumentMargin(1);
@@ -192,12 +193,6 @@ void Memo::setLine(int index, const QString& text)
     all[index] = text;
     setLines(all);
 }
-
-} // namespace platform
-
-#include <QRegularExpression>
-
-namespace platform {
 
 LineBuffer::LineBuffer(QWidget* parent, QRect geometry, const QStringList& lines) : QPlainTextEdit(parent)
 {

@@ -96,7 +96,7 @@ namespace platform {
 // A multi-line text addressable by line. Lines past the last one read as empty.
 class Memo : public QPlainTextEdit {
 public:
-    enum Option { ReadOnly = 1, Borderless = 2, FaceColour = 4, VerticalScrollBar = 8, NoWrap = 16 };
+    enum Option { ReadOnly = 1, Borderless = 2, FaceColour = 4, NoWrap = 8 };
     Memo(QWidget* parent, QRect geometry, const QStringList& lines, int options = 0);
 
     QStringList lines() const;
@@ -104,10 +104,6 @@ public:
     QString line(int index) const;
     void setLine(int index, const QString& text);
 };
-
-} // namespace platform
-
-namespace platform {
 
 // A memo that lies outside its window and is never seen: a buffer of lines.
 // It holds them as they are given, with no document to lay out, so a file of
