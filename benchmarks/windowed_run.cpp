@@ -5,7 +5,9 @@
 // windows must cost at most 5 % here too: painting between workload steps
 // must not slow the steps down.
 //
-//   brontel-bench-windows [rounds]   default 3
+//   brontel-bench-windows [rounds]   default 10: the short tests take about
+//                                    100 ms, and with 3 rounds one slow
+//                                    spell of the host could decide a ratio
 #include <QCheckBox>
 #include <algorithm>
 #include <cstdio>
@@ -65,7 +67,7 @@ int main(int argc, char** argv)
     platform::dialogs::setHook([](const platform::dialogs::Shown&) {}); // no database beside it: no box
     createForms();
     frmMain->showWindow();
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
 
     Times windowed, unpumped;
     windowed.fill(std::numeric_limits<double>::infinity());
