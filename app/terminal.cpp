@@ -29,7 +29,7 @@ using namespace terminal;
 
 namespace {
 
-const QString Version = QStringLiteral("1.0.0.0");
+const QString Version = QStringLiteral(BRONTEL_VERSION);
 
 struct RunOptions {
     bench::RunRequest request;

@@ -73,7 +73,7 @@ public:
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(Title);
-    setApplicationVersion(QStringLiteral("1.0.0.0"));
+    setApplicationVersion(QStringLiteral(BRONTEL_VERSION));
     setStyle(new DropDownBelowStyle);
     substituteFonts();
     loadQtTranslations(*this);
