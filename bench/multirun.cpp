@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "bench/workloads.h"
+#include "platform/fpucontrol.h"
 #include "platform/tickcount.h"
 
 namespace bench {
@@ -48,6 +49,7 @@ public:
 private:
     void work(std::size_t index, const std::atomic<int>& cancelFlag)
     {
+        const platform::ExtendedPrecisionScope precision;
         Workspace& workspace = workspaces[index];
         std::uint32_t seed = 0;
         ThreadPolicy policy(cancelFlag, seed);

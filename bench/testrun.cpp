@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bench/workloads.h"
+#include "platform/fpucontrol.h"
 
 namespace bench {
 
@@ -66,6 +67,7 @@ RunOutcome runTests(const RunRequest& request, RunResults& results, const Repeti
 RunOutcome runTestsLive(const RunRequest& request, RunResults& results, const std::atomic<int>& cancelFlag,
                         RunObserver& observer)
 {
+    const platform::ExtendedPrecisionScope precision;
     Workspace workspace;
     LivePolicy policy{cancelFlag};
     platform::PumpTicker ticker; // window events keep flowing while the run holds the thread
@@ -77,6 +79,7 @@ RunOutcome runTestsLive(const RunRequest& request, RunResults& results, const st
 RunOutcome runTestsUnpumped(const RunRequest& request, RunResults& results, const std::atomic<int>& cancelFlag,
                             RunObserver& observer)
 {
+    const platform::ExtendedPrecisionScope precision;
     Workspace workspace;
     NoPumpPolicy policy{cancelFlag};
     return runTests(

@@ -21,7 +21,6 @@
 #include "bench/extended.h"
 #include "bench/trig.h"
 #include "platform/eventpump.h"
-#include "platform/fpucontrol.h"
 
 namespace bench {
 
@@ -300,7 +299,6 @@ bool rowWorkload(Workspace& ws, Policy& policy)
 template <class Policy>
 bool runWorkload(int test, Workspace& ws, Policy& p)
 {
-    const platform::ExtendedPrecisionScope precision; // whatever thread this is
     switch (test) {
     case 1: return detail::integerWorkload(p);
     case 2: return detail::extendedWorkload(p);

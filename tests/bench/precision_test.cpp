@@ -5,17 +5,20 @@
 #include <thread>
 
 #include "bench/burnin.h"
+#include "bench/testrun.h"
 #include "bench/workloads.h"
+#include "platform/fpucontrol.h"
 #include "policies.h"
 
 // A thread may start with the x87 unit at 53-bit precision (some hosts and
-// libraries leave it so). The program sets its own precision wherever it
-// computes, and gives the thread its setting back afterwards.
+// libraries leave it so). The runs and the burn-in set their own precision,
+// and give the thread its setting back afterwards.
 
 namespace {
 
 constexpr unsigned short PrecisionMask = 0x0300;
 constexpr unsigned short Precision53 = 0x0200;
+constexpr unsigned short Precision64 = 0x0300;
 
 unsigned short x87Control()
 {
@@ -73,11 +76,36 @@ TEST_F(At53Bits, BurnInRunsCleanAndLeavesTheSettingAsItWas)
     EXPECT_EQ(x87Control(), at53);
 }
 
-TEST_F(At53Bits, Test2GivesTheValuesOfAFullPrecisionThread)
+// The runs set the precision on the thread that computes, while it computes.
+TEST_F(At53Bits, RunsComputeAtFullPrecisionAndLeaveTheSettingAsItWas)
 {
-    const std::vector<double> at53Values = test2Values();
+    struct Watch : bench::RunObserver {
+        std::vector<unsigned short> precision;
+        void testStarted(int) override {}
+        void progressChanged(int) override {}
+        void repetitionStarted(int, int) override { precision.push_back(x87Control() & PrecisionMask); }
+    } watch;
+    bench::RunRequest request;
+    request.ticked[1] = true;
+    bench::RunResults results;
+    std::atomic<int> cancelFlag{0};
+
+    bench::runTestsUnpumped(request, results, cancelFlag, watch);
+    bench::runTestsLive(request, results, cancelFlag, watch);
+    EXPECT_EQ(watch.precision, (std::vector<unsigned short>{Precision64, Precision64}));
     EXPECT_EQ(x87Control(), at53);
+}
+
+TEST_F(At53Bits, Test2UnderTheRunsSettingGivesTheValuesOfAFullPrecisionThread)
+{
+    std::vector<double> scoped;
+    {
+        const platform::ExtendedPrecisionScope precision;
+        scoped = test2Values();
+    }
+    EXPECT_EQ(x87Control(), at53);
+    EXPECT_NE(test2Values(), scoped); // what 53 bits alone would give
 
     setX87Control(original);
-    EXPECT_EQ(at53Values, test2Values());
+    EXPECT_EQ(scoped, test2Values());
 }
