@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace platform {
 
@@ -19,21 +18,18 @@ namespace {
     failOn(what, path, file.errorString());
 }
 
-[[noreturn]] void streamWriteError()
-{
-    throw Error(QStringLiteral("Stream write error"));
-}
+} // namespace
 
-// Written as a Russian reader expects: "64", "64,5".
-QString megabytes(qint64 bytes)
+QString megabytes(qint64 bytes, bool roundUp)
 {
-    const int decimals = bytes % (1024 * 1024) == 0 ? 0 : 1;
+    constexpr qint64 MiB = 1024 * 1024;
+    if (bytes % MiB == 0)
+        return QString::number(bytes / MiB);
+    const qint64 tenths = (bytes * 10 + (roundUp ? MiB - 1 : 0)) / MiB;
     QLocale russian(QLocale::Russian);
     russian.setNumberOptions(QLocale::OmitGroupSeparator);
-    return russian.toString(double(bytes) / (1024 * 1024), 'f', decimals);
+    return russian.toString(double(tenths) / 10, 'f', 1);
 }
-
-} // namespace
 
 // The reason as the run-time library puts it in its messages: without
 // trailing full stops or blanks.
@@ -48,7 +44,12 @@ void failOn(const char* what, const QString& path, const QString& reason)
 void failTooLarge(const QString& path, qint64 size, qint64 maxSize)
 {
     throw Error(QStringLiteral("Файл \"%1\" слишком большой (%2 МБ): прочитать можно файл не больше %3 МБ")
-                    .arg(QDir::toNativeSeparators(path), megabytes(size), megabytes(maxSize)));
+                    .arg(QDir::toNativeSeparators(path), megabytes(size, true), megabytes(maxSize, false)));
+}
+
+void failStreamWrite()
+{
+    throw Error(QStringLiteral("Stream write error"));
 }
 
 QString executableFolder()
@@ -72,33 +73,20 @@ void writeWholeFile(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         fail("Cannot create file", path, file);
     if (file.write(bytes) != bytes.size())
-        streamWriteError();
+        failStreamWrite();
     file.close();
     if (file.error() != QFileDevice::NoError)
-        streamWriteError();
+        failStreamWrite();
+}
+
+void checkReplaceable(const QString& path)
+{
+    os::checkReplaceable(path);
 }
 
 void replaceWholeFile(const QString& path, const QByteArray& bytes)
 {
-    const os::Kind kind = os::kindOf(path);
-    if (kind == os::Kind::Other)
-        failOn("Cannot create file", path, QLatin1String(NotRegular));
-    QSaveFile file(path);
-    // Unbuffered: a buffered flush that writes part of the data still lets
-    // the commit go ahead, and the rename would put a cut file in place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        // A shared file in a folder its users may not write into: written in
-        // place, as a plain write would.
-        if (kind == os::Kind::Ordinary && os::folderTakesNoNewFile(path) && QFileInfo(path).isWritable())
-            return writeWholeFile(path, bytes);
-        fail("Cannot create file", path, file);
-    }
-    if (kind == os::Kind::Ordinary)
-        os::copyOwnerAndMode(path, file.handle());
-    if (file.write(bytes) != bytes.size())
-        streamWriteError();
-    if (!file.commit())
-        streamWriteError();
+    os::replace(path, bytes);
 }
 
 } // namespace platform

@@ -1,11 +1,12 @@
-// Systems without POSIX calls: Qt's own file information. A FIFO cannot lie
-// at the path there, and the database is not locked.
+// Systems without POSIX calls: Qt's own file information and safe writer. A
+// FIFO cannot lie at the path there, and the database is not locked.
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/files_os.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace platform {
 
@@ -32,11 +33,20 @@ QByteArray readOrdinary(const QString& path, qint64 maxSize)
     return bytes;
 }
 
-void copyOwnerAndMode(const QString&, int) {}
-
-bool folderTakesNoNewFile(const QString& path)
+void checkReplaceable(const QString& path)
 {
-    return !QFileInfo(QFileInfo(QFileInfo(path).canonicalFilePath()).absolutePath()).isWritable();
+    if (kindOf(path) == Kind::Other)
+        failOn("Cannot create file", path, QLatin1String(NotRegular));
+}
+
+void replace(const QString& path, const QByteArray& bytes)
+{
+    checkReplaceable(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        failOn("Cannot create file", path, file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        failStreamWrite();
 }
 
 } // namespace os

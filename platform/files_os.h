@@ -14,13 +14,12 @@ Kind kindOf(const QString& path);
 // block. Raises platform::Error with the open message.
 QByteArray readOrdinary(const QString& path, qint64 maxSize);
 
-// Gives the open file fd the owner, group and permission bits of the file at
-// path, as far as the process may.
-void copyOwnerAndMode(const QString& path, int fd);
+// Raises the "Cannot create file" error that replacing the file at path would
+// meet before writing anything; returns when there is none.
+void checkReplaceable(const QString& path);
 
-// Whether the folder of path refuses new files (a read-only or immutable
-// folder).
-bool folderTakesNoNewFile(const QString& path);
+// replaceWholeFile's work.
+void replace(const QString& path, const QByteArray& bytes);
 
 } // namespace platform::os
 
@@ -31,6 +30,9 @@ namespace platform {
 
 // Raises the message of a file too large to read.
 [[noreturn]] void failTooLarge(const QString& path, qint64 size, qint64 maxSize);
+
+// Raises "Stream write error".
+[[noreturn]] void failStreamWrite();
 
 constexpr const char* NotRegular = "Not a regular file";
 

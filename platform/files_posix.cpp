@@ -4,11 +4,19 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QThread>
 
+#include <acl/libacl.h>
+#include <attr/libattr.h>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +34,211 @@ QByteArray nativeName(const QString& path)
 QString systemReason(int error)
 {
     return qt_error_string(error);
+}
+
+[[noreturn]] void failCreate(const QString& path, int error)
+{
+    failOn("Cannot create file", path, systemReason(error));
+}
+
+QByteArray folderOf(const QByteArray& name)
+{
+    const qsizetype slash = name.lastIndexOf('/');
+    return slash > 0 ? name.left(slash) : QByteArray("/");
+}
+
+// The kernel's rule for links (fs.protected_symlinks), applied whatever the
+// system's setting: in a sticky folder everyone may write, only the
+// follower's own links and the folder owner's are followed, so a link
+// another user planted in /tmp cannot redirect a write.
+bool mayFollow(const QByteArray& link, const struct stat& linkInfo)
+{
+    struct stat folder {};
+    if (::stat(folderOf(link).constData(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == folder.st_uid;
+}
+
+// A process's open files (/proc/self/fd/1, /dev/stdout, /dev/fd/3): their
+// links name what the process has open, not a file to replace under it.
+bool isProcessFile(const QByteArray& name)
+{
+    if (name.startsWith("/proc/"))
+        return true;
+    char* folder = ::realpath(folderOf(name).constData(), nullptr);
+    const bool inProc = folder && QByteArray(folder).append('/').startsWith("/proc/");
+    std::free(folder);
+    return inProc;
+}
+
+// The file a write to path lands on: path itself, or the end of its chain of
+// links, each checked as the kernel would. Raises the create error naming
+// path when a link may not be followed.
+QByteArray writeTarget(const QString& path)
+{
+    QByteArray name = nativeName(QFileInfo(path).absoluteFilePath());
+    for (int links = 0; links < 40; ++links) {
+        if (isProcessFile(name))
+            failOn("Cannot create file", path, QLatin1String(NotRegular));
+        struct stat info {};
+        if (::lstat(name.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return name;
+        if (!mayFollow(name, info))
+            failOn("Cannot create file", path,
+                   QStringLiteral("Permission denied: the link belongs to another user in a shared folder"));
+        char target[PATH_MAX];
+        const ssize_t size = ::readlink(name.constData(), target, sizeof target);
+        if (size < 0)
+            failCreate(path, errno);
+        const QByteArray next(target, size);
+        name = next.startsWith('/') ? next : folderOf(name) + '/' + next;
+    }
+    failCreate(path, ELOOP);
+}
+
+// What replacing target needs: an ordinary file the user may write, or none.
+// Returns whether the file is there.
+bool checkTarget(const QString& path, const QByteArray& target, struct stat& info)
+{
+    if (::stat(target.constData(), &info) != 0)
+        return false;
+    if (!S_ISREG(info.st_mode))
+        failOn("Cannot create file", path, QLatin1String(NotRegular));
+    if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        failCreate(path, errno);
+    return true;
+}
+
+// Holds off the signals that end the process by default while a file is
+// written, so that the write is finished or undone first. A file-size
+// limit's SIGXFSZ is left to the write's own failure, reported as such.
+class SignalsHeld {
+public:
+    SignalsHeld()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ})
+            sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, &previous);
+    }
+
+    ~SignalsHeld()
+    {
+        if (!sigismember(&previous, SIGXFSZ)) {
+            sigset_t sizeLimit;
+            sigemptyset(&sizeLimit);
+            sigaddset(&sizeLimit, SIGXFSZ);
+            const timespec now{};
+            while (sigtimedwait(&sizeLimit, nullptr, &now) > 0) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t previous{};
+};
+
+// Bytes written at offset before the first failure (errno then says why).
+qint64 writeAt(int fd, const QByteArray& bytes, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+bool readAt(int fd, QByteArray& bytes, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// A shared file in a folder its users may not write into. An append writes
+// only the new bytes after the old ones, anything else all the bytes at
+// once; a failure puts back what the write covered and the old length.
+void writeInPlace(const QString& path, const QByteArray& target, const QByteArray& bytes)
+{
+    // Non-blocking and checked after opening: whatever was put at the path
+    // meanwhile, opening must not wait and only an ordinary file is written.
+    const int fd = ::open(target.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        failCreate(path, errno);
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        failCreate(path, errno);
+    if (!S_ISREG(info.st_mode))
+        failOn("Cannot create file", path, QLatin1String(NotRegular));
+
+    const qint64 oldSize = info.st_size;
+    QByteArray kept(std::min<qint64>(oldSize, bytes.size()), Qt::Uninitialized);
+    if (!readAt(fd, kept, 0))
+        failOn("Cannot open file", path, systemReason(errno));
+    const bool append = kept.size() == oldSize && bytes.startsWith(kept);
+    const qint64 from = append ? oldSize : 0;
+    const qint64 written = writeAt(fd, bytes.mid(from), from);
+    if (from + written == bytes.size() && ::ftruncate(fd, bytes.size()) == 0)
+        return;
+    const qint64 covered = std::min<qint64>(written, kept.size() - from);
+    const bool restored = (covered <= 0 || writeAt(fd, kept.mid(from, covered), from) == covered) &&
+                          ::ftruncate(fd, oldSize) == 0;
+    if (!restored)
+        throw Error(QStringLiteral("Stream write error: \"%1\" may be damaged, its old contents could not be put back")
+                        .arg(path));
+    failStreamWrite();
+}
+
+// A new file beside target, made as a plain create would make it (the
+// umask, the folder's default access list), under a name nobody else holds.
+int createBeside(const QByteArray& target, QByteArray& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// Gives the new file the old one's owner and group (as far as the process
+// may), permission bits, access list and extended attributes. Changing the
+// owner may clear the set-id bits, so the mode comes after it.
+void keepAttributes(const QByteArray& target, const struct stat& old, const QByteArray& name, int fd)
+{
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    (void)::fchmod(fd, old.st_mode & 07777);
+    if (acl_t acl = acl_get_file(target.constData(), ACL_TYPE_ACCESS)) {
+        (void)acl_set_fd(fd, acl);
+        acl_free(acl);
+    }
+    const int source = ::open(target.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (source >= 0) {
+        // The default check leaves out the access list, copied above.
+        (void)attr_copy_fd(target.constData(), source, name.constData(), fd, nullptr, nullptr);
+        ::close(source);
+    }
 }
 
 } // namespace
@@ -62,23 +275,41 @@ QByteArray readOrdinary(const QString& path, qint64 maxSize)
     return bytes;
 }
 
-void copyOwnerAndMode(const QString& path, int fd)
+void checkReplaceable(const QString& path)
 {
     struct stat info {};
-    if (fd < 0 || ::stat(nativeName(path).constData(), &info) != 0)
-        return;
-    // The owner only where the process may give it (root); else the group
-    // alone where the process belongs to it. Changing them may clear the
-    // set-id bits, so the mode comes last.
-    if (::fchown(fd, info.st_uid, info.st_gid) != 0)
-        (void)::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
-    (void)::fchmod(fd, info.st_mode & 07777);
+    checkTarget(path, writeTarget(path), info);
 }
 
-bool folderTakesNoNewFile(const QString& path)
+// The new file is renamed over the link's end, never over a link: a link
+// put at that name meanwhile is replaced, not followed.
+void replace(const QString& path, const QByteArray& bytes)
 {
-    const QString folder = QFileInfo(QFileInfo(path).canonicalFilePath()).absolutePath();
-    return ::access(nativeName(folder).constData(), W_OK | X_OK) != 0;
+    const QByteArray target = writeTarget(path);
+    struct stat old {};
+    const bool exists = checkTarget(path, target, old);
+    const SignalsHeld held;
+    QByteArray name;
+    const int fd = createBeside(target, name);
+    if (fd < 0) {
+        const int error = errno;
+        if (exists && (error == EACCES || error == EPERM))
+            return writeInPlace(path, target, bytes);
+        failCreate(path, error);
+    }
+    bool renamed = false;
+    const auto removeNew = qScopeGuard([&] {
+        if (!renamed)
+            ::unlink(name.constData());
+    });
+    if (exists)
+        keepAttributes(target, old, name, fd);
+    const bool written = writeAt(fd, bytes, 0) == bytes.size() && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written)
+        failStreamWrite();
+    if (::rename(name.constData(), target.constData()) != 0)
+        failCreate(path, errno);
+    renamed = true;
 }
 
 } // namespace os

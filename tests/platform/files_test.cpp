@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <acl/libacl.h>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <sys/acl.h>
+#include <sys/xattr.h>
 #include <cstdlib>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -202,8 +205,228 @@ TEST(Files, TooLargeFileIsRefusedBeforeReading)
     platform::writeWholeFile(path, QByteArray(11, 'x'));
     EXPECT_EQ(platform::readWholeFile(path, 11), QByteArray(11, 'x'));
     EXPECT_EQ(errorOf([&] { platform::readWholeFile(path, 10); }),
-              QString("Файл \"%1\" слишком большой (0,0 МБ): прочитать можно файл не больше 0,0 МБ").arg(path));
+              QString("Файл \"%1\" слишком большой (0,1 МБ): прочитать можно файл не больше 0,0 МБ").arg(path));
+    // Just above the limit still reads as more than the limit.
+    ASSERT_TRUE(QFile::resize(path, (qint64(64) << 20) + 1));
+    EXPECT_EQ(errorOf([&] { platform::readWholeFile(path, qint64(64) << 20); }),
+              QString("Файл \"%1\" слишком большой (64,1 МБ): прочитать можно файл не больше 64 МБ").arg(path));
     ASSERT_TRUE(QFile::resize(path, qint64(4) << 30));
     EXPECT_EQ(errorOf([&] { platform::readWholeFile(path, qint64(64) << 20); }),
               QString("Файл \"%1\" слишком большой (4096 МБ): прочитать можно файл не больше 64 МБ").arg(path));
+}
+
+namespace {
+
+// Another user's id, for links and folders a second user would own; lchown
+// needs no such account to exist.
+constexpr uid_t OtherUser = 54321;
+
+// A folder with the given owner and mode, made by root under dir.
+QString folderOwnedBy(const QTemporaryDir& dir, const QString& name, uid_t owner, mode_t mode)
+{
+    const QString folder = dir.filePath(name);
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 || ::chown(native.constData(), owner, owner) != 0 ||
+        ::chmod(native.constData(), mode) != 0)
+        return {};
+    return folder;
+}
+
+bool linkOwnedBy(const QString& target, const QString& link, uid_t owner)
+{
+    const QByteArray native = QFile::encodeName(link);
+    return ::symlink(QFile::encodeName(target).constData(), native.constData()) == 0 &&
+           ::lchown(native.constData(), owner, owner) == 0;
+}
+
+} // namespace
+
+// The kernel's rule for links in shared folders (fs.protected_symlinks): in
+// a sticky folder everyone may write, a link is followed only when it is the
+// writer's own or the folder owner's. Writing through a link must not get
+// past it by resolving the link itself.
+TEST(Files, LinksInSharedFoldersFollowTheKernelsRule)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "links and folders of a second user need root";
+    struct Case {
+        const char* what;
+        uid_t linkOwner, folderOwner;
+        mode_t folderMode;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"another user's link in a shared folder", OtherUser, 0, 01777, false},
+        {"the writer's own link", 0, OtherUser, 01777, true},
+        {"the folder owner's link", OtherUser, OtherUser, 01777, true},
+        {"a folder without the sticky bit", OtherUser, 0, 0777, true},
+        {"a sticky folder not everyone may write", OtherUser, 0, 01775, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool dangling : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (dangling ? ", dangling" : ""));
+            QTemporaryDir dir;
+            const QString victim = dir.filePath("victim.txt");
+            if (!dangling)
+                platform::writeWholeFile(victim, "victim's");
+            const QString shared = folderOwnedBy(dir, "shared", c.folderOwner, c.folderMode);
+            ASSERT_FALSE(shared.isEmpty());
+            const QString link = shared + "/rep.txt";
+            ASSERT_TRUE(linkOwnedBy(victim, link, c.linkOwner));
+
+            const QString message = errorOf([&] { platform::replaceWholeFile(link, "report"); });
+            if (c.followed) {
+                EXPECT_EQ(message, QString());
+                EXPECT_EQ(contents(victim), QByteArray("report"));
+            } else {
+                EXPECT_TRUE(message.startsWith(QString("Cannot create file \"%1\". Permission denied").arg(link)))
+                    << message.toStdString();
+                EXPECT_EQ(contents(victim), dangling ? QByteArray("<missing>") : QByteArray("victim's"));
+                EXPECT_EQ(QFileInfo(link).symLinkTarget(), victim);
+            }
+        }
+    }
+}
+
+// The rule holds for every link of a chain, not only the first.
+TEST(Files, EveryLinkOfAChainIsChecked)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "links and folders of a second user need root";
+    QTemporaryDir dir;
+    const QString victim = dir.filePath("victim.txt");
+    platform::writeWholeFile(victim, "victim's");
+    const QString shared = folderOwnedBy(dir, "shared", 0, 01777);
+    ASSERT_FALSE(shared.isEmpty());
+    ASSERT_TRUE(linkOwnedBy(victim, shared + "/planted", OtherUser));
+    const QString own = dir.filePath("own.txt");
+    ASSERT_TRUE(linkOwnedBy(shared + "/planted", own, 0));
+    EXPECT_TRUE(errorOf([&] { platform::replaceWholeFile(own, "x"); }).contains("Permission denied"));
+    EXPECT_EQ(contents(victim), QByteArray("victim's"));
+}
+
+// An open file of a process (/dev/stdout, /proc/self/fd/N) is no file to
+// replace: renaming over what it points at would swap the file under the
+// process writing it.
+TEST(Files, OpenFilesOfProcessesAreNotReplaced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    platform::writeWholeFile(path, "output");
+    QFile open(path);
+    ASSERT_TRUE(open.open(QIODevice::ReadOnly));
+    for (const QString& name : {QString("/proc/self/fd/%1").arg(open.handle()), QString("/dev/fd/%1").arg(open.handle())}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(errorOf([&] { platform::replaceWholeFile(name, "x"); }),
+                  QString("Cannot create file \"%1\". Not a regular file").arg(name));
+    }
+    EXPECT_EQ(contents(path), QByteArray("output"));
+}
+
+// An existing file the user may not write gets the system's reason, as a
+// missing folder does.
+TEST(Files, UnwritableFileGivesTheSystemsReason)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("database.btl");
+    platform::writeWholeFile(path, "old");
+    const bool root = geteuid() == 0;
+    if (root ? !makeReadOnly(path, true) : !QFile::setPermissions(path, QFileDevice::ReadOwner))
+        GTEST_SKIP() << "cannot make a file read-only here";
+    const QString message = errorOf([&] { platform::replaceWholeFile(path, "new"); });
+    if (root)
+        makeReadOnly(path, false);
+    EXPECT_EQ(message, QString("Cannot create file \"%1\". %2")
+                           .arg(path, root ? "Operation not permitted" : "Permission denied"));
+    EXPECT_EQ(contents(path), QByteArray("old"));
+}
+
+namespace {
+
+// Runs the in-place write of bytes over a file holding old, in a folder that
+// takes no new file, under a file-size limit; returns the error.
+QString inPlaceUnderLimit(const QString& path, const QByteArray& old, const QByteArray& bytes, rlim_t limit)
+{
+    platform::writeWholeFile(path, old);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!makeReadOnly(folder, true))
+        return "<skip>";
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const QString message = errorOf([&] { platform::replaceWholeFile(path, bytes); });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    makeReadOnly(folder, false);
+    return message;
+}
+
+} // namespace
+
+// Written in place, a write that fails part-way (a full disk, a size limit)
+// puts the old bytes back instead of leaving a cut file, and the size limit's
+// signal does not end the process.
+TEST(Files, FailedInPlaceWritesPutTheOldBytesBack)
+{
+    struct Case {
+        const char* what;
+        QByteArray old, bytes;
+        rlim_t limit;
+    };
+    const QByteArray record = QByteArray(2000, 'o');
+    const Case cases[] = {
+        {"an append", record, record + QByteArray(3000, 'a'), 2500},
+        {"a longer rewrite", record, QByteArray(4000, 'n'), 3000},
+        {"a shorter rewrite", record, QByteArray(1000, 'n'), 500},
+    };
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_DFL);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("database.btl");
+        const QString message = inPlaceUnderLimit(path, c.old, c.bytes, c.limit);
+        if (message == "<skip>")
+            GTEST_SKIP() << "cannot make a folder read-only here";
+        EXPECT_EQ(message, QString("Stream write error"));
+        EXPECT_EQ(contents(path), c.old);
+    }
+    std::signal(SIGXFSZ, previousHandler);
+}
+
+// The replacing file keeps the old one's access list (whose mask is not the
+// group's bits) and its user attributes.
+TEST(Files, ReplaceKeepsAccessListsAndUserAttributes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("database.btl");
+    const QByteArray name = QFile::encodeName(path);
+    platform::writeWholeFile(path, "old");
+    ASSERT_EQ(::chmod(name.constData(), 0600), 0);
+    const QByteArray text = "u::rw-,u:" + QByteArray::number(OtherUser) + ":rw-,g::---,m::rw-,o::---";
+    acl_t acl = acl_from_text(text.constData());
+    ASSERT_NE(acl, nullptr);
+    const bool aclSet = acl_set_file(name.constData(), ACL_TYPE_ACCESS, acl) == 0;
+    acl_free(acl);
+    if (!aclSet || ::setxattr(name.constData(), "user.note", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "this file system keeps no access lists or user attributes";
+    const auto aclText = [&] {
+        acl_t now = acl_get_file(name.constData(), ACL_TYPE_ACCESS);
+        char* chars = acl_to_any_text(now, nullptr, ',', 0);
+        const QByteArray result(chars);
+        acl_free(chars);
+        acl_free(now);
+        return result;
+    };
+    const QByteArray before = aclText();
+
+    platform::replaceWholeFile(path, "new");
+    EXPECT_EQ(contents(path), QByteArray("new"));
+    EXPECT_EQ(aclText(), before);
+    char value[16] = {};
+    EXPECT_EQ(::getxattr(name.constData(), "user.note", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
+    struct stat info {};
+    ASSERT_EQ(::stat(name.constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0660u); // the group bits show the mask
 }
