@@ -1,9 +1,13 @@
 #include "refdb/append.h"
 
 #include "platform/ansitext.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/inttext.h"
 #include "refdb/dbfile.h"
+#include "refdb/loader.h"
+
+#include <QDir>
 
 namespace refdb {
 
@@ -34,6 +38,37 @@ QByteArray withCrLfLineEnds(const QByteArray& bytes)
         }
     }
     return result;
+}
+
+[[noreturn]] void refuse(const QString& why)
+{
+    throw platform::Error(why + QStringLiteral(": запись не добавлена"));
+}
+
+// The file with the lines appended, once it is sure that the program can
+// read it back and that its list of records ends with the new one.
+QByteArray checkedAppend(const QString& path, const QStringList& newLines, qint64 maxSize)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    const QByteArray bytes = appendedBytes(platform::readWholeFile(path, maxSize), newLines);
+    if (bytes.size() > maxSize)
+        refuse(QStringLiteral("База данных \"%1\" стала бы слишком большой (%2 МБ), а прочитать можно файл не больше "
+                              "%3 МБ")
+                   .arg(name, platform::megabytes(bytes.size(), true), platform::megabytes(maxSize, false)));
+    const QStringList lines = splitLines(platform::fromAnsi(bytes));
+    ReferenceTable table;
+    try {
+        loadTable(lines, table);
+    } catch (const platform::Error& e) {
+        refuse(QStringLiteral("Файл \"%1\" не читается как база данных (%2)").arg(name, e.message()));
+    }
+    const qsizetype listEnd = table.RefNames.size() * RecordLines;
+    if (listEnd != lines.size())
+        refuse(QStringLiteral("В базе данных \"%1\" строка %2 пуста: на ней кончается список записей, и новая "
+                              "запись после неё не появилась бы")
+                   .arg(name)
+                   .arg(listEnd + 1));
+    return bytes;
 }
 
 } // namespace
@@ -94,13 +129,18 @@ QByteArray appendedBytes(const QByteArray& oldBytes, const QStringList& newLines
     return bytes;
 }
 
-QByteArray appendRecord(const QString& path, const QStringList& newLines)
+QByteArray appendRecord(const QString& path, const QStringList& newLines, qint64 maxSize)
 {
     platform::FileLock lock;
     lockForWriting(lock, path);
-    const QByteArray bytes = appendedBytes(platform::readWholeFile(path, MaxFileSize), newLines);
+    const QByteArray bytes = checkedAppend(path, newLines, maxSize);
     platform::replaceWholeFile(path, bytes);
     return bytes;
+}
+
+void checkAppendable(const QString& path, const QStringList& newLines, qint64 maxSize)
+{
+    checkedAppend(path, newLines, maxSize);
 }
 
 } // namespace refdb

@@ -1,5 +1,6 @@
 #pragma once
 // Appending the user's result to the database file.
+#include "refdb/dbfile.h"
 #include "refdb/reftable.h"
 
 #include <QByteArray>
@@ -41,9 +42,16 @@ QByteArray appendedBytes(const QByteArray& oldBytes, const QStringList& newLines
 // Reads the file at path and replaces it with the record appended; returns
 // what was written. Both steps run under the database's lock
 // (lockForWriting), so two copies of the program adding at once keep both
-// records. A missing file raises "Cannot open file ..." and nothing is
-// created; a failed write raises "Cannot create file ..." (or "Stream write
-// error") and leaves the old file whole.
-QByteArray appendRecord(const QString& path, const QStringList& newLines);
+// records. Only a database is appended to, and only where the record will
+// show: the file with the record must load (loadTable) with the new record
+// as its last, and stay within maxSize, or platform::Error says why
+// and nothing is written. A missing file raises "Cannot open file ..." and
+// nothing is created; a failed write raises "Cannot create file ..." (or
+// "Stream write error") and leaves the old file whole.
+QByteArray appendRecord(const QString& path, const QStringList& newLines, qint64 maxSize = MaxFileSize);
+
+// Raises the error appendRecord would raise before writing, without writing
+// or locking anything.
+void checkAppendable(const QString& path, const QStringList& newLines, qint64 maxSize = MaxFileSize);
 
 } // namespace refdb

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace refdb {
 
@@ -14,10 +13,14 @@ namespace {
 
 const QString FileName = QStringLiteral("database.btl");
 
+// $XDG_DATA_HOME only when absolute: the base directory rules ignore a
+// relative one, which would put the file under the working directory.
 QString userDatabasePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/brontel/") +
-           FileName;
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!QDir::isAbsolutePath(data))
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    return data + QStringLiteral("/brontel/") + FileName;
 }
 
 // Written whole under a temporary name and renamed, so a second program
@@ -78,7 +81,7 @@ void lockForWriting(platform::FileLock& lock, const QString& path)
 {
     if (!lock.acquire(path, std::chrono::seconds(5)))
         throw platform::Error(
-            QStringLiteral("База данных \"%1\" занята: в неё пишет другая копия программы. Попробуйте ещё раз")
+            QStringLiteral("База данных \"%1\" занята: её заблокировал другой процесс. Попробуйте ещё раз")
                 .arg(QDir::toNativeSeparators(path)));
 }
 

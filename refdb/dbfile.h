@@ -14,7 +14,7 @@ namespace refdb {
 // - database.btl in the folder of the running executable when it is there (a
 //   build folder, a copy unpacked anywhere);
 // - otherwise the user's own file, <generic data folder>/brontel/database.btl
-//   ($XDG_DATA_HOME, by default ~/.local/share). When it is missing it is
+//   ($XDG_DATA_HOME when it is absolute, by default ~/.local/share). When it is missing it is
 //   first made from the installed factory copy, share/brontel/database.btl
 //   beside the executable's bin folder, so any install prefix works; a failed
 //   copy raises platform::Error "Cannot open file ..." (the factory copy) or

@@ -110,7 +110,8 @@ TEST(Append, FailedWriteKeepsTheOldFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("database.btl");
-    testfiles::write(path, "old\n");
+    const QByteArray old = (testfiles::records(1).join("\n") + "\n").toLatin1();
+    testfiles::write(path, old);
     if (!testfiles::makeReadOnly(dir.path(), true) || !testfiles::makeUnwritable(path, true))
         GTEST_SKIP() << "cannot make a folder read-only here";
     const QString appendError = errorOf([&] { refdb::appendRecord(path, Record); });
@@ -120,7 +121,7 @@ TEST(Append, FailedWriteKeepsTheOldFile)
     const QString expected = QString("Cannot create file \"%1\". ").arg(path);
     EXPECT_TRUE(appendError.startsWith(expected)) << appendError.toStdString();
     EXPECT_TRUE(restoreError.startsWith(expected)) << restoreError.toStdString();
-    EXPECT_EQ(contents(path), QByteArray("old\n"));
+    EXPECT_EQ(contents(path), old);
 }
 
 // An administrator's shared file in a folder the users may not write into:
@@ -129,7 +130,8 @@ TEST(Append, ReadOnlyFolderWithAWritableFileTakesTheRecord)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("database.btl");
-    testfiles::write(path, "old\r\n");
+    const QByteArray old = (testfiles::records(1).join("\r\n") + "\r\n").toLatin1();
+    testfiles::write(path, old);
     if (!testfiles::makeReadOnly(dir.path(), true))
         GTEST_SKIP() << "cannot make a folder read-only here";
     const QString appendError = errorOf([&] { refdb::appendRecord(path, Record); });
@@ -137,7 +139,74 @@ TEST(Append, ReadOnlyFolderWithAWritableFileTakesTheRecord)
     const QString restoreError = errorOf([&] { refdb::restoreFactory(path); });
     testfiles::makeReadOnly(dir.path(), false);
     EXPECT_EQ(appendError, QString());
-    EXPECT_EQ(appended, refdb::appendedBytes("old\r\n", Record));
+    EXPECT_EQ(appended, old + RecordAfter);
     EXPECT_EQ(restoreError, QString());
     EXPECT_EQ(contents(path), refdb::factoryFileBytes());
+}
+
+namespace {
+
+QByteArray lines(const QStringList& list, const char* end = "\r\n")
+{
+    return (list.join(end) + end).toLatin1();
+}
+
+} // namespace
+
+// Only a database takes a record, and only one whose list of records will
+// reach it: anything else is refused, saying why, and left as it was.
+TEST(Append, OnlyADatabaseThatWillShowTheRecordTakesIt)
+{
+    const QStringList three = testfiles::records(3);
+    const struct {
+        const char* what;
+        QByteArray old;
+        QString error; // empty: taken
+    } cases[] = {
+        {"a database", lines(three), ""},
+        {"a database with LF line ends and none at the end", lines(three, "\n").chopped(1), ""},
+        {"an empty file", "", ""},
+        {"a blank line after three records", lines(three) + "\r\n" + lines(testfiles::records(1)),
+         "строка 22 пуста: на ней кончается список записей"},
+        {"a blank line at the end", lines(three) + "\r\n", "строка 22 пуста"},
+        {"a value out of range", lines(three).replace("\r\n202\r\n", "\r\n99999999999\r\n"),
+         "не читается как база данных ('99999999999' is not a valid integer value)"},
+        {"a shell's start-up file", "# ~/.bashrc\nalias ll='ls -l'\nexport PATH\n",
+         "не читается как база данных ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("database.btl");
+        testfiles::write(path, c.old);
+        const QString message = errorOf([&] { refdb::appendRecord(path, Record); });
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(message, QString());
+            EXPECT_EQ(contents(path), refdb::appendedBytes(c.old, Record));
+        } else {
+            EXPECT_TRUE(message.contains(c.error) && message.contains(path) &&
+                        message.endsWith(": запись не добавлена"))
+                << message.toStdString();
+            EXPECT_EQ(contents(path), c.old);
+            EXPECT_EQ(errorOf([&] { refdb::checkAppendable(path, Record); }), message);
+        }
+    }
+}
+
+// A record that would take the file past what start-up reads is refused
+// before anything is written; one that reaches the limit exactly is taken.
+TEST(Append, RecordPastTheReadLimitIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("database.btl");
+    const QByteArray old = lines(testfiles::records(3));
+    const qint64 limit = old.size() + RecordAfter.size();
+    testfiles::write(path, old);
+    EXPECT_EQ(errorOf([&] { refdb::appendRecord(path, Record, limit - 1); }),
+              QString("База данных \"%1\" стала бы слишком большой (0,1 МБ), а прочитать можно файл не больше 0,0 "
+                      "МБ: запись не добавлена")
+                  .arg(path));
+    EXPECT_EQ(contents(path), old);
+    EXPECT_EQ(errorOf([&] { refdb::appendRecord(path, Record, limit); }), QString());
+    EXPECT_EQ(contents(path), old + RecordAfter);
 }

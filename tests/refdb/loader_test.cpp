@@ -207,7 +207,7 @@ TEST(Loader, HostileFiles)
              testfiles::write(p, "");
              QFile::resize(p, refdb::MaxFileSize + 1);
          },
-         0, "Файл \"%1\" слишком большой (64,0 МБ): прочитать можно файл не больше 64 МБ"},
+         0, "Файл \"%1\" слишком большой (64,1 МБ): прочитать можно файл не больше 64 МБ"},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -54,19 +54,21 @@ TEST(Lock, HeldLockFailsClearlyAndADeadHolderReleasesIt)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("database.btl");
-    testfiles::write(path, "old\r\n");
+    const QByteArray old = (testfiles::records(1).join("\r\n") + "\r\n").toLatin1();
+    const QStringList record = testfiles::records(1);
+    testfiles::write(path, old);
     std::unique_ptr<QProcess> holder(start({"hold", path}));
     ASSERT_TRUE(holder->waitForReadyRead(10000));
     ASSERT_EQ(holder->readLine(), QByteArray("locked\n"));
 
     const QString busy =
-        QString("База данных \"%1\" занята: в неё пишет другая копия программы. Попробуйте ещё раз").arg(path);
-    EXPECT_EQ(testfiles::errorOf([&] { refdb::appendRecord(path, {"x", "1"}); }), busy);
+        QString("База данных \"%1\" занята: её заблокировал другой процесс. Попробуйте ещё раз").arg(path);
+    EXPECT_EQ(testfiles::errorOf([&] { refdb::appendRecord(path, record); }), busy);
     EXPECT_EQ(testfiles::errorOf([&] { refdb::restoreFactory(path); }), busy);
-    EXPECT_EQ(testfiles::contents(path), QByteArray("old\r\n"));
+    EXPECT_EQ(testfiles::contents(path), old);
 
     holder->kill();
     holder->waitForFinished();
-    refdb::appendRecord(path, {"x", "1"});
-    EXPECT_EQ(testfiles::contents(path), QByteArray("old\r\nx\r\n1\r\n"));
+    refdb::appendRecord(path, record);
+    EXPECT_EQ(testfiles::contents(path), old + old);
 }
