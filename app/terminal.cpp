@@ -15,6 +15,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -229,7 +230,9 @@ std::optional<Options> CommandLine::runOptions()
     return options;
 }
 
-// Found now, not after a run of several minutes.
+// Found now, not after a run of several minutes: everything the write would
+// refuse before writing (a FIFO, a device, /dev/stdout, a link it may not
+// follow, a file the user may not write).
 bool CommandLine::checkReportPath(const QString& path)
 {
     if (path.isEmpty()) {
@@ -245,7 +248,12 @@ bool CommandLine::checkReportPath(const QString& path)
     else if (!folder.isWritable())
         error = QStringLiteral("--report: the folder '%1' is not writable.").arg(folder.filePath());
     else
-        return true;
+        try {
+            platform::checkReplaceable(path);
+            return true;
+        } catch (const platform::Error& e) {
+            error = QStringLiteral("--report: ") + platform::errorBoxText(e.message());
+        }
     return false;
 }
 
@@ -262,6 +270,11 @@ bool CommandLine::checkSave(RunOptions& run)
     const bool allTests = std::all_of(ticked.begin() + 1, ticked.end(), [](bool t) { return t; });
     if (const refdb::Refusal refusal = refdb::checkNewRecord(name, allTests); refusal != refdb::Refusal::None) {
         error = refdb::refusalMessage(refusal);
+        return false;
+    }
+    if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; })) {
+        error = QStringLiteral("--save-result: the name has a control character (a tab, an escape), which the "
+                               "list of processors cannot show.");
         return false;
     }
     if (run.threads > 1) {
@@ -281,7 +294,13 @@ bool CommandLine::checkSave(RunOptions& run)
     else if (!file.isReadable() || !file.isWritable())
         error = QStringLiteral("the database file '%1' is not readable and writable.").arg(run.databasePath);
     else
-        return true;
+        try { // the scores do not change whether the file takes a record
+            refdb::checkAppendable(run.databasePath, refdb::recordLines(name, refdb::ScoreRow{}));
+            platform::checkReplaceable(run.databasePath);
+            return true;
+        } catch (const platform::Error& e) {
+            error = platform::errorBoxText(e.message());
+        }
     return false;
 }
 
@@ -510,6 +529,15 @@ void warnOfSpread(const Measured& m, const Progress& progress, int repetitions)
     }
 }
 
+// A file's error on its own line, naming the file when the message does not.
+void fileError(const QString& path, const QString& message)
+{
+    const QString named = message.contains(QDir::toNativeSeparators(path))
+                              ? message
+                              : QStringLiteral("%1 (\"%2\")").arg(message, QDir::toNativeSeparators(path));
+    errorLine(platform::errorBoxText(named));
+}
+
 // Each failure is reported on its own line; returns false if any failed.
 bool writeFiles(const Measured& m, const RunOptions& options, const QStringList& reportLines)
 {
@@ -518,7 +546,7 @@ bool writeFiles(const Measured& m, const RunOptions& options, const QStringList&
             platform::replaceWholeFile(options.reportPath,
                                        report::fileBytes(report::fileLines(reportLines, options.note)));
     } catch (const platform::Error& e) {
-        errorLine(platform::errorBoxText(e.message()));
+        fileError(options.reportPath, e.message());
         return false;
     }
     if (!options.saveName)
@@ -528,11 +556,12 @@ bool writeFiles(const Measured& m, const RunOptions& options, const QStringList&
                             refdb::recordLines(*options.saveName,
                                                refdb::storedScores(m.single.TotalScore, m.single.TestScore)));
     } catch (const platform::Error& e) {
-        errorLine(platform::errorBoxText(e.message()));
+        fileError(options.databasePath, e.message());
         return false;
     }
     const QString where = QFileInfo(options.databasePath).absoluteFilePath();
-    toStderr(platform::toTerminal(QStringLiteral("added \"%1\" to %2\n").arg(*options.saveName, where)));
+    toStderr(platform::toTerminal(shownSafely(QStringLiteral("added \"%1\" to %2").arg(*options.saveName, where)) +
+                                  u'\n'));
     return true;
 }
 
@@ -602,7 +631,7 @@ int runInTerminal(int argc, char* argv[])
     const std::optional<Options> options = commandLine.parse(QCoreApplication::arguments());
     if (!options) {
         errorLine(commandLine.error);
-        toStderr(platform::toTerminal(u'\n' + commandLine.help()));
+        toStderr("Try 'brontel --help' for more information.\n");
         return WrongUsage;
     }
     switch (options->mode) {

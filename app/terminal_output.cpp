@@ -25,6 +25,11 @@ extern "C" void onInterrupt(int)
 
 InterruptScope::InterruptScope()
 {
+    // Ignored when the program started (a background job, nohup): it stays
+    // ignored, as the shell meant.
+    sigaction(SIGINT, nullptr, &previous);
+    if (previous.sa_handler == SIG_IGN)
+        return;
     struct sigaction interrupt {};
     interrupt.sa_handler = onInterrupt;
     interrupt.sa_flags = SA_RESTART; // the progress output goes on undisturbed
@@ -71,9 +76,21 @@ void toStderr(const QByteArray& bytes)
     std::fflush(stderr);
 }
 
+QString shownSafely(const QString& text)
+{
+    QString shown;
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            shown += QStringLiteral("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 void errorLine(const QString& message)
 {
-    toStderr(platform::toTerminal(QStringLiteral("brontel: ") + message + u'\n'));
+    toStderr(platform::toTerminal(QStringLiteral("brontel: ") + shownSafely(message) + u'\n'));
 }
 
 } // namespace terminal

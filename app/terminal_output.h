@@ -26,7 +26,12 @@ bool prepareStreams();
 // Standard error: nowhere to report its own failure.
 void toStderr(const QByteArray& bytes);
 
-// "brontel: <message>" as a line on standard error, in the terminal's encoding.
+// The text with each control character written as \xHH, so that nothing
+// taken from the user (a name, a path) can steer the terminal.
+QString shownSafely(const QString& text);
+
+// "brontel: <message>" as a line on standard error, in the terminal's
+// encoding, shown safely.
 void errorLine(const QString& message);
 
 // Set to 1 by Ctrl+C while an InterruptScope lives; the workloads and the

@@ -36,10 +36,13 @@ def error_lines(stderr):
     return [line for line in stderr.split(b"\n") if line and not line.startswith(progress)]
 
 
+TRY_HELP = b"Try 'brontel --help' for more information.\n"
+
+
 def assert_error_lines_named(case, stderr):
     for line in error_lines(stderr):
-        if line.startswith(b"Usage:"):
-            break  # the help that follows a wrong option
+        if line + b"\n" == TRY_HELP:
+            continue  # the pointer that follows a wrong option
         case.assertTrue(line.startswith(b"brontel: "), line)
 
 
@@ -101,18 +104,51 @@ class OneTest(unittest.TestCase):
             self.assertEqual(shown[6:-1], saved[:11])
             self.assertEqual(saved[13], "")
 
-    # A report file that cannot be written is found before the run.
+    # A report file that cannot be written is found before the run: each of
+    # these once cost a whole run, or wrote where it must not.
     def test_report_file_refused_before_the_run(self):
         with tempfile.TemporaryDirectory() as folder:
-            cases = [("/nonexistent-brontel-folder/r.txt", "the folder '/nonexistent-brontel-folder' does not exist"),
-                     (folder, "'%s' is a folder" % folder)]
+            fifo = os.path.join(folder, "fifo.txt")
+            os.mkfifo(fifo)
+            own = os.path.join(folder, "out.txt")
+            os.symlink("/dev/stdout", own)
+            cases = [("/nonexistent-brontel-folder/r.txt", "the folder '/nonexistent-brontel-folder' does not exist."),
+                     (folder, "'%s' is a folder." % folder),
+                     (fifo, 'Cannot create file "%s". Not a regular file.' % fifo),
+                     ("/dev/null", 'Cannot create file "/dev/null". Not a regular file.'),
+                     ("/dev/stdout", 'Cannot create file "/dev/stdout". Not a regular file.'),
+                     (own, 'Cannot create file "%s". Not a regular file.' % own)]
+            if os.geteuid() == 0:
+                cases.append(planted_link(folder))
             for path, message in cases:
                 with self.subTest(path=path):
-                    done = run("--run", "--tests", "3", "--report", path)
+                    with open(os.path.join(folder, "stdout"), "wb") as stdout:
+                        done = subprocess.run([PROGRAM, "--run", "--tests", "3", "--report", path],
+                                              env=environment(), stdout=stdout, stderr=subprocess.PIPE, timeout=120)
                     self.assertEqual(done.returncode, 2)
-                    self.assertEqual(done.stdout, b"")
-                    self.assertTrue(done.stderr.startswith(("brontel: --report: " + message).encode()), done.stderr)
-                    self.assertNotIn(b"repetition 1", done.stderr)
+                    self.assertEqual(os.path.getsize(os.path.join(folder, "stdout")), 0)
+                    self.assertEqual(done.stderr, ("brontel: --report: %s\n" % message).encode() + TRY_HELP)
+            self.assertEqual(os.stat(fifo).st_mode & 0o170000, 0o010000)
+            if os.geteuid() == 0:
+                with open(os.path.join(folder, "victim.txt")) as f:
+                    self.assertEqual(f.read(), "root's")
+
+
+# Another user's link in a shared folder (sticky, everyone may write), to a
+# file of root's: the kernel would not follow it for root, so neither may
+# the program. Returns the link and the message it gets.
+def planted_link(folder):
+    victim = os.path.join(folder, "victim.txt")
+    with open(victim, "w") as f:
+        f.write("root's")
+    shared = os.path.join(folder, "shared")
+    os.mkdir(shared)
+    os.chmod(shared, 0o1777)
+    link = os.path.join(shared, "rep.txt")
+    os.symlink(victim, link)
+    os.lchown(link, 54321, 54321)
+    return link, ('Cannot create file "%s". Permission denied: the link belongs to another user in a shared '
+                  'folder.' % link)
 
 
 class Refusals(unittest.TestCase):
@@ -148,7 +184,8 @@ class Refusals(unittest.TestCase):
                 self.assertEqual(done.returncode, 2)
                 self.assertEqual(done.stdout, b"")
                 self.assertIn(message.encode(), done.stderr)
-                self.assertIn(b"Usage:", done.stderr)
+                self.assertTrue(done.stderr.endswith(b"\n" + TRY_HELP), done.stderr)
+                self.assertNotIn(b"Usage:", done.stderr)
                 self.assertNotIn(b"repetition 1", done.stderr)
                 self.assertNotIn(b"burn-in 1 s", done.stderr)
                 self.assertTrue(done.stderr.startswith(b"brontel: "), done.stderr)
@@ -203,6 +240,24 @@ class Interrupt(unittest.TestCase):
         self.assertNotIn("total", result)
         self.assertTrue(errors.endswith(b"interrupted\n"))
 
+    # Started with Ctrl+C ignored (a background job, nohup): it stays ignored.
+    def test_ignored_sigint_stays_ignored(self):
+        process = subprocess.Popen([PROGRAM, "--run", "--tests", "3,5", "--repetitions", "2", "--json"],
+                                   env=environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_IGN))
+        try:
+            for line in process.stderr:
+                if line.startswith(b"test 5, repetition 1 "):
+                    break
+            process.send_signal(signal.SIGINT)
+            output, errors = process.communicate(timeout=120)
+        finally:
+            process.kill()
+            process.wait()
+        self.assertEqual(process.returncode, 0, errors)
+        self.assertFalse(json.loads(output)["cancelled"])
+        self.assertTrue(errors.endswith(b"finished\n"))
+
 
 def processor_model():
     with open("/proc/cpuinfo") as f:
@@ -255,7 +310,7 @@ class OutputFailures(unittest.TestCase):
             done = subprocess.run(["sh", "-c", 'ulimit -f 0; exec "$0" "$@"', PROGRAM, "--run", "--tests", "3",
                                    "--report", path], env=environment(), capture_output=True, timeout=120)
             self.assertEqual(done.returncode, 1, done.stderr)
-            self.assertIn(b"brontel: Stream write error", done.stderr)
+            self.assertIn(('brontel: Stream write error ("%s")\n' % path).encode(), done.stderr)
             self.assertEqual(os.listdir(folder), [])
             self.assertIn("Тест 3 - Заполнение таблиц: ".encode(), done.stdout)
             assert_error_lines_named(self, done.stderr)
@@ -438,6 +493,12 @@ class SaveResult(unittest.TestCase):
     # The add window's refusals and messages, before anything runs.
     def test_refusals(self):
         path = self.scratch_database("database.btl")
+        blank = os.path.join(self.folder.name, "blank.btl")
+        with open(blank, "wb") as f:
+            f.write(b"cpu\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n\r\n")
+        shell = os.path.join(self.folder.name, ".bashrc")
+        with open(shell, "wb") as f:
+            f.write(b"# ~/.bashrc\nexport PATH\n")
         cases = [
             (["--save-result", ""], "Введите название, которое будет отображаться в списке сравнения!"),
             (["--save-result", "x", "--tests", "1,2,3,4"], "Для добавления результата должны быть пройдены все тесты!"),
@@ -447,6 +508,16 @@ class SaveResult(unittest.TestCase):
              "--save-result stores single-thread scores: leave out --threads."),
             (["--save-result", "x", "--database", path + ".missing"],
              "there is no database file '%s.missing'." % path),
+            *[(["--save-result", name], "--save-result: the name has a control character (a tab, an escape), "
+                                        "which the list of processors cannot show.")
+              for name in ("a\x1b[2Jb", "a\tb", "\x7f", "a\x01")],
+            # A name of blanks passes, as in the add window; the file does not.
+            (["--save-result", "   ", "--database", blank],
+             'В базе данных "%s" строка 8 пуста: на ней кончается список записей, и новая запись после неё не '
+             'появилась бы: запись не добавлена.' % blank),
+            (["--save-result", "x", "--database", shell],
+             'Файл "%s" не читается как база данных (\'export PATH\' is not a valid integer value): запись не '
+             'добавлена.' % shell),
         ]
         for args, message in cases:
             with self.subTest(args=args):
@@ -455,8 +526,11 @@ class SaveResult(unittest.TestCase):
                 self.assertEqual(done.stdout, b"")
                 self.assertTrue(done.stderr.startswith(("brontel: %s\n" % message).encode()), done.stderr)
                 self.assertNotIn(b"repetition 1", done.stderr)
+                self.assertNotIn(b"\x1b", done.stderr)
         with open(path, "rb") as f:
             self.assertEqual(f.read(), self.factory)
+        with open(shell, "rb") as f:
+            self.assertEqual(f.read(), b"# ~/.bashrc\nexport PATH\n")
 
     # Three machines saving into one shared file at the same moment: the
     # database's lock keeps every record.

@@ -188,6 +188,23 @@ private slots:
         QCOMPARE(frmMain->cbxR1->count(), 0);
     }
 
+    // A relative XDG_DATA_HOME is ignored, as the base directory rules say:
+    // the file never lands under the working directory.
+    void aRelativeDataHomeIsIgnored()
+    {
+        const QByteArray home = qgetenv("HOME");
+        const QByteArray data = qgetenv("XDG_DATA_HOME");
+        QTemporaryDir scratch;
+        qputenv("HOME", QFile::encodeName(scratch.path()));
+        qputenv("XDG_DATA_HOME", "rel/data");
+        const QString path = refdb::databasePath();
+        qputenv("HOME", home);
+        qputenv("XDG_DATA_HOME", data);
+        QCOMPARE(path, scratch.path() + "/.local/share/brontel/database.btl");
+        QCOMPARE(testfiles::contents(path), refdb::factoryFileBytes());
+        QVERIFY(!QFileInfo::exists("rel"));
+    }
+
     // A database.btl beside the executable wins over the user's file.
     void aFileBesideTheProgramIsUsedFirst()
     {
