@@ -240,16 +240,21 @@ class Interrupt(unittest.TestCase):
         self.assertNotIn("total", result)
         self.assertTrue(errors.endswith(b"interrupted\n"))
 
-    # Started with Ctrl+C ignored (a background job, nohup): it stays ignored.
-    def test_ignored_sigint_stays_ignored(self):
+    # Started with Ctrl+C and SIGTERM ignored (a background job, nohup):
+    # they stay ignored.
+    def test_ignored_signals_stay_ignored(self):
+        def ignore():
+            signal.signal(signal.SIGINT, signal.SIG_IGN)
+            signal.signal(signal.SIGTERM, signal.SIG_IGN)
         process = subprocess.Popen([PROGRAM, "--run", "--tests", "3,5", "--repetitions", "2", "--json"],
                                    env=environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                   preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_IGN))
+                                   preexec_fn=ignore)
         try:
             for line in process.stderr:
                 if line.startswith(b"test 5, repetition 1 "):
                     break
             process.send_signal(signal.SIGINT)
+            process.send_signal(signal.SIGTERM)
             output, errors = process.communicate(timeout=120)
         finally:
             process.kill()
