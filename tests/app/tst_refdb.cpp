@@ -176,7 +176,7 @@ private slots:
         QTest::newRow("a FIFO") << "fifo" << 0 << "Cannot open file \"%1\". Not a regular file.";
         QTest::newRow("a link to a device") << "device" << 0 << "Cannot open file \"%1\". Not a regular file.";
         QTest::newRow("too large") << "too large" << 0
-                                   << "Файл \"%1\" слишком большой (64,0 МБ): прочитать можно файл не больше 64 МБ.";
+                                   << "Файл \"%1\" слишком большой (64,1 МБ): прочитать можно файл не больше 64 МБ.";
     }
 
     void hostileFilesAtStartUp()
