@@ -21,6 +21,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -205,6 +206,20 @@ private slots:
         QTest::newRow("disk full") << "old.txt" << "Stream write error.";
         QTest::newRow("a FIFO") << "fifo.txt" << "Cannot create file \"%1\". Not a regular file.";
         QTest::newRow("a device") << "/dev/full" << "Cannot create file \"%1\". Not a regular file.";
+        QTest::newRow("another user's link in a shared folder")
+            << "shared/r.txt"
+            << "Cannot create file \"%1\". Permission denied: the link belongs to another user in a shared folder.";
+    }
+
+    // In a sticky folder everyone may write, a link to old.txt that a second
+    // user planted.
+    static bool plantLink(const QTemporaryDir& dir)
+    {
+        const QByteArray shared = QFile::encodeName(dir.filePath("shared"));
+        const QByteArray link = shared + "/r.txt";
+        return ::mkdir(shared.constData(), 0700) == 0 && ::chmod(shared.constData(), 01777) == 0 &&
+               ::symlink(QFile::encodeName(dir.filePath("old.txt")).constData(), link.constData()) == 0 &&
+               ::lchown(link.constData(), 54321, 54321) == 0;
     }
 
     void saveErrorsLeaveTheWindowAsItWas()
@@ -217,6 +232,11 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old report") == 10);
         old.close();
         QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("fifo.txt")).constData(), 0644), 0);
+        if (target.startsWith("shared/")) {
+            if (geteuid() != 0)
+                QSKIP("a second user's link needs root");
+            QVERIFY(plantLink(dir));
+        }
         SaveAnswers answers;
         answers.path = path;
         openReport();
