@@ -336,6 +336,27 @@ private slots:
         QVERIFY(frmMain->isEnabled());
     }
 
+    // A record the list would never reach (an empty line before it): refused
+    // as a failed write is, the file untouched.
+    void addingBehindAnEmptyLineIsRefused()
+    {
+        writeFile(records(2) + "\r\n");
+        fullRun(900, {0, 200, 150, 250, 180, 120});
+        frmMain->saveRes->click();
+        frmAdd->edtAdd->setText("Мой ПК");
+        frmAdd->btnAdd->click();
+        const auto boxes = apptest::takeBoxes();
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].kind, Kind::Error);
+        QCOMPARE(boxes[0].text, QString("В базе данных \"%1\" строка 15 пуста: на ней кончается список записей, и "
+                                        "новая запись после неё не появилась бы: запись не добавлена.")
+                                    .arg(databasePath()));
+        QCOMPARE(fileBytes(), records(2) + "\r\n");
+        QVERIFY(frmAdd->isVisible());
+        QVERIFY(!frmMain->isEnabled());
+        frmAdd->close();
+    }
+
     void restoreWritesTheFactoryFile_data()
     {
         QTest::addColumn<bool>("exists");
