@@ -72,7 +72,8 @@ sum of the five.
 Exit status:
   0    done (a burn-in: the duration passed with no wrong result)
   1    a file or standard output could not be written
-  2    a wrong option: nothing ran
+  2    a wrong option, or a report file or database that would be refused:
+       nothing ran
   3    the burn-in met a wrong result
   130  interrupted with Ctrl+C (a run prints what finished and writes no file)
 

@@ -8,7 +8,6 @@
 #include <QScopeGuard>
 #include <QThread>
 
-#include <acl/libacl.h>
 #include <attr/libattr.h>
 #include <algorithm>
 #include <cerrno>
