@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace refdb {
 
@@ -13,12 +14,12 @@ namespace {
 
 const QString FileName = QStringLiteral("database.btl");
 
-// $XDG_DATA_HOME only when absolute: the base directory rules ignore a
-// relative one, which would put the file under the working directory.
+// A relative $XDG_DATA_HOME is ignored, as the base directory rules say:
+// it would put the file under the working directory.
 QString userDatabasePath()
 {
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!QDir::isAbsolutePath(data))
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (QDir::isRelativePath(data)) // Qt takes it as it stands
         data = QDir::homePath() + QStringLiteral("/.local/share");
     return data + QStringLiteral("/brontel/") + FileName;
 }
