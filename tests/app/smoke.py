@@ -20,9 +20,11 @@ def find_window(dpy, title, other_than=()):
         window = pending.pop()
         try:
             name = window.get_full_property(dpy.intern_atom("_NET_WM_NAME"), dpy.intern_atom("UTF8_STRING"))
-            if (name is not None and name.value.decode("utf-8") == title and window.get_attributes().map_state == X.IsViewable
-                    and window.id not in other_than):
-                return window
+            if name is not None and name.value.decode("utf-8") == title and window.id not in other_than:
+                attributes = window.get_attributes()
+                # Qt's menus are override-redirect windows named after the program.
+                if attributes.map_state == X.IsViewable and not attributes.override_redirect:
+                    return window
             pending.extend(window.query_tree().children)
         except Exception:
             continue
@@ -186,6 +188,14 @@ def client_click(dpy, main_window, x, y):
     click(dpy, main_window, x, y + menu_height(main_window))
 
 
+def clear_and_run(dpy, main_window):
+    """"Очистить", then "Запустить тесты": the error window. With no pause
+    between them the first click was seen lost on a busy machine."""
+    client_click(dpy, main_window, 164, 172)
+    time.sleep(0.5)
+    client_click(dpy, main_window, 116, 248)
+
+
 def check_windows_title_buttons(dpy, main_window):
     """Only the buttons of the windows' table: the main window minimise and
     close, the add and restore windows close, the error and report windows none."""
@@ -194,20 +204,21 @@ def check_windows_title_buttons(dpy, main_window):
         ("Добавить результат", lambda: client_click(dpy, main_window, 252, 131), False, True),
         ("Brontel", lambda: program_menu(dpy, main_window, 4), False, True),  # restore
         ("Отчет", lambda: client_click(dpy, main_window, 600, 276), False, False),
-        ("Ошибка!", lambda: (client_click(dpy, main_window, 164, 172), client_click(dpy, main_window, 116, 248)),
-         False, False),
+        ("Ошибка!", lambda: clear_and_run(dpy, main_window), False, False),
     ]
     for caption, open_it, minimise, close_box in windows:
+        # The window before has hidden: the focus is back on the main window.
+        wait_for("focus on the main window", lambda: dpy.get_input_focus().focus == main_window)
         open_it()
         window = wait_for(f'the window "{caption}"', lambda: find_window(dpy, caption, other_than={main_window.id}))
         check_title_buttons(dpy, window, f'the window "{caption}"', minimise, close_box)
         close(dpy, window)  # every one of them hides on a close request
         wait_for(f'the window "{caption}" to hide', lambda: find_window(dpy, caption, {main_window.id}) is None)
-    client_click(dpy, main_window, 76, 172)  # "Выделить все" again
 
 
 def check_plain_message_centred(dpy, main_window):
     """The add window refuses an empty name with a plain message."""
+    wait_for("focus on the main window", lambda: dpy.get_input_focus().focus == main_window)
     client_click(dpy, main_window, 252, 131)
     add = wait_for('the window "Добавить результат"', lambda: find_window(dpy, "Добавить результат"))
     click(dpy, add, 205, 122)  # "Добавить"
