@@ -95,11 +95,10 @@ void setMotifHints(xcb_connection_t* connection, xcb_window_t window, TitleButto
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, name, name, 32, hints.size(), hints.data());
 }
 
-// Openbox reads only the move and resize functions of the Motif hints ("they
-// must not kill any buttons") and draws minimise on every normal window and
-// dialog; only the toolbar type (or the menu type) draws the close button
-// alone. It draws a close button on every titled window, so a window with
-// none gets the same.
+// Openbox reads only the move and resize functions of the Motif hints and
+// draws minimise on every normal window and dialog: of the window types, only
+// a toolbar (or a menu) gets the close button alone. It draws a close button
+// on every titled window, so a window that wants none gets that one too.
 void setOpenboxType(xcb_connection_t* connection, xcb_window_t window, TitleButtons buttons)
 {
     if (buttons == TitleButtons::MinimiseClose || windowManagerName(connection) != "Openbox")

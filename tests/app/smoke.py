@@ -153,10 +153,10 @@ def offered_buttons(dpy, window):
             "resize": "_NET_WM_ACTION_RESIZE" in actions}
 
 
-def check_title_buttons(dpy, window, what, minimise, close):
+def check_title_buttons(dpy, window, what, minimise, close_box):
     """The window asks for these buttons, no maximise and no resizing, and the
     window manager offers minimise, maximise and resizing only as asked."""
-    wanted = {"minimise": minimise, "maximise": False, "resize": False, "close": close}
+    wanted = {"minimise": minimise, "maximise": False, "resize": False, "close": close_box}
     asked = offered = None
     deadline = time.time() + 5
     while time.time() < deadline:
@@ -170,6 +170,10 @@ def check_title_buttons(dpy, window, what, minimise, close):
     sys.exit(f"{what}: wanted {wanted}, the window asks for {asked}, the window manager offers {offered}")
 
 
+def menu_height(main_window):
+    return main_window.get_geometry().height - 307
+
+
 def program_menu(dpy, main_window, item):
     """Picks the item-th command (from 1, separators not counted) of the menu "Программа"."""
     click(dpy, main_window, 30, menu_height(main_window) // 2)
@@ -177,10 +181,6 @@ def program_menu(dpy, main_window, item):
     for _ in range(item):
         press(dpy, "Down")
     press(dpy, "Return")
-
-
-def menu_height(main_window):
-    return main_window.get_geometry().height - 307
 
 
 def client_click(dpy, main_window, x, y):
@@ -198,8 +198,9 @@ def clear_and_run(dpy, main_window):
 
 def check_windows_title_buttons(dpy, main_window):
     """Only the buttons of the windows' table: the main window minimise and
-    close, the add and restore windows close, the error and report windows none."""
-    check_title_buttons(dpy, main_window, "the main window", minimise=True, close=True)
+    close, the add and restore windows close, the error and report windows none
+    (openbox still draws a close button on those, as on every titled window)."""
+    check_title_buttons(dpy, main_window, "the main window", minimise=True, close_box=True)
     windows = [  # caption, open it, minimise, close
         ("Добавить результат", lambda: client_click(dpy, main_window, 252, 131), False, True),
         ("Brontel", lambda: program_menu(dpy, main_window, 4), False, True),  # restore
@@ -224,7 +225,7 @@ def check_plain_message_centred(dpy, main_window):
     click(dpy, add, 205, 122)  # "Добавить"
     box = wait_for("the plain message", lambda: find_window(dpy, "Brontel", other_than={main_window.id}))
     check_centred(dpy, box, "the plain message")
-    check_title_buttons(dpy, box, "the plain message", minimise=False, close=True)
+    check_title_buttons(dpy, box, "the plain message", minimise=False, close_box=True)
     press(dpy, "Return")  # its OK
     wait_for("the plain message to close", lambda: find_window(dpy, "Brontel", {main_window.id}) is None)
     close(dpy, add)
