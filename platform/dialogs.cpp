@@ -26,7 +26,8 @@ SaveHook& saveHook()
 }
 
 // A message box with the close button alone, centred on the desktop by its
-// outer frame like the program's windows (Qt centres the client area).
+// outer frame like the program's windows (Qt's own placement guesses the
+// frame, and comes out too high under a window manager that frames late).
 class MessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -50,7 +51,7 @@ void show(Kind kind, const QString& text)
         return;
     }
     MessageBox box(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, Application::Title, text,
-                    QMessageBox::Ok);
+                   QMessageBox::Ok);
     box.exec();
 }
 
