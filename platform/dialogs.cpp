@@ -2,9 +2,11 @@
 
 #include "platform/application.h"
 #include "platform/errors.h"
+#include "platform/frame.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QShowEvent>
 #include <QWidget>
 
 namespace platform::dialogs {
@@ -23,14 +25,33 @@ SaveHook& saveHook()
     return instance;
 }
 
+// A message box with the close button alone, centred on the desktop by its
+// outer frame like the program's windows (Qt's own placement guesses the
+// frame, and comes out too high under a window manager that frames late).
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    // Qt sizes the box to its text in its own show event.
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (event->spontaneous())
+            return;
+        setTitleButtons(this, TitleButtons::Close);
+        centreOnDesktop(this);
+    }
+};
+
 void show(Kind kind, const QString& text)
 {
     if (hook()) {
         hook()({kind, text});
         return;
     }
-    QMessageBox box(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, Application::Title, text,
-                    QMessageBox::Ok);
+    MessageBox box(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, Application::Title, text,
+                   QMessageBox::Ok);
     box.exec();
 }
 

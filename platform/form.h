@@ -1,5 +1,6 @@
 #pragma once
-#include <QMargins>
+#include "platform/frame.h"
+
 #include <QWidget>
 
 namespace platform {
@@ -11,7 +12,7 @@ class Form : public QWidget {
     Q_OBJECT
 public:
     enum class Border { Single, Dialog };
-    enum class TitleButtons { None, Close, MinimiseClose };
+    using TitleButtons = platform::TitleButtons;
 
     Form(const QString& caption, QSize clientSize, Border border, TitleButtons buttons);
 
@@ -36,11 +37,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void centreOnDesktop(const QMargins& frame);
-    void centreAgainOnceFramed();
-
     QWidget* owner = nullptr;
-    bool canMinimise;
+    TitleButtons buttons;
     bool shownBefore = false;
     bool activatedBefore = false;
 };

@@ -11,4 +11,7 @@ QMargins frameExtents(QWidget* window)
     return handle ? handle->frameMargins() : QMargins();
 }
 
+// The window flags say it all on these systems.
+void setTitleButtons(QWidget*, TitleButtons) {}
+
 } // namespace platform

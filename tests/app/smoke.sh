@@ -3,7 +3,8 @@
 # its title and closes it the way a window manager would.
 #   smoke.sh PROGRAM            bare X server
 #   smoke.sh PROGRAM openbox    under a real window manager, which also
-#                               checks that the frame is centred
+#                               checks the frames' placement and the
+#                               title-bar buttons
 set -euo pipefail
 program="$1"
 manager="${2:-}"

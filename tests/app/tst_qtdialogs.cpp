@@ -1,5 +1,6 @@
 // Qt's own dialogs speak Russian with the program's application object, while
-// the file errors keep their English reasons (tst_refdb checks those).
+// the file errors keep their English reasons (tst_refdb checks those). The
+// message boxes sit where the program's windows do.
 #include "apptest.h"
 
 #include <QAbstractButton>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -34,20 +36,21 @@ struct NextDialog {
     }
 };
 
+bool russianInstalled()
+{
+    return QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ru.qm");
+}
+
 } // namespace
 
 class QtDialogsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ru.qm"))
-            QSKIP("Qt's Russian translations are not installed (qt6-translations-l10n)");
-    }
-
     void theSaveDialogSpeaksRussian()
     {
+        if (!russianInstalled())
+            QSKIP("Qt's Russian translations are not installed (qt6-translations-l10n)");
         NextDialog next;
         next.watch();
         platform::dialogs::saveFileName(nullptr, {"Текстовый документ (*.txt)", "txt", "report.txt"});
@@ -58,11 +61,41 @@ private slots:
 
     void messageBoxButtonsSpeakRussian()
     {
+        if (!russianInstalled())
+            QSKIP("Qt's Russian translations are not installed (qt6-translations-l10n)");
         NextDialog next;
         next.watch();
         QMessageBox box(QMessageBox::NoIcon, "Brontel", "?", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.exec();
         QCOMPARE(next.buttons, (QStringList{"Да", "Нет", "Отмена"}));
+    }
+
+    // Centred by the outer frame, as the windows are; a long text and a short
+    // one, since the box takes its size from the text only as it is shown.
+    void plainMessagesAreCentredByTheirFrame_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("short") << QString("ОК?");
+        QTest::newRow("long") << QString("слово ").repeated(60);
+    }
+
+    void plainMessagesAreCentredByTheirFrame()
+    {
+        QFETCH(QString, text);
+        QRect frame;
+        QRect desktop;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            frame = box->frameGeometry();
+            desktop = box->screen()->geometry();
+            box->close();
+        });
+        platform::dialogs::setHook(nullptr);
+        platform::dialogs::showPlain(text);
+        platform::dialogs::setHook([](const platform::dialogs::Shown& box) { apptest::shownBoxes().push_back(box); });
+        QVERIFY(frame.isValid());
+        QCOMPARE(frame.left(), (desktop.width() - frame.width()) / 2);
+        QCOMPARE(frame.top(), (desktop.height() - frame.height()) / 2);
     }
 };
 
