@@ -3,9 +3,15 @@
 // at least 0.9 of them). Then times each workload with the program's event
 // pump (ticker running, events really dispatched) and with the pump that does
 // nothing (the terminal run's), alternating, and prints the ratio. The pump
-// must cost at most 5 %.
+// must cost at most 5 %. Between the two, the burn-in's steps per second
+// with the sensors read every second (as the terminal's burn-in does) and
+// without, alternating: the reading must cost nothing measurable (2 %).
 //
-//   brontel-bench [rounds]   each round runs both versions of a test, one
+//   brontel-bench [rounds [sensor-root]]
+//                            sensor-root: where the sensors are looked for
+//                            (default /), such as a tree made for a machine
+//                            that has none.
+//                            Each round runs both versions of a test, one
 //                            after the other; the fastest time of each
 //                            version counts. At least `rounds` rounds
 //                            (default 5), and more for the short tests
@@ -27,6 +33,7 @@
 #include "bench/burnin.h"
 #include "bench/testrun.h"
 #include "bench/workloads.h"
+#include "platform/sensors.h"
 
 namespace {
 
@@ -60,6 +67,53 @@ void printBurnInLoad()
     std::fflush(stdout);
 }
 
+// Steps per second of a burn-in of durationMs, reading the sensors every
+// second from the burn-in's own pump when sensors are given.
+double burnStepsPerSecond(int durationMs, const platform::Sensors* sensors)
+{
+    std::atomic<int> stopFlag{0};
+    QTimer::singleShot(durationMs, [&] { stopFlag.store(1); });
+    QTimer reader;
+    reader.setInterval(1000);
+    QObject::connect(&reader, &QTimer::timeout, [&] { (void)sensors->read(); });
+    if (sensors)
+        reader.start();
+    const std::uint64_t steps = bench::burnStepsDone();
+    const auto start = std::chrono::steady_clock::now();
+    if (bench::runBurnIn(stopFlag))
+        std::exit(1);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return static_cast<double>(bench::burnStepsDone() - steps) / seconds;
+}
+
+QString readingText(const platform::SensorReading& reading)
+{
+    QString text = reading.hottestCelsius ? QString::number(*reading.hottestCelsius) + " C" : "no temperature";
+    return text + (reading.meanClockMHz ? ", " + QString::number(*reading.meanClockMHz) + " MHz" : ", no clock");
+}
+
+// The fastest of each, alternating, so a slow spell of the host meets both.
+void printSensorCost(int rounds, const QString& root)
+{
+    const platform::Sensors sensors(root);
+    constexpr int Reads = 1000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < Reads; ++i)
+        (void)sensors.read();
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    std::printf("sensors under %s: %s, %.1f us a reading\n", qPrintable(root), qPrintable(readingText(sensors.read())),
+                us / Reads);
+    double off = 0;
+    double on = 0;
+    for (int r = 0; r < rounds; ++r) {
+        off = std::max(off, burnStepsPerSecond(3000, nullptr));
+        on = std::max(on, burnStepsPerSecond(3000, &sensors));
+    }
+    std::printf("burn-in steps/s: sensors read %.1f million, not read %.1f million, ratio %.3f\n", on / 1e6,
+                off / 1e6, on / off);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,6 +123,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     printBurnInLoad();
+    printSensorCost(rounds, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/"));
 
     // A zero timer fires once per event-loop pass: it counts the dispatches.
     long dispatches = 0;
