@@ -118,7 +118,9 @@ private:
                                "N|all"};
     QCommandLineOption reportFile{"report", "Also write the report file (Windows-1251, CR LF) to FILE.", "FILE"};
     QCommandLineOption note{"note", "The report file's note (with --report).", "TEXT"};
-    QCommandLineOption json{"json", "Print one JSON object instead of the report's lines."};
+    QCommandLineOption json{"json",
+                            "Print one JSON object instead of the report's lines (with --burn-in: the burn-in's "
+                            "figures at its end)."};
     QCommandLineOption saveResult{"save-result",
                                   "Add the result to the database as the add window does, under NAME (all five "
                                   "tests, one thread).",
