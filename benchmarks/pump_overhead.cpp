@@ -67,9 +67,15 @@ void printBurnInLoad()
     std::fflush(stdout);
 }
 
-// Steps per second of a burn-in of durationMs, reading the sensors every
-// second from the burn-in's own pump when sensors are given.
-double burnStepsPerSecond(int durationMs, const platform::Sensors* sensors)
+struct BurnRate {
+    double perSecond = 0;          // of wall time
+    double perProcessorSecond = 0; // of the process's processor time: what a
+                                   // busy host's other guests cannot blur
+};
+
+// Steps of a burn-in of durationMs, reading the sensors every second from
+// the burn-in's own pump when sensors are given.
+BurnRate burnRate(int durationMs, const platform::Sensors* sensors)
 {
     std::atomic<int> stopFlag{0};
     QTimer::singleShot(durationMs, [&] { stopFlag.store(1); });
@@ -78,12 +84,15 @@ double burnStepsPerSecond(int durationMs, const platform::Sensors* sensors)
     QObject::connect(&reader, &QTimer::timeout, [&] { (void)sensors->read(); });
     if (sensors)
         reader.start();
-    const std::uint64_t steps = bench::burnStepsDone();
+    const std::uint64_t stepsBefore = bench::burnStepsDone();
+    const std::clock_t processorStart = std::clock();
     const auto start = std::chrono::steady_clock::now();
     if (bench::runBurnIn(stopFlag))
         std::exit(1);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return static_cast<double>(bench::burnStepsDone() - steps) / seconds;
+    const double processor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
+    const auto steps = static_cast<double>(bench::burnStepsDone() - stepsBefore);
+    return {steps / seconds, steps / processor};
 }
 
 QString readingText(const platform::SensorReading& reading)
@@ -103,14 +112,19 @@ void printSensorCost(int rounds, const QString& root)
     const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     std::printf("sensors under %s: %s, %.1f us a reading\n", qPrintable(root), qPrintable(readingText(sensors.read())),
                 us / Reads);
-    double off = 0;
-    double on = 0;
+    BurnRate off;
+    BurnRate on;
     for (int r = 0; r < rounds; ++r) {
-        off = std::max(off, burnStepsPerSecond(3000, nullptr));
-        on = std::max(on, burnStepsPerSecond(3000, &sensors));
+        const BurnRate without = burnRate(3000, nullptr);
+        const BurnRate with = burnRate(3000, &sensors);
+        off = {std::max(off.perSecond, without.perSecond), std::max(off.perProcessorSecond, without.perProcessorSecond)};
+        on = {std::max(on.perSecond, with.perSecond), std::max(on.perProcessorSecond, with.perProcessorSecond)};
     }
-    std::printf("burn-in steps/s: sensors read %.1f million, not read %.1f million, ratio %.3f\n", on / 1e6,
-                off / 1e6, on / off);
+    std::printf("burn-in steps/s: sensors read %.1f million, not read %.1f million, ratio %.3f\n", on.perSecond / 1e6,
+                off.perSecond / 1e6, on.perSecond / off.perSecond);
+    std::printf("burn-in steps per processor-second: sensors read %.1f million, not read %.1f million, ratio %.3f\n",
+                on.perProcessorSecond / 1e6, off.perProcessorSecond / 1e6,
+                on.perProcessorSecond / off.perProcessorSecond);
     std::fflush(stdout);
 }
 
