@@ -241,8 +241,8 @@ int runBurnInMode(const BurnInOptions& options)
 {
     const platform::Sensors sensors(sensorRoot());
     if (options.maxCelsius && !sensors.read().hottestCelsius) {
-        errorLine(QStringLiteral("--max-temp: this machine gives no processor temperature (no processor sensor in "
-                                 "/sys/class/hwmon or /sys/class/thermal), so nothing could keep the limit."));
+        errorLine(QStringLiteral("--max-temp: this machine gives no processor temperature, so nothing could keep "
+                                 "the limit."));
         return WrongUsage;
     }
     InterruptScope interrupt;
