@@ -47,7 +47,7 @@ enum class Mode { Help, Version, Run, BurnIn };
 struct Options {
     Mode mode = Mode::Run;
     RunOptions run;
-    int durationSeconds = 0; // 0: until Ctrl+C
+    BurnInOptions burnIn;
 };
 
 std::optional<int> numberIn(const QString& text, int low, int high)
@@ -75,6 +75,7 @@ Exit status:
   2    a wrong option, or a report file or database that would be refused:
        nothing ran
   3    the burn-in met a wrong result
+  4    the burn-in stopped at the temperature limit (--max-temp)
   130  interrupted with Ctrl+C (a run prints what finished and writes no file)
 
 Examples:
@@ -84,6 +85,7 @@ Examples:
   brontel --run --save-result "My PC, 4.2 GHz"
   brontel --run --save-result "Server 12" --database /srv/shared/database.btl
   brontel --burn-in --duration 600
+  brontel --burn-in --max-temp 90 --json > burn-in.json
 )";
 
 // The options of the command line and their checks.
@@ -101,6 +103,7 @@ private:
     std::optional<Options> refuse(const QString& message);
     bool refuseOtherMode(const QList<const QCommandLineOption*>& others, const QString& mode);
     std::optional<Options> runOptions();
+    std::optional<Options> burnInOptions();
     bool checkReportPath(const QString& path);
     bool checkSave(RunOptions& run);
 
@@ -117,7 +120,9 @@ private:
                                "N|all"};
     QCommandLineOption reportFile{"report", "Also write the report file (Windows-1251, CR LF) to FILE.", "FILE"};
     QCommandLineOption note{"note", "The report file's note (with --report).", "TEXT"};
-    QCommandLineOption json{"json", "Print one JSON object instead of the report's lines."};
+    QCommandLineOption json{"json",
+                            "Print one JSON object instead of the report's lines (with --burn-in: the burn-in's "
+                            "figures at its end)."};
     QCommandLineOption saveResult{"save-result",
                                   "Add the result to the database as the add window does, under NAME (all five "
                                   "tests, one thread).",
@@ -126,6 +131,10 @@ private:
                                 "FILE"};
     QCommandLineOption burnIn{"burn-in", "Load every logical processor with the burn-in, checking every result."};
     QCommandLineOption duration{"duration", "End the burn-in after SECONDS (default: at Ctrl+C).", "SECONDS"};
+    QCommandLineOption maxTemp{"max-temp",
+                               "Stop the burn-in (status 4) when the hottest processor sensor reaches C "
+                               "degrees Celsius, 30 to 150.",
+                               "C"};
 };
 
 CommandLine::CommandLine()
@@ -135,7 +144,7 @@ CommandLine::CommandLine()
         "in the terminal, without any display, shows progress on standard error and prints the report on "
         "standard output; with --burn-in it runs the burn-in.");
     parser.addOptions(
-        {run, tests, repetitions, threads, reportFile, note, json, saveResult, database, burnIn, duration});
+        {run, tests, repetitions, threads, reportFile, note, json, saveResult, database, burnIn, duration, maxTemp});
 }
 
 std::optional<Options> CommandLine::refuse(const QString& message)
@@ -168,24 +177,38 @@ std::optional<Options> CommandLine::parse(const QStringList& arguments)
     if (parser.isSet(run) && parser.isSet(burnIn))
         return refuse(QStringLiteral("--run and --burn-in are two modes: choose one."));
     if (parser.isSet(burnIn)) {
-        if (refuseOtherMode({&tests, &repetitions, &threads, &reportFile, &note, &json, &saveResult, &database},
+        if (refuseOtherMode({&tests, &repetitions, &threads, &reportFile, &note, &saveResult, &database},
                             QStringLiteral("--burn-in")))
             return std::nullopt;
-        Options options{Mode::BurnIn};
-        if (parser.isSet(duration)) {
-            const auto seconds = numberIn(parser.value(duration), 1, 100'000'000);
-            if (!seconds)
-                return refuse(QStringLiteral("--duration takes whole seconds from 1 to 100000000, not '%1'.")
-                                  .arg(parser.value(duration)));
-            options.durationSeconds = *seconds;
-        }
-        return options;
+        return burnInOptions();
     }
     if (!parser.isSet(run))
         return refuse(QStringLiteral("Nothing to do: the tests run with --run, the burn-in with --burn-in."));
-    if (refuseOtherMode({&duration}, QStringLiteral("--run")))
+    if (refuseOtherMode({&duration, &maxTemp}, QStringLiteral("--run")))
         return std::nullopt;
     return runOptions();
+}
+
+std::optional<Options> CommandLine::burnInOptions()
+{
+    Options options{Mode::BurnIn};
+    BurnInOptions& burn = options.burnIn;
+    if (parser.isSet(duration)) {
+        const auto seconds = numberIn(parser.value(duration), 1, 100'000'000);
+        if (!seconds)
+            return refuse(QStringLiteral("--duration takes whole seconds from 1 to 100000000, not '%1'.")
+                              .arg(parser.value(duration)));
+        burn.durationSeconds = *seconds;
+    }
+    // Below 30 the limit stops an idle machine; above 150 no processor runs.
+    if (parser.isSet(maxTemp)) {
+        burn.maxCelsius = numberIn(parser.value(maxTemp), 30, 150);
+        if (!burn.maxCelsius)
+            return refuse(QStringLiteral("--max-temp takes whole degrees Celsius from 30 to 150, not '%1'.")
+                              .arg(parser.value(maxTemp)));
+    }
+    burn.json = parser.isSet(json);
+    return options;
 }
 
 std::optional<Options> CommandLine::runOptions()
@@ -456,11 +479,15 @@ QJsonObject jsonTest(const Measured& m, const Progress& progress, int t)
 
 QJsonObject jsonSystem(const platform::SystemInfo& system)
 {
-    return {{"processor", system.processor},
-            {"logicalProcessors", system.logicalProcessors},
-            {"os", system.os},
-            {"kernel", system.kernel},
-            {"architecture", system.architecture}};
+    QJsonObject object{{"processor", system.processor},
+                       {"logicalProcessors", system.logicalProcessors},
+                       {"hypervisor", system.hypervisor},
+                       {"os", system.os},
+                       {"kernel", system.kernel},
+                       {"architecture", system.architecture}};
+    if (system.physicalCores > 0)
+        object.insert("physicalCores", system.physicalCores);
+    return object;
 }
 
 QByteArray jsonText(const Measured& m, const Progress& progress, const RunOptions& options, const QDateTime& time)
@@ -485,10 +512,16 @@ QByteArray jsonText(const Measured& m, const Progress& progress, const RunOption
 QStringList factLines(int threads)
 {
     const platform::SystemInfo system = platform::systemInfo();
+    QString processors = QStringLiteral("logical processors: %1").arg(system.logicalProcessors);
+    if (system.physicalCores > 0)
+        processors += QStringLiteral(", physical cores: %1").arg(system.physicalCores);
+    QString os = QStringLiteral("system: %1, %2, %3").arg(system.os, system.kernel, system.architecture);
+    if (system.hypervisor)
+        os += QStringLiteral(", virtual machine");
     return {QStringLiteral("Brontel %1").arg(Version),
             QStringLiteral("processor: %1").arg(system.processor),
-            QStringLiteral("logical processors: %1").arg(system.logicalProcessors),
-            QStringLiteral("system: %1, %2, %3").arg(system.os, system.kernel, system.architecture),
+            processors,
+            os,
             QStringLiteral("threads: %1").arg(threads),
             QString()};
 }
@@ -605,7 +638,12 @@ int runBenchmark(const RunOptions& options)
     }
     if (!toStdout(output) || !filesWritten)
         return Failed;
-    return m.cancelled ? Interrupted : Done;
+    if (m.cancelled)
+        return Interrupted;
+    if (options.request.repetitions == 1 && platform::systemInfo().hypervisor)
+        errorLine(QStringLiteral("note: scores of virtual machines drift from run to run; --repetitions 3 or more "
+                                 "shows by how much."));
+    return Done;
 }
 
 QString versionText()
@@ -641,7 +679,7 @@ int runInTerminal(int argc, char* argv[])
     case Mode::Version:
         return toStdout(platform::toTerminal(versionText())) ? Done : Failed;
     case Mode::BurnIn:
-        return runBurnInMode(options->durationSeconds);
+        return runBurnInMode(options->burnIn);
     case Mode::Run:
         break;
     }

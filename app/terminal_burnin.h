@@ -1,11 +1,23 @@
 #pragma once
+#include <QString>
+#include <optional>
 
 namespace terminal {
 
-// brontel --burn-in [--duration SECONDS]: the window's burn-in on every
-// logical processor until the duration passes (0: until Ctrl+C), progress on
-// standard error. Returns the exit status: 0 the duration passed, 130
-// Ctrl+C, 3 a wrong result, 1 standard output failed.
-int runBurnInMode(int durationSeconds);
+struct BurnInOptions {
+    int durationSeconds = 0;          // 0: until Ctrl+C
+    std::optional<int> maxCelsius;    // stop when the hottest sensor reaches it
+    bool json = false;
+};
+
+// brontel --burn-in: the window's burn-in on every logical processor until
+// the duration passes (or Ctrl+C, or the temperature limit), progress and the
+// processor's sensors on standard error. Returns the exit status: 0 the
+// duration passed, 130 Ctrl+C, 3 a wrong result, 4 the temperature limit,
+// 2 a limit with no temperature to watch, 1 standard output failed.
+int runBurnInMode(const BurnInOptions& options);
+
+// Where the sensors are looked for: "/" unless a test gives its own tree.
+void setSensorRoot(const QString& root);
 
 } // namespace terminal

@@ -11,6 +11,7 @@ constexpr int Done = 0;
 constexpr int Failed = 1;
 constexpr int WrongUsage = 2;
 constexpr int WrongResult = 3;
+constexpr int TooHot = 4;
 constexpr int Interrupted = 130; // 128 + SIGINT, as shells report it
 
 // Before anything else: a closed pipe or a file-size limit turns into a

@@ -8,8 +8,13 @@ namespace platform {
 
 SystemInfo systemInfo()
 {
-    return {processorModel(), static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
-            QSysInfo::prettyProductName(), QSysInfo::kernelType() + u' ' + QSysInfo::kernelVersion(),
+    const ProcessorFacts facts = processorFacts();
+    return {facts.model,
+            static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
+            facts.physicalCores,
+            facts.hypervisor,
+            QSysInfo::prettyProductName(),
+            QSysInfo::kernelType() + u' ' + QSysInfo::kernelVersion(),
             QSysInfo::currentCpuArchitecture()};
 }
 

@@ -7,6 +7,8 @@ namespace platform {
 struct SystemInfo {
     QString processor;     // the model name, or "unknown"
     int logicalProcessors; // at least 1
+    int physicalCores;     // 0 where the system does not say
+    bool hypervisor;       // the processor reports running under one
     QString os;            // such as "Debian GNU/Linux 12 (bookworm)"
     QString kernel;        // such as "linux 6.1.0-18-amd64"
     QString architecture;  // such as "x86_64"
@@ -14,8 +16,15 @@ struct SystemInfo {
 
 SystemInfo systemInfo();
 
-// The processor's model name as the operating system gives it, or "unknown".
-// One file per system.
-QString processorModel();
+// What the operating system tells of the processor that Qt does not.
+struct ProcessorFacts {
+    QString model = QStringLiteral("unknown");
+    int physicalCores = 0; // unknown
+    bool hypervisor = false;
+};
+
+// One file per system. root is the file system's root: tests give a small
+// tree of their own.
+ProcessorFacts processorFacts(const QString& root = QStringLiteral("/"));
 
 } // namespace platform

@@ -2,10 +2,11 @@
 
 namespace platform {
 
-// Qt names no processor model; this system has no file of ours that reads it.
-QString processorModel()
+// Qt names no processor model, cores or hypervisor; this system has no file
+// of ours that reads them.
+ProcessorFacts processorFacts(const QString&)
 {
-    return QStringLiteral("unknown");
+    return {};
 }
 
 } // namespace platform

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The command-line run of the real program, with no display at all.
 
-terminal.py BRONTEL BURNFAULT [TestClass ...]: BURNFAULT is the terminal mode
-with a burn-in step that goes wrong (burnfault.cpp)."""
+terminal.py BRONTEL BURNFAULT BURNSENSORS [TestClass ...]: BURNFAULT is the
+terminal mode with a burn-in step that goes wrong (burnfault.cpp), BURNSENSORS
+the one that reads its sensors from a tree given first (burnsensors.cpp)."""
 import json
 import os
 import platform
@@ -17,6 +18,7 @@ from datetime import datetime
 
 PROGRAM = None
 BURNFAULT = None
+BURNSENSORS = None
 
 
 def environment():
@@ -55,7 +57,7 @@ class OneTest(unittest.TestCase):
             path = os.path.join(folder, "r.txt")
             done = run("--run", "--tests", "3", "--json", "--report", path, "--note", "Мой ПК €")
             self.assertEqual(done.returncode, 0, done.stderr)
-            self.assertEqual(done.stderr, b"test 3, repetition 1 of 1\nfinished\n")
+            self.assertEqual(done.stderr, b"test 3, repetition 1 of 1\nfinished\n" + virtual_machine_note())
 
             result = json.loads(done.stdout)
             self.assertEqual(set(result),
@@ -97,10 +99,13 @@ class OneTest(unittest.TestCase):
             with open(path, "rb") as f:
                 saved = f.read().decode("cp1251").split("\r\n")
             self.assertEqual(shown[:6], ["Brontel 1.0.0.0", "processor: " + processor_model(),
-                                         "logical processors: %d" % os.cpu_count(), shown[3], "threads: 1", ""])
+                                         "logical processors: %d, physical cores: %d" % (os.cpu_count(),
+                                                                                         physical_cores()),
+                                         shown[3], "threads: 1", ""])
             self.assertTrue(shown[3].startswith("system: "), shown[3])
             self.assertIn(platform.release(), shown[3])
-            self.assertTrue(shown[3].endswith(", " + platform.machine()), shown[3])
+            virtual = ", virtual machine" if "hypervisor" in cpuinfo_flags() else ""
+            self.assertTrue(shown[3].endswith(", " + platform.machine() + virtual), shown[3])
             self.assertEqual(shown[6:-1], saved[:11])
             self.assertEqual(saved[13], "")
 
@@ -173,7 +178,11 @@ class Refusals(unittest.TestCase):
             (["--run", "--duration", "5"], "--duration does not go with --run"),
             (["--run", "--burn-in"], "choose one"),
             (["--burn-in", "--threads", "2"], "--threads does not go with --burn-in"),
-            (["--burn-in", "--json"], "--json does not go with --burn-in"),
+            (["--burn-in", "--max-temp", "29"], "'29'"),
+            (["--burn-in", "--max-temp", "151"], "'151'"),
+            (["--burn-in", "--max-temp", "80.5"], "'80.5'"),
+            (["--burn-in", "--max-temp", "hot"], "'hot'"),
+            (["--run", "--max-temp", "80"], "--max-temp does not go with --run"),
             (["--burn-in", "--duration", "0"], "'0'"),
             (["--burn-in", "--duration", "1.5"], "'1.5'"),
             (["--duration", "5"], "--burn-in"),
@@ -197,15 +206,15 @@ class Refusals(unittest.TestCase):
                 self.assertEqual(done.returncode, 0)
                 shown = done.stdout.decode("utf-8")
                 for name in ("--run", "--tests", "--repetitions", "--report", "--note", "--json", "--threads",
-                             "--save-result", "--database", "--burn-in", "--duration"):
+                             "--save-result", "--database", "--burn-in", "--duration", "--max-temp"):
                     self.assertIn(name, shown)
                 for title in ("1  Простые вычисления", "2  Сложные вычисления", "3  Заполнение таблиц",
                               "4  Работа с массивом", "5  Комплексный тест"):
                     self.assertIn(title, shown)
-                for status in ("  0  ", "  1  ", "  2  ", "  3  ", "  130  "):
+                for status in ("  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  130  "):
                     self.assertIn(status, shown)
                 for example in ("brontel --run\n", "brontel --burn-in --duration", "--save-result \"",
-                                "--threads all"):
+                                "--threads all", "--max-temp 90 --json"):
                     self.assertIn(example, shown)
         done = run("--version")
         self.assertEqual(done.returncode, 0)
@@ -262,6 +271,27 @@ class Interrupt(unittest.TestCase):
         self.assertEqual(process.returncode, 0, errors)
         self.assertFalse(json.loads(output)["cancelled"])
         self.assertTrue(errors.endswith(b"finished\n"))
+
+
+def cpuinfo_flags():
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            key, _, value = line.partition(":")
+            if key.strip() == "flags":
+                return value.split()
+    return []
+
+
+# A run of one repetition on a virtual machine ends with this line.
+def virtual_machine_note():
+    if "hypervisor" not in cpuinfo_flags():
+        return b""
+    return b"brontel: note: scores of virtual machines drift from run to run; --repetitions 3 or more shows by how much.\n"
+
+
+def physical_cores():
+    listed = subprocess.run(["lscpu", "--parse=SOCKET,CORE"], capture_output=True, check=True).stdout.decode()
+    return len({line for line in listed.split("\n") if line and not line.startswith("#")})
 
 
 def processor_model():
@@ -325,8 +355,11 @@ class BurnIn(unittest.TestCase):
     def summary(self, seconds):
         return b"no wrong result in %d s on %d processors\n" % (seconds, os.cpu_count())
 
+    # Without sensors (an empty tree) the lines carry no sensor figures.
     def test_duration(self):
-        done = run("--burn-in", "--duration", "2")
+        with tempfile.TemporaryDirectory() as root:
+            done = subprocess.run([BURNSENSORS, root, "--burn-in", "--duration", "2"], env=environment(),
+                                  capture_output=True, timeout=120)
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(done.stdout, self.summary(2))
         lines = done.stderr.split(b"\n")[:-1]  # one a second
@@ -350,7 +383,8 @@ class BurnIn(unittest.TestCase):
             process.kill()
             process.wait()
         self.assertEqual(process.returncode, 130)
-        self.assertEqual(output, self.summary(1))
+        self.assertTrue(output.startswith(self.summary(1)[:-1]), output)  # and this machine's sensor figures
+        self.assertEqual(output.count(b"\n"), 1)
 
     # The window's message, named by the program, and no summary.
     def test_wrong_result(self):
@@ -363,6 +397,101 @@ class BurnIn(unittest.TestCase):
         self.assertTrue(message.startswith("brontel: Процессор вычислил неверный результат: 1.5 вместо 1.21 "
                                            "(поток %d из %d, через " % (n, n)), message)
         self.assertTrue(message.endswith(" с после начала разогрева). Система работает нестабильно."), message)
+
+        done = subprocess.run([BURNFAULT, "--burn-in", "--duration", "60", "--json"], env=environment(),
+                              capture_output=True, timeout=120)
+        self.assertEqual(done.returncode, 3)
+        result = json.loads(done.stdout)
+        self.assertEqual([result["result"], result["stoppedBy"], result["processors"]], ["wrongResult"] * 2 + [n])
+        self.assertEqual([result["wrongResult"][key] for key in ("thread", "threads", "value")], [n, n, 1.5])
+
+
+# A coretemp package sensor and each logical processor's clock, in kHz.
+def write_sensors(root, millidegrees, clocks_khz):
+    files = {"sys/class/hwmon/hwmon0/name": "coretemp",
+             "sys/class/hwmon/hwmon0/temp1_label": "Package id 0",
+             "sys/class/hwmon/hwmon0/temp1_input": str(millidegrees)}
+    for cpu, khz in enumerate(clocks_khz):
+        files["sys/devices/system/cpu/cpu%d/cpufreq/scaling_cur_freq" % cpu] = str(khz)
+    for path, text in files.items():
+        os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+        with open(os.path.join(root, path), "w") as f:
+            f.write(text + "\n")
+
+
+class BurnInSensors(unittest.TestCase):
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.root = folder.name
+
+    # Starts the burn-in, waits for its first line, then lets the sensors change.
+    def burn_in(self, *args, then=lambda: None):
+        process = subprocess.Popen([BURNSENSORS, self.root, "--burn-in", *args], env=environment(),
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            first = process.stderr.readline()
+            then()
+            output, errors = process.communicate(timeout=60)
+        finally:
+            process.kill()
+            process.wait()
+        return process.returncode, output, first + errors
+
+    def test_figures_every_second_and_at_the_end(self):
+        write_sensors(self.root, 45000, [2000000, 3000000])
+        status, output, errors = self.burn_in("--duration", "3",
+                                              then=lambda: write_sensors(self.root, 47600, [2000000, 4000000]))
+        self.assertEqual(status, 0, errors)
+        lines = errors.decode().split("\n")
+        self.assertTrue(lines[0].startswith("burn-in 1 s: "), lines)
+        self.assertTrue(lines[0].endswith(" million steps/s, hottest 45 °C, clock 2500 MHz"), lines)
+        self.assertTrue(lines[-2].endswith(" million steps/s, hottest 48 °C, clock 3000 MHz"), lines)
+        self.assertEqual(output.decode(), "no wrong result in 3 s on %d processors, hottest 48 °C, clock 2500 to "
+                                          "3000 MHz\n" % os.cpu_count())
+
+    def test_json(self):
+        write_sensors(self.root, 45000, [2000000, 3000000])
+        status, output, errors = self.burn_in("--duration", "3", "--json",
+                                              then=lambda: write_sensors(self.root, 47600, [1000000, 1500000]))
+        self.assertEqual(status, 0, errors)
+        result = json.loads(output)
+        self.assertGreater(result.pop("stepsPerSecond"), 0)
+        self.assertAlmostEqual(result.pop("durationSeconds"), 3, delta=0.5)
+        self.assertEqual(result, {"processors": os.cpu_count(), "result": "noWrongResult", "stoppedBy": "duration",
+                                  "hottestCelsius": 47.6, "lowestClockMHz": 1250, "highestClockMHz": 2500})
+
+    # Ctrl+C never comes: the limit ends the burn-in.
+    def test_temperature_limit(self):
+        write_sensors(self.root, 60000, [2000000])
+        status, output, errors = self.burn_in("--max-temp", "70", "--json",
+                                              then=lambda: write_sensors(self.root, 71500, [2000000]))
+        self.assertEqual(status, 4, errors)
+        self.assertRegex(errors.decode().split("\n")[-2], r"^brontel: the processor reached 71\.5 °C, the limit of "
+                                                           r"--max-temp 70: burn-in stopped after \d+ s\.$")
+        result = json.loads(output)
+        self.assertEqual([result["result"], result["stoppedBy"], result["hottestCelsius"], result["maxTempCelsius"]],
+                         ["noWrongResult", "temperature", 71.5, 70])
+
+    # Hot from the start: one second, then the summary and status 4.
+    def test_limit_reached_at_once(self):
+        write_sensors(self.root, 70000, [2000000])
+        status, output, errors = self.burn_in("--max-temp", "70", "--duration", "30")
+        self.assertEqual(status, 4, errors)
+        self.assertEqual(output.decode(), "no wrong result in 1 s on %d processors, hottest 70 °C, clock 2000 to "
+                                          "2000 MHz\n" % os.cpu_count())
+
+    # No temperature, no limit to keep: refused before the burn-in starts.
+    def test_limit_needs_a_temperature(self):
+        write_sensors(self.root, 50000, [2000000])
+        os.remove(os.path.join(self.root, "sys/class/hwmon/hwmon0/temp1_input"))
+        done = subprocess.run([BURNSENSORS, self.root, "--burn-in", "--max-temp", "80"], env=environment(),
+                              capture_output=True, timeout=60)
+        self.assertEqual(done.returncode, 2)
+        self.assertEqual(done.stdout, b"")
+        self.assertTrue(done.stderr.startswith(b"brontel: --max-temp: this machine gives no processor temperature"),
+                        done.stderr)
+        self.assertNotIn(b"burn-in 1 s", done.stderr)
 
 
 class Threads(unittest.TestCase):
@@ -444,6 +573,8 @@ class Threads(unittest.TestCase):
         system = result["system"]
         self.assertEqual(system["processor"], processor_model())
         self.assertEqual(system["logicalProcessors"], n)
+        self.assertEqual(system["physicalCores"], physical_cores())
+        self.assertEqual(system["hypervisor"], "hypervisor" in cpuinfo_flags())
         self.assertEqual(system["architecture"], platform.machine())
         self.assertIn(platform.release(), system["kernel"])
         self.assertTrue(system["os"])
@@ -562,4 +693,5 @@ class SaveResult(unittest.TestCase):
 if __name__ == "__main__":
     PROGRAM = sys.argv.pop(1)
     BURNFAULT = sys.argv.pop(1)
+    BURNSENSORS = sys.argv.pop(1)
     unittest.main()

@@ -144,7 +144,7 @@ class UnpackedProgram(unittest.TestCase):
         run = subprocess.run([self.program(), "--run", "--tests", "3"], env=env, capture_output=True, text=True,
                              timeout=300)
         self.assertEqual(run.returncode, 0, run.stderr)
-        self.assertTrue(run.stderr.endswith("finished\n"), run.stderr)
+        self.assertIn("finished", run.stderr.split("\n"))  # a virtual machine's note may follow
         self.assertTrue(run.stdout.strip(), run.stdout)
         self.assertEqual(tree_state(ROOT), before)
 
