@@ -66,6 +66,24 @@ void setShownWidth(QWidget* widget, std::int64_t width)
     widget->resize(static_cast<int>(std::max<std::int64_t>(width, 0)), widget->height());
 }
 
+// "Тест 1: Простые вычисления": a test's check box.
+QString testCaption(const bench::TestInfo& test)
+{
+    return QStringLiteral("Тест %1: %2").arg(test.number).arg(test.title);
+}
+
+// The result-view selector's items: the overall score, then the tests.
+QStringList viewItems()
+{
+    QStringList items{QStringLiteral("Общие результаты")};
+    for (const bench::TestInfo& test : bench::Tests)
+        items << testCaption(test);
+    // The design spells these two items its own way; kept on purpose.
+    items[1] = QStringLiteral("Тест 1:  Простые вычисления");
+    items[2] = QStringLiteral("Тест 2: Сложные вычислений");
+    return items;
+}
+
 QComboBox* dropDown(QWidget* parent, QRect geometry)
 {
     auto* box = new QComboBox(parent);
@@ -155,13 +173,10 @@ void TfrmMain::createControls()
     using platform::Button;
     gbxTests = new QGroupBox(QStringLiteral("Выберите тесты"), client);
     gbxTests->setGeometry(16, 8, 201, 185);
-    const QStringList captions = {
-        QStringLiteral("Тест 1: Простые вычисления"), QStringLiteral("Тест 2: Сложные вычисления"),
-        QStringLiteral("Тест 3: Заполнение таблиц"), QStringLiteral("Тест 4: Работа с массивом"),
-        QStringLiteral("Тест 5: Комплексный тест")};
-    const int widths[] = {169, 169, 161, 161, 161};
-    for (int t = 1; t <= 5; ++t) {
-        cbxTest[t] = new QCheckBox(captions[t - 1], client);
+    const std::array<int, bench::TestCount> widths = {169, 169, 161, 161, 161};
+    for (const bench::TestInfo& test : bench::Tests) {
+        const int t = test.number;
+        cbxTest[t] = new QCheckBox(testCaption(test), client);
         cbxTest[t]->setGeometry(32, 8 + 24 * t, widths[t - 1], 17);
         cbxTest[t]->setChecked(true);
     }
@@ -184,9 +199,7 @@ void TfrmMain::createControls()
     UpDown1 = new platform::UpDown(gbxTimes, {241, 12, 16, 21}, edtTimesRun, 1, 100, 1);
 
     cbxWRes = dropDown(client, {232, 71, 161, 21});
-    cbxWRes->addItems({QStringLiteral("Общие результаты"), QStringLiteral("Тест 1:  Простые вычисления"),
-                       QStringLiteral("Тест 2: Сложные вычислений"), QStringLiteral("Тест 3: Заполнение таблиц"),
-                       QStringLiteral("Тест 4: Работа с массивом"), QStringLiteral("Тест 5: Комплексный тест")});
+    cbxWRes->addItems(viewItems());
     cbxR1 = dropDown(client, {240, 155, 153, 21});
     cbxR2 = dropDown(client, {240, 187, 153, 21});
     cbxR3 = dropDown(client, {240, 219, 153, 21});
@@ -194,10 +207,10 @@ void TfrmMain::createControls()
     memH = new platform::LineBuffer(client, {17, 352, 249, 193});
 
     gbxTests->setFocusPolicy(Qt::NoFocus);
-    const QList<QWidget*> tabOrder = {btnRunTests, cbxTest[1], cbxTest[2], cbxTest[3], cbxTest[4],
-                                      cbxTest[5],  btnAll,     btnClear,   btnBurn,    edtTimesRun,
-                                      cbxWRes,     cbxR1,      cbxR2,      cbxR3,      btnOtchet,
-                                      memH};
+    QList<QWidget*> tabOrder = {btnRunTests};
+    tabOrder.append(QList<QWidget*>(cbxTest.begin() + 1, cbxTest.end()));
+    tabOrder << btnAll << btnClear << btnBurn << edtTimesRun << cbxWRes << cbxR1 << cbxR2 << cbxR3 << btnOtchet
+             << memH;
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
@@ -319,7 +332,7 @@ void TfrmMain::Sravn()
 void TfrmMain::btnRunTestsClick()
 {
     bench::RunRequest request;
-    for (int t = 1; t <= 5; ++t)
+    for (int t = 1; t <= bench::TestCount; ++t)
         request.ticked[t] = cbxTest[t]->isChecked();
     if (std::none_of(request.ticked.begin(), request.ticked.end(), std::identity())) {
         frmError->showWindow();
@@ -345,7 +358,7 @@ void TfrmMain::btnRunTestsClick()
     const int view = cbxWRes->currentIndex();
     if (view == 0)
         lblURes->setText(platform::intToText(results.TotalScore));
-    else if (view >= 1 && view <= 5)
+    else if (view >= 1 && view <= bench::TestCount)
         lblURes->setText(platform::intToText(results.TestScore[view]));
     SpeedButton2Click();
 }
@@ -361,14 +374,14 @@ void TfrmMain::endUnfinishedRun()
 
 void TfrmMain::btnAllClick()
 {
-    for (int t = 1; t <= 5; ++t)
+    for (int t = 1; t <= bench::TestCount; ++t)
         cbxTest[t]->setChecked(true);
     SpeedButton2Click();
 }
 
 void TfrmMain::btnClearClick()
 {
-    for (int t = 1; t <= 5; ++t)
+    for (int t = 1; t <= bench::TestCount; ++t)
         cbxTest[t]->setChecked(false);
     SpeedButton2Click();
 }

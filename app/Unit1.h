@@ -1,6 +1,7 @@
 #pragma once
 // The main window: test selection, repetitions, the run command, the
 // comparison chart with its selectors, the report command and the menu.
+#include "bench/testtable.h"
 #include "chart/scaling.h"
 #include "chart/view.h"
 #include "platform/form.h"
@@ -75,7 +76,7 @@ public:
     platform::Label* Label4;
     platform::Bevel* Bevel6;
     QGroupBox* gbxTests;
-    std::array<QCheckBox*, 6> cbxTest{}; // 1..5
+    std::array<QCheckBox*, bench::TestCount + 1> cbxTest{}; // 1..TestCount
     platform::Button* btnAll;
     platform::Button* btnClear;
     platform::Button* btnBurn;

@@ -75,9 +75,10 @@ void TfrmTest::repetitionStarted(int, int)
     platform::dispatchPendingEvents();
 }
 
-void TfrmTest::progressChanged(int position)
+// The bar runs to 100: 20 a test, after the number of the test that finished.
+void TfrmTest::testFinished(int test)
 {
-    pbrProgress->setValue(position);
+    pbrProgress->setValue(20 * test);
 }
 
 void TfrmTest::btnAbortTestClick()

@@ -20,7 +20,7 @@ public:
     void showFinished(const QString& result);
 
     void testStarted(int test) override;
-    void progressChanged(int position) override;
+    void testFinished(int test) override;
     void repetitionStarted(int test, int repetition) override;
 
     platform::Label* Label1;

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/eventpump.h"
 #include "platform/fpucontrol.h"
 
@@ -84,8 +85,13 @@ std::optional<BurnFault> burnWith(std::atomic<int>& stopFlag, const Step& step)
     FaultRecord faults(stopFlag, threadCount);
     platform::PumpTicker ticker; // window events keep flowing, "Остановить" included
     std::vector<std::jthread> workers;
-    for (int thread = 2; thread <= threadCount; ++thread)
-        workers.emplace_back([&, thread](std::stop_token stop) { workerLoop(stop, thread, step, faults); });
+    try {
+        for (int thread = 2; thread <= threadCount; ++thread)
+            workers.emplace_back([&, thread](std::stop_token stop) { workerLoop(stop, thread, step, faults); });
+    } catch (const std::exception& e) { // the started ones stop and join as `workers` goes
+        throw platform::Error(
+            QStringLiteral("cannot start %1 threads: %2").arg(threadCount).arg(QString::fromLocal8Bit(e.what())));
+    }
 
     const platform::ExtendedPrecisionScope precision;
     double x = 1.0;

@@ -56,7 +56,7 @@ int burnThreadCount();
 // further logical processor repeats the step without pumping. A wrong result
 // on any thread stops the burn-in as "Остановить" does: it sets the flag to 1.
 // Returns when every worker has been joined, with the first wrong result if
-// there was one.
+// there was one. Raises platform::Error when the workers cannot be started.
 std::optional<BurnFault> runBurnIn(std::atomic<int>& stopFlag);
 
 // Steps done by every burn-in of the process so far, counted in chunks of

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <barrier>
 #include <climits>
+#include <exception>
+#include <optional>
 #include <thread>
 
 #include "bench/workloads.h"
+#include "platform/errors.h"
 #include "platform/fpucontrol.h"
 #include "platform/tickcount.h"
 
@@ -91,7 +94,13 @@ RunOutcome runTestsThreaded(const RunRequest& request, int threadCount, RunResul
                             const std::atomic<int>& cancelFlag, RunObserver& observer)
 {
     const int repetitions = std::max(1, request.repetitions);
-    Crew crew(threadCount, cancelFlag);
+    std::optional<Crew> crew;
+    try {
+        crew.emplace(threadCount, cancelFlag);
+    } catch (const std::exception& e) { // std::system_error or std::bad_alloc
+        throw platform::Error(
+            QStringLiteral("cannot start %1 threads: %2").arg(threadCount).arg(QString::fromLocal8Bit(e.what())));
+    }
     bool allTicked = true;
     for (int t = 1; t <= TestCount; ++t) {
         if (!request.ticked[t]) {
@@ -103,10 +112,10 @@ RunOutcome runTestsThreaded(const RunRequest& request, int threadCount, RunResul
         perThread.assign(static_cast<std::size_t>(threadCount), {});
         for (int r = 1; r <= repetitions; ++r) {
             observer.repetitionStarted(t, r);
-            if (!crew.runRepetition(t))
+            if (!crew->runRepetition(t))
                 return RunOutcome::Cancelled;
             for (int i = 0; i < threadCount; ++i)
-                perThread[static_cast<std::size_t>(i)].push_back(crew.ms[static_cast<std::size_t>(i)]);
+                perThread[static_cast<std::size_t>(i)].push_back(crew->ms[static_cast<std::size_t>(i)]);
         }
         std::int64_t score = 0;
         std::int64_t averages = 0;
@@ -120,7 +129,7 @@ RunOutcome runTestsThreaded(const RunRequest& request, int threadCount, RunResul
         }
         results.TestTimeMs[t] = static_cast<std::int32_t>(averages / threadCount);
         results.TestScore[t] = static_cast<std::int32_t>(std::min<std::int64_t>(score, INT32_MAX));
-        observer.progressChanged(20 * t);
+        observer.testFinished(t);
     }
     if (allTicked) {
         std::int64_t total = 0;

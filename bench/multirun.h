@@ -22,8 +22,7 @@ struct ThreadTimes {
 // threads' scores (scoreForAverage of each thread's average); TestTimeMs
 // holds the threads' mean average. TotalScore and AllTestsDone as runTests
 // sets them. On a cancel the tests already finished keep their values.
-// Raises std::system_error or std::bad_alloc when the threads or their
-// arrays cannot be had.
+// Raises platform::Error when the threads or their arrays cannot be had.
 RunOutcome runTestsThreaded(const RunRequest& request, int threadCount, RunResults& results, ThreadTimes& times,
                             const std::atomic<int>& cancelFlag, RunObserver& observer);
 

@@ -50,8 +50,8 @@ RunOutcome runTests(const RunRequest& request, RunResults& results, const Repeti
             results.TestTimeMs[t] = static_cast<std::int32_t>(totalMs);
         }
         results.TestTimeMs[t] = static_cast<std::int32_t>(totalMs / repetitions);
-        observer.progressChanged(20 * t);
         results.TestScore[t] = scoreForAverage(results.TestTimeMs[t]);
+        observer.testFinished(t);
     }
 
     if (allTicked) {

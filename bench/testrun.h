@@ -6,17 +6,16 @@
 #include <cstdint>
 #include <functional>
 
+#include "bench/testtable.h"
 #include "platform/tickcount.h"
 
 namespace bench {
 
-constexpr int TestCount = 5;
-
-// Results gathered since the program started. Index 1..5 is the test number;
-// index 0 is unused.
+// Results gathered since the program started. Index 1..TestCount is the test
+// number; index 0 is unused.
 struct RunResults {
     std::int32_t TotalScore = 0;
-    std::array<std::int32_t, TestCount + 1> TestScore{};
+    ScoreRow TestScore{};
     std::array<std::int32_t, TestCount + 1> TestTimeMs{};
     bool AllTestsDone = false;
 };
@@ -28,12 +27,13 @@ RunResults& runResults();
 // An average of 0 ms scores as 1 ms would: 10,000,000.
 std::int32_t scoreForAverage(std::int32_t averageMs);
 
-// Called by the run while it goes, so the progress window can follow it.
+// Called by the run while it goes, so a progress display can follow it.
 class RunObserver {
 public:
     virtual ~RunObserver() = default;
-    virtual void testStarted(int test) = 0;       // before its first repetition
-    virtual void progressChanged(int position) = 0; // 20 x test after it finishes
+    virtual void testStarted(int test) = 0; // before its first repetition
+    // After its last repetition, once its time and score are in the results.
+    virtual void testFinished(int test) = 0;
     // Before each repetition's timing starts; repetition counts from 1.
     virtual void repetitionStarted(int /*test*/, int /*repetition*/) {}
     // After each completed repetition, with the milliseconds it took.
@@ -46,7 +46,7 @@ using RepetitionFn = std::function<bool(int test)>;
 enum class RunOutcome { Finished, Cancelled };
 
 struct RunRequest {
-    std::array<bool, TestCount + 1> ticked{}; // index 1..5
+    std::array<bool, TestCount + 1> ticked{}; // index 1..TestCount
     int repetitions = 1;                      // 1..100
 };
 

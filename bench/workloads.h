@@ -12,6 +12,7 @@
 // (bench/barrier.h) keep every step doing all of its work: no folded
 // division by 1.0, no sine hoisted out of a loop, no array element held in a
 // register, no vectorising.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <utility>
@@ -19,6 +20,7 @@
 
 #include "bench/barrier.h"
 #include "bench/extended.h"
+#include "bench/testtable.h"
 #include "bench/trig.h"
 #include "platform/eventpump.h"
 
@@ -293,20 +295,24 @@ bool rowWorkload(Workspace& ws, Policy& policy)
 
 } // namespace detail
 
-// One repetition of test 1..5. Returns true when it completed, false when a
+// One repetition of test 1..TestCount, in the order of bench/testtable.h.
+// Returns true when it completed (or no test has that number), false when a
 // check saw the cancel flag; the arrays and the seed then stay as they were
 // at that moment.
 template <class Policy>
 bool runWorkload(int test, Workspace& ws, Policy& p)
 {
-    switch (test) {
-    case 1: return detail::integerWorkload(p);
-    case 2: return detail::extendedWorkload(p);
-    case 3: return detail::columnWorkload(ws, p);
-    case 4: return detail::trigWorkload(ws, p);
-    case 5: return detail::rowWorkload(ws, p);
-    default: return true;
-    }
+    // A workload is a template over its policy, so each policy has its own
+    // list of them.
+    using Workload = bool (*)(Workspace&, Policy&);
+    static constexpr std::array<Workload, TestCount> workloads = {
+        [](Workspace&, Policy& q) { return detail::integerWorkload(q); },
+        [](Workspace&, Policy& q) { return detail::extendedWorkload(q); },
+        &detail::columnWorkload<Policy>,
+        &detail::trigWorkload<Policy>,
+        &detail::rowWorkload<Policy>,
+    };
+    return test < 1 || test > TestCount || workloads[test - 1](ws, p);
 }
 
 // The program's copies are compiled once, in workloads.cpp, so the two

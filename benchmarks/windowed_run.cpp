@@ -28,7 +28,7 @@ using Times = std::array<double, bench::TestCount + 1>;
 
 struct Quiet : bench::RunObserver {
     void testStarted(int) override {}
-    void progressChanged(int) override {}
+    void testFinished(int) override {}
 };
 
 Times windowedRun()

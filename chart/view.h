@@ -1,32 +1,29 @@
 #pragma once
 // The comparison view: which score the chart compares and where each value
 // label takes its number from.
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 
+#include "bench/testtable.h"
+
 namespace chart {
 
-// View 0 is the overall score, views 1..5 the test of that number. A score
-// row is indexed by the view: a reference's row, or the user's test scores
-// (whose index 0 is unused; the overall score is kept apart).
-constexpr int ViewCount = 6;
-using ScoreRow = std::array<std::int32_t, ViewCount>;
-
+// View 0 is the overall score, views 1..TestCount the test of that number; a
+// bench::ScoreRow is indexed by the view.
 class ComparisonView {
 public:
     // The item index of the result-view selector; 0 at start-up.
     int viewIndex() const { return ViewIndex; }
-    // Views outside 0..5 do not exist and are ignored.
+    // Views outside 0..TestCount do not exist and are ignored.
     void choose(int view);
 
     // The user's value: the overall score in view 0, the test's score otherwise.
-    std::int32_t userValue(std::int32_t totalScore, const ScoreRow& testScores) const;
+    std::int32_t userValue(std::int32_t totalScore, const bench::ScoreRow& testScores) const;
 
     // The value of the reference on row `selected`, or nothing when its
     // selector has no selection (-1) or the row is not in the table.
-    std::optional<std::int32_t> referenceValue(std::span<const ScoreRow> refScores, int selected) const;
+    std::optional<std::int32_t> referenceValue(std::span<const bench::ScoreRow> refScores, int selected) const;
 
 private:
     int ViewIndex = 0;

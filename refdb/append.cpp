@@ -99,16 +99,16 @@ QString refusalMessage(Refusal refusal)
     return {};
 }
 
-ScoreRow storedScores(std::int32_t totalScore, const std::array<std::int32_t, ScoreColumns>& testScore)
+bench::ScoreRow storedScores(std::int32_t totalScore, const bench::ScoreRow& testScore)
 {
-    ScoreRow row{};
+    bench::ScoreRow row{};
     row[0] = plus(totalScore, 5);
-    for (int test = 1; test < ScoreColumns; ++test)
+    for (int test = 1; test <= bench::TestCount; ++test)
         row[test] = plus(testScore[test], 1);
     return row;
 }
 
-QStringList recordLines(const QString& name, const ScoreRow& scores)
+QStringList recordLines(const QString& name, const bench::ScoreRow& scores)
 {
     QStringList lines{name};
     for (const std::int32_t value : scores)

@@ -28,10 +28,10 @@ QString refusalMessage(Refusal refusal);
 // The scores stored for a run: the total plus 5 and each test plus 1, so a
 // full run's stored total is again the sum of its stored tests.
 // testScore is indexed by test number 1..5 (index 0 unused).
-ScoreRow storedScores(std::int32_t totalScore, const std::array<std::int32_t, ScoreColumns>& testScore);
+bench::ScoreRow storedScores(std::int32_t totalScore, const bench::ScoreRow& testScore);
 
 // The seven lines of a record: the name unchanged, then the six values.
-QStringList recordLines(const QString& name, const ScoreRow& scores);
+QStringList recordLines(const QString& name, const bench::ScoreRow& scores);
 
 // The old file's bytes with every line end made CR LF and the lines added in
 // Windows-1251. Nothing else of the old bytes changes. When the old text is

@@ -11,7 +11,7 @@ namespace {
 
 struct FactoryRecord {
     const char16_t* name;
-    ScoreRow scores; // overall, tests 1..5
+    bench::ScoreRow scores; // overall, then the tests
 };
 
 // "\u0415" is the Cyrillic Ie and "\u041D\u0422" the Cyrillic En Te: those

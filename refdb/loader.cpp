@@ -25,8 +25,8 @@ void loadTable(const QStringList& lines, ReferenceTable& table)
     } while (!lineAt(lines, nameLine(record)).isEmpty());
 
     // The table grows with the file: every record it holds is loaded.
-    table.RefScores.assign(table.RefNames.size(), ScoreRow{});
-    for (int column = 0; column < ScoreColumns; ++column) {
+    table.RefScores.assign(table.RefNames.size(), bench::ScoreRow{});
+    for (int column = 0; column <= bench::TestCount; ++column) {
         for (qsizetype r = 0; r < table.RefNames.size(); ++r)
             table.RefScores[r][column] = platform::textToInt(lineAt(lines, nameLine(r) + 1 + column));
     }

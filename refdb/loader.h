@@ -7,8 +7,8 @@
 
 namespace refdb {
 
-// Lines per record: the name, then the overall score and the five tests.
-constexpr int RecordLines = 1 + ScoreColumns;
+// Lines per record: the name, then the overall score and the tests' scores.
+constexpr int RecordLines = 2 + bench::TestCount;
 
 // The records the three reference selectors start on (3rd, 31st, 38th). A
 // selector with fewer items starts with no selection.

@@ -15,18 +15,12 @@ QString scoreLine(const QString& prefix, std::int32_t score)
 
 QStringList reportLines(const bench::RunResults& results, const QString& dateTime)
 {
-    const auto& score = results.TestScore;
-    return {QStringLiteral("Brontel "),
-            QString(),
-            QStringLiteral("Результаты:"),
-            scoreLine(QStringLiteral("Общий результат: "), results.TotalScore),
-            scoreLine(QStringLiteral("Тест 1 - Простые вычисления: "), score[1]),
-            scoreLine(QStringLiteral("Тест 2 - Сложные вычисления: "), score[2]),
-            scoreLine(QStringLiteral("Тест 3 - Заполнение таблиц: "), score[3]),
-            scoreLine(QStringLiteral("Тест 4 - Работа с массивом: "), score[4]),
-            scoreLine(QStringLiteral("Тест 5 - Комплексный тест: "), score[5]),
-            QString(),
-            QStringLiteral("Тестирование проведено: ") + dateTime};
+    QStringList lines{QStringLiteral("Brontel "), QString(), QStringLiteral("Результаты:"),
+                      scoreLine(QStringLiteral("Общий результат: "), results.TotalScore)};
+    for (const bench::TestInfo& test : bench::Tests)
+        lines << scoreLine(QStringLiteral("Тест %1 - %2: ").arg(test.number).arg(test.title),
+                           results.TestScore[test.number]);
+    return lines << QString() << QStringLiteral("Тестирование проведено: ") + dateTime;
 }
 
 QStringList fileLines(const QStringList& reportLines, const QString& note)

@@ -59,7 +59,7 @@ void pick(QComboBox* selector, int item)
 }
 
 // Column = view: overall, tests 1..5.
-const std::vector<refdb::ScoreRow> refScores = {
+const std::vector<bench::ScoreRow> refScores = {
     {3000, 610, 620, 630, 640, 650},
     {2000, 710, 720, 730, 740, 750},
     {1000, 810, 820, 830, 840, 850},

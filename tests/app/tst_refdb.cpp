@@ -301,7 +301,7 @@ private slots:
         restart();
         QCOMPARE(frmMain->cbxR1->count(), 44);
         QCOMPARE(frmMain->cbxR1->itemText(43), QString("Мой ПК "));
-        QCOMPARE(frmMain->referenceTable.RefScores[43], (refdb::ScoreRow{905, 201, 151, 251, 181, 121}));
+        QCOMPARE(frmMain->referenceTable.RefScores[43], (bench::ScoreRow{905, 201, 151, 251, 181, 121}));
     }
 
     // A pasted name of any length is stored whole (the edit would cut it at

@@ -20,7 +20,7 @@ namespace {
 struct Log : bench::RunObserver {
     std::vector<std::string> lines;
     void testStarted(int test) override { lines.push_back("start " + std::to_string(test)); }
-    void progressChanged(int position) override { lines.push_back("progress " + std::to_string(position)); }
+    void testFinished(int test) override { lines.push_back("finished " + std::to_string(test)); }
 };
 
 bench::RunRequest only(std::initializer_list<int> tests)
@@ -86,6 +86,6 @@ TEST(LiveRun, SeedGoesOnAcrossTestsAndRuns)
     EXPECT_EQ(bench::randomSeed(), Replay(0).after(65'000'000 + 100'000'000));
     ASSERT_EQ(bench::runTestsLive(only({3}), results, cancelFlag, log), bench::RunOutcome::Finished);
     EXPECT_EQ(bench::randomSeed(), Replay(0).after(65'000'000 + 100'000'000 + 65'000'000));
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"start 3", "progress 60", "start 5", "progress 100", "start 3",
-                                                   "progress 60"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"start 3", "finished 3", "start 5", "finished 5", "start 3",
+                                                   "finished 3"}));
 }

@@ -13,10 +13,10 @@ namespace {
 class Quiet : public bench::RunObserver {
 public:
     void testStarted(int test) override { started.push_back(test); }
-    void progressChanged(int position) override { positions.push_back(position); }
+    void testFinished(int test) override { finished.push_back(test); }
     void repetitionStarted(int, int) override { ++repetitions; }
 
-    std::vector<int> started, positions;
+    std::vector<int> started, finished;
     int repetitions = 0;
 };
 
@@ -52,7 +52,7 @@ TEST(ThreadedRun, EveryThreadTimesItselfAndTheScoresAdd)
     EXPECT_EQ(results.TestTimeMs[3], averages / 3);
     EXPECT_FALSE(results.AllTestsDone);
     EXPECT_EQ(observer.started, std::vector<int>{3});
-    EXPECT_EQ(observer.positions, std::vector<int>{60});
+    EXPECT_EQ(observer.finished, std::vector<int>{3});
     EXPECT_EQ(observer.repetitions, 2);
     // The threads drew from seeds of their own, never the process's.
     EXPECT_EQ(bench::randomSeed(), 12345u);
@@ -70,7 +70,7 @@ TEST(ThreadedRun, CancelLeavesTheResults)
     EXPECT_EQ(bench::runTestsThreaded(only(5, 3), 4, results, times, cancel, observer), bench::RunOutcome::Cancelled);
     EXPECT_EQ(results.TestScore[5], 77);
     EXPECT_EQ(observer.repetitions, 1);
-    EXPECT_TRUE(observer.positions.empty());
+    EXPECT_TRUE(observer.finished.empty());
 }
 
 // A thread's own seed gives the same draws as the process's from the same

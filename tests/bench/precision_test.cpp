@@ -82,7 +82,7 @@ TEST_F(At53Bits, RunsComputeAtFullPrecisionAndLeaveTheSettingAsItWas)
     struct Watch : bench::RunObserver {
         std::vector<unsigned short> precision;
         void testStarted(int) override {}
-        void progressChanged(int) override {}
+        void testFinished(int) override {}
         void repetitionStarted(int, int) override { precision.push_back(x87Control() & PrecisionMask); }
     } watch;
     bench::RunRequest request;

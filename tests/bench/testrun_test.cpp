@@ -26,7 +26,7 @@ struct FakeRun : bench::RunObserver {
     std::vector<std::string> log;
 
     void testStarted(int test) override { log.push_back("start " + std::to_string(test)); }
-    void progressChanged(int position) override { log.push_back("progress " + std::to_string(position)); }
+    void testFinished(int test) override { log.push_back("finished " + std::to_string(test)); }
 
     RunOutcome run(const RunRequest& request, RunResults& results)
     {
@@ -102,9 +102,9 @@ TEST(RunTests, FullRunScoresEveryTestAndSetsTheTotal)
     EXPECT_EQ(results.TestScore, (Row{0, 10'000, 3'333'333, 810, 10'000'000, 0}));
     EXPECT_EQ(results.TotalScore, 10'000 + 3'333'333 + 810 + 10'000'000);
     EXPECT_TRUE(results.AllTestsDone);
-    EXPECT_EQ(fake.log, (std::vector<std::string>{"start 1", "rep 1", "progress 20", "start 2", "rep 2",
-                                                  "progress 40", "start 3", "rep 3", "progress 60", "start 4",
-                                                  "rep 4", "progress 80", "start 5", "rep 5", "progress 100"}));
+    EXPECT_EQ(fake.log, (std::vector<std::string>{"start 1", "rep 1", "finished 1", "start 2", "rep 2",
+                                                  "finished 2", "start 3", "rep 3", "finished 3", "start 4",
+                                                  "rep 4", "finished 4", "start 5", "rep 5", "finished 5"}));
 }
 
 TEST(RunTests, AveragesRepetitionsOnA32BitClock)
@@ -166,7 +166,7 @@ TEST(RunTests, PartialRunLeavesTotalAndOtherScoresAlone)
         EXPECT_EQ(results.TestScore, (Row{0, 11, 22, 20'000, 44, 55}));
         EXPECT_EQ(results.TotalScore, 4242);
         EXPECT_EQ(results.AllTestsDone, allDoneBefore);
-        EXPECT_EQ(fake.log, (std::vector<std::string>{"start 3", "rep 3", "rep 3", "progress 60"}));
+        EXPECT_EQ(fake.log, (std::vector<std::string>{"start 3", "rep 3", "rep 3", "finished 3"}));
     }
 }
 
@@ -194,7 +194,7 @@ TEST(RunTests, CancelKeepsFinishedTestsAndTheCompletedRepetitionsSum)
     EXPECT_EQ(results.TestScore, (Row{0, 500'000, 22, 33, 44, 55}));
     EXPECT_EQ(results.TotalScore, 4242);
     EXPECT_TRUE(results.AllTestsDone);
-    EXPECT_EQ(fake.log, (std::vector<std::string>{"start 1", "rep 1", "rep 1", "rep 1", "progress 20", "start 2",
+    EXPECT_EQ(fake.log, (std::vector<std::string>{"start 1", "rep 1", "rep 1", "rep 1", "finished 1", "start 2",
                                                   "rep 2", "rep 2", "rep 2"}));
 }
 

@@ -29,7 +29,7 @@ int main(int argc, char* argv[])
         const int count = argc > 3 ? std::atoi(argv[3]) : 0;
         const QString tag = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString("x");
         for (int i = 0; i < count; ++i)
-            refdb::appendRecord(path, refdb::recordLines(QString("%1 %2").arg(tag).arg(i), refdb::ScoreRow{1, 2, 3, 4, 5, 6}));
+            refdb::appendRecord(path, refdb::recordLines(QString("%1 %2").arg(tag).arg(i), bench::ScoreRow{1, 2, 3, 4, 5, 6}));
     } catch (const platform::Error& error) {
         std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
         return 1;

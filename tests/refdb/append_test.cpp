@@ -22,8 +22,8 @@ const QByteArray RecordBefore = "\r\n\xCC\xEE\xE9\r\n905\r\n201\r\n151\r\n251\r\
 
 TEST(Append, StoresTheTotalPlusFiveAndEachTestPlusOne)
 {
-    const refdb::ScoreRow row = refdb::storedScores(900, {0, 200, 150, 250, 180, 120});
-    EXPECT_EQ(row, (refdb::ScoreRow{905, 201, 151, 251, 181, 121}));
+    const bench::ScoreRow row = refdb::storedScores(900, {0, 200, 150, 250, 180, 120});
+    EXPECT_EQ(row, (bench::ScoreRow{905, 201, 151, 251, 181, 121}));
     EXPECT_EQ(refdb::recordLines("Мой", row), Record);
     EXPECT_EQ(refdb::recordLines("  ", row).front(), QString("  "));
 }
@@ -102,7 +102,7 @@ TEST(Append, NinthAddedResultLoadsLikeTheFirst)
     ASSERT_EQ(table.RefCount, 52);
     EXPECT_EQ(table.RefNames[43], QString("мой 1"));
     EXPECT_EQ(table.RefNames[51], QString("мой 9"));
-    EXPECT_EQ(table.RefScores[51], (refdb::ScoreRow{914, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(table.RefScores[51], (bench::ScoreRow{914, 2, 3, 4, 5, 6}));
     EXPECT_TRUE(contents(path).startsWith(refdb::factoryFileBytes()));
 }
 

@@ -38,7 +38,7 @@ TEST(Factory, EveryTotalIsTheSumOfItsTests)
     const refdb::ReferenceTable table = refdb::factoryTable();
     ASSERT_EQ(table.RefCount, 43);
     for (int r = 0; r < table.RefCount; ++r) {
-        const refdb::ScoreRow& row = table.RefScores[r];
+        const bench::ScoreRow& row = table.RefScores[r];
         EXPECT_EQ(row[0], std::accumulate(row.begin() + 1, row.end(), 0)) << r;
     }
 }

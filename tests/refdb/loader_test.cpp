@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-using refdb::ScoreRow;
+using bench::ScoreRow;
 using testfiles::records;
 
 namespace {

@@ -18,7 +18,7 @@ inline QStringList records(int n)
     QStringList lines;
     for (int r = 0; r < n; ++r) {
         lines << QStringLiteral("cpu%1").arg(r);
-        for (int c = 0; c < refdb::ScoreColumns; ++c)
+        for (int c = 0; c <= bench::TestCount; ++c)
             lines << QString::number(100 * r + c + 1);
     }
     return lines;
