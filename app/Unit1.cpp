@@ -281,6 +281,7 @@ void selectDefaultReference(QComboBox* selector, int item)
 void TfrmMain::FormCreate()
 {
     memH->setLines({});
+    // Either throw ends the handler here, as the event loop shows the error.
     const QStringList lines = refdb::readLines(refdb::databasePath());
     memH->setLines(lines);
     refdb::loadTable(lines, referenceTable);
@@ -305,6 +306,7 @@ void TfrmMain::FormCreate()
 // is reported and no width changes.
 void TfrmMain::SpeedButton2Click()
 {
+    // A bad caption throws: showBars below is skipped.
     const chart::RowValues values = {platform::textToInt(lblURes->text()), platform::textToInt(lblR1->text()),
                                      platform::textToInt(lblR2->text()), platform::textToInt(lblR3->text())};
     const std::optional<chart::RowValues> percents = chart::scaleBars(values);
@@ -392,6 +394,7 @@ void TfrmMain::btnBurnClick()
 {
     frmBurn->showWindow();
     setEnabled(false);
+    // Workers that cannot start throw: the window stays up for "Остановить".
     const std::optional<bench::BurnFault> fault = bench::runBurnIn(frmBurn->btnStopBurn->Tag);
     if (fault)
         frmBurn->btnStopBurnClick();

@@ -48,6 +48,7 @@ void TfrmAdd::btnAddClick()
     } else {
         const QStringList record =
             refdb::recordLines(name, refdb::storedScores(results.TotalScore, results.TestScore));
+        // A failed write throws: the steps after it are skipped.
         const QByteArray written = refdb::appendRecord(refdb::databasePath(), record);
         Memo2->setText(platform::fromAnsi(written));
         hide();

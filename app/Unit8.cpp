@@ -30,7 +30,7 @@ TfrmBase0::TfrmBase0() : Form(QStringLiteral("Brontel"), {298, 91}, Border::Dial
 // window disabled.
 void TfrmBase0::Button1Click()
 {
-    refdb::restoreFactory(refdb::databasePath());
+    refdb::restoreFactory(refdb::databasePath()); // a failed write throws: the steps after it are skipped
     hide();
     platform::dialogs::showPlain(QStringLiteral("Изменения вступят в силу только после перезапуска приложения!"));
     frmMain->setEnabled(true);

@@ -1,11 +1,11 @@
 #include "platform/ansitext.h"
 
+#include "platform/errors.h"
+
 #include <QList>
 #include <array>
 #include <cerrno>
 #include <iconv.h>
-#include <stdexcept>
-#include <string>
 
 namespace platform {
 
@@ -19,7 +19,7 @@ public:
     Converter(const char* to, const char* from) : cd(iconv_open(to, from))
     {
         if (cd == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
+            throw Error(QStringLiteral("iconv cannot convert from %1 to %2").arg(QLatin1String(from), QLatin1String(to)));
     }
     ~Converter() { iconv_close(cd); }
     Converter(const Converter&) = delete;

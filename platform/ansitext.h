@@ -1,6 +1,7 @@
 #pragma once
 // Text in the files the program reads and writes: Windows-1251 on every
-// system, whatever the locale.
+// system, whatever the locale. Every conversion raises platform::Error when
+// iconv lacks the code set (a system without its conversion modules).
 #include <QByteArray>
 #include <QString>
 

@@ -4,8 +4,21 @@
 
 namespace platform {
 
-// An error raised by a handler; the event loop shows its message in the
-// error box and goes on with the next event.
+// How failures travel:
+// - The logic (bench, refdb, report, chart, platform) throws only Error, with
+//   a message for the user; a library's exception (a thread that cannot be
+//   started, iconv missing a code set) is turned into one where it is caught.
+// - Each front end catches once, at its entry: the event loop for a window's
+//   handler (an error box, then the next event), runInTerminal for the
+//   terminal mode (a message on standard error and status 1). Nothing ends
+//   in std::terminate.
+// - A caller catches earlier only where the failure changes what comes next:
+//   an option refused before anything runs, a file that fails while the
+//   run's output must still be printed, a fallback.
+// - A window handler whose later steps must not run after a failure relies
+//   on the throw to skip them; the call says so where it is made.
+
+// An error with the message the user sees.
 class Error : public std::runtime_error {
 public:
     explicit Error(const QString& message);

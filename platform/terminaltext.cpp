@@ -1,6 +1,7 @@
 #include "platform/terminaltext.h"
 
 #include "platform/ansitext.h"
+#include "platform/errors.h"
 
 #include <cstring>
 #include <langinfo.h>
@@ -13,7 +14,11 @@ QByteArray toTerminal(const QString& text)
     const char* codeSet = nl_langinfo(CODESET);
     if (!codeSet || !*codeSet || std::strcmp(codeSet, "ANSI_X3.4-1968") == 0 || std::strcmp(codeSet, "UTF-8") == 0)
         return text.toUtf8();
-    return toCodeSet(text, codeSet);
+    try {
+        return toCodeSet(text, codeSet);
+    } catch (const Error&) { // iconv lacks the locale's code set: an error line must still get out
+        return text.toUtf8();
+    }
 }
 
 } // namespace platform

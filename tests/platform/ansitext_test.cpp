@@ -1,4 +1,5 @@
 #include "platform/ansitext.h"
+#include "platform/errors.h"
 
 #include <gtest/gtest.h>
 
@@ -33,4 +34,10 @@ TEST(AnsiText, OtherCodeSets)
 {
     EXPECT_EQ(platform::toCodeSet(QStringLiteral("Тест б. €"), "UTF-8"), QStringLiteral("Тест б. €").toUtf8());
     EXPECT_EQ(platform::toCodeSet(QStringLiteral("Тест €"), "KOI8-R"), QByteArray("\xF4\xC5\xD3\xD4 ?"));
+}
+
+// The one failure the logic may meet here reaches the user as a message.
+TEST(AnsiText, AnUnknownCodeSetRaisesTheProgramsError)
+{
+    EXPECT_THROW(platform::toCodeSet(QStringLiteral("a"), "NO-SUCH-CODE-SET"), platform::Error);
 }
