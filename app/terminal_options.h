@@ -23,7 +23,8 @@ struct RunOptions {
 enum class Mode { Help, Version, Run, BurnIn };
 
 struct Options {
-    Mode mode = Mode::Run;
+    explicit Options(Mode m) : mode(m) {}
+    Mode mode;
     RunOptions run;
     BurnInOptions burnIn;
 };
