@@ -53,11 +53,13 @@ private:
         const double seconds = static_cast<double>(now - lastMs) / 1000.0;
         const double busy = static_cast<double>(cpu - lastCpu) / CLOCKS_PER_SEC / seconds;
         const double millions = static_cast<double>(steps - lastSteps) / seconds / 1e6;
-        const QString line = QStringLiteral("burn-in %1 s: %2 of %3 processors busy, %4 million steps/s")
-                                 .arg(now / 1000)
-                                 .arg(busy, 0, 'f', 2)
-                                 .arg(processors)
-                                 .arg(millions, 0, 'f', 1);
+        const QString line =
+            QStringLiteral("burn-in %1 s: %2 of %3 processors busy, %4 million steps/s (%5 per processor)")
+                .arg(now / 1000)
+                .arg(busy, 0, 'f', 2)
+                .arg(processors)
+                .arg(millions, 0, 'f', 1)
+                .arg(millions / processors, 0, 'f', 1);
         toStderr((onTerminal ? "\r" + line.toUtf8() + "\x1b[K" : line.toUtf8() + '\n'));
         shown = true;
         lastMs = now;
