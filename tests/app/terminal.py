@@ -273,11 +273,14 @@ class BurnIn(unittest.TestCase):
         self.assertIn(len(lines), (1, 2))
         for second, line in enumerate(lines, 1):
             words = line.decode().split(" ")
-            self.assertEqual(words[:3] + words[4:8] + words[9:],
+            self.assertEqual(words[:3] + words[4:8] + words[9:11] + words[12:],
                              ["burn-in", str(second), "s:", "of", str(os.cpu_count()), "processors", "busy,",
-                              "million", "steps/s"])
+                              "million", "steps/s", "per", "processor)"])
             self.assertGreater(float(words[3]), 0)
-            self.assertGreater(float(words[8]), 0)
+            total = float(words[8])
+            self.assertGreater(total, 0)
+            # Each figure is rounded to a tenth.
+            self.assertAlmostEqual(float(words[11].lstrip("(")), total / os.cpu_count(), delta=0.11)
 
     def test_ctrl_c(self):
         process = subprocess.Popen([PROGRAM, "--burn-in"], env=environment(), stdout=subprocess.PIPE,
