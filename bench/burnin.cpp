@@ -87,7 +87,7 @@ std::optional<BurnFault> burnWith(std::atomic<int>& stopFlag, const Step& step)
     for (int thread = 2; thread <= threadCount; ++thread)
         workers.emplace_back([&, thread](std::stop_token stop) { workerLoop(stop, thread, step, faults); });
 
-    const platform::ComputeThreadScope computeScope;
+    const platform::ComputeThreadScope computeScope; // after starting the workers, which may dirty the state
     double x = 1.0;
     std::uint64_t steps = 0;
     for (;;) {
