@@ -44,7 +44,8 @@ void tickAndWatch(int stopFd, int socket, std::chrono::milliseconds interval)
         }
         const bool watching = socket >= 0 && now >= watchFrom;
         fds[1].fd = watching ? socket : -1; // poll skips a negative descriptor
-        const int timeout = msUntil(now, watching ? nextTick : std::min(nextTick, watchFrom));
+        const bool resting = socket >= 0 && !watching; // after input, until the quiet time is over
+        const int timeout = msUntil(now, resting ? std::min(nextTick, watchFrom) : nextTick);
         if (poll(fds, 2, timeout) < 0)
             continue; // EINTR, or a passing shortage: the tick still comes
         if (fds[0].revents != 0)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 #include <unistd.h>
 
@@ -80,6 +81,27 @@ TEST(PumpTicker, WithoutAWatchedSocketTicksAndStopsAtOnce)
     const auto start = std::chrono::steady_clock::now();
     { const platform::PumpTicker ticker(60'000); }
     EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+}
+
+// Between ticks the ticker sleeps, socket or none: a ticker that spun would
+// take a processor from the computation it serves.
+TEST(PumpTicker, SleepsBetweenTicks)
+{
+    for (const bool watched : {false, true}) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        platform::watchInputSocket(watched ? fds[0] : -1);
+        {
+            const platform::PumpTicker ticker(60'000);
+            const std::clock_t before = std::clock(); // the whole process's processor time
+            std::this_thread::sleep_for(300ms);
+            EXPECT_LT(static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC, 0.03)
+                << (watched ? "with" : "without") << " a watched socket";
+        }
+        platform::watchInputSocket(-1);
+        close(fds[0]);
+        close(fds[1]);
+    }
 }
 
 } // namespace
