@@ -6,7 +6,7 @@
 Prints "ready" once connected, waits for a line on standard input (the run
 starts), sleeps DELAY_MS, moves the pointer to the screen point X, Y, presses
 and releases the first button, and prints the monotonic clock (seconds) at
-which the server had the release.
+which it sent them.
 """
 import sys
 import time
@@ -23,10 +23,13 @@ def main():
     print("ready", flush=True)
     sys.stdin.readline()
     time.sleep(delay_ms / 1000)
+    # Read before sending, so a clicker that waits for its turn on a busy
+    # machine adds to the time instead of hiding part of it.
+    sent = time.monotonic()
     xtest.fake_input(dpy, X.ButtonPress, 1)
     xtest.fake_input(dpy, X.ButtonRelease, 1)
     dpy.sync()
-    print(f"{time.monotonic():.6f}", flush=True)
+    print(f"{sent:.6f}", flush=True)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 // How long a click on "Отмена" takes to stop a run: a real click through
 // the X server (cancel_clicker.py, XTest) at several moments of a run of all
-// five tests, timed from the server having the button's release to the
-// progress window being hidden. Each moment runs twice, side by side: with
+// five tests, timed from the clicker sending the button's press and release
+// to the progress window being hidden. Each moment runs twice, side by side: with
 // the pump woken by input on the display socket, and with the pump's tick
 // alone. The aim is at most 2 ms.
 //
