@@ -8,7 +8,7 @@
 
 #include "platform/errors.h"
 #include "platform/eventpump.h"
-#include "platform/fpucontrol.h"
+#include "platform/computethread.h"
 
 namespace bench {
 
@@ -65,7 +65,7 @@ private:
 template <class Step>
 void workerLoop(const std::stop_token& stop, int thread, const Step& step, FaultRecord& faults)
 {
-    const platform::ExtendedPrecisionScope precision;
+    const platform::ComputeThreadScope computeScope;
     double x = 1.0;
     std::uint64_t steps = 0;
     while (!stop.stop_requested()) {
@@ -93,7 +93,7 @@ std::optional<BurnFault> burnWith(std::atomic<int>& stopFlag, const Step& step)
             QStringLiteral("cannot start %1 threads: %2").arg(threadCount).arg(QString::fromLocal8Bit(e.what())));
     }
 
-    const platform::ExtendedPrecisionScope precision;
+    const platform::ComputeThreadScope computeScope; // after starting the workers, which may dirty the state
     double x = 1.0;
     std::uint64_t steps = 0;
     for (;;) {
