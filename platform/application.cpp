@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/version.h"
 
 #include <QFont>
 #include <QLibraryInfo>
@@ -73,7 +74,7 @@ public:
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(Title);
-    setApplicationVersion(QStringLiteral(BRONTEL_VERSION));
+    setApplicationVersion(programVersion());
     setStyle(new DropDownBelowStyle);
     substituteFonts();
     loadQtTranslations(*this);
