@@ -94,10 +94,10 @@ QByteArray appendedBytes(const QByteArray& oldBytes, const QStringList& newLines
     return bytes;
 }
 
-QByteArray appendRecord(const QString& path, const QStringList& newLines)
+QByteArray appendRecord(const QString& path, const QStringList& newLines, std::chrono::milliseconds lockWait)
 {
     platform::FileLock lock;
-    lockForWriting(lock, path);
+    lockForWriting(lock, path, lockWait);
     const QByteArray bytes = appendedBytes(platform::readWholeFile(path, MaxFileSize), newLines);
     platform::replaceWholeFile(path, bytes);
     return bytes;

@@ -1,5 +1,6 @@
 #pragma once
 // Appending the user's result to the database file.
+#include "refdb/dbfile.h"
 #include "refdb/reftable.h"
 
 #include <QByteArray>
@@ -43,7 +44,9 @@ QByteArray appendedBytes(const QByteArray& oldBytes, const QStringList& newLines
 // (lockForWriting), so two copies of the program adding at once keep both
 // records. A missing file raises "Cannot open file ..." and nothing is
 // created; a failed write raises "Cannot create file ..." (or "Stream write
-// error") and leaves the old file whole.
-QByteArray appendRecord(const QString& path, const QStringList& newLines);
+// error") and leaves the old file whole. Waits up to lockWait for another
+// writer.
+QByteArray appendRecord(const QString& path, const QStringList& newLines,
+                        std::chrono::milliseconds lockWait = LockWait);
 
 } // namespace refdb

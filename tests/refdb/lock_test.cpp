@@ -47,8 +47,8 @@ TEST(Lock, TwoWritersNeverLoseARecord)
     }
 }
 
-// A lock that stays held: the add and the restore wait a few seconds and
-// give up with a message, the file untouched. Once the holder is killed, the
+// A lock that stays held: the add and the restore wait their while and give
+// up with a message, the file untouched. Once the holder is killed, the
 // lock is free at once.
 TEST(Lock, HeldLockFailsClearlyAndADeadHolderReleasesIt)
 {
@@ -61,8 +61,9 @@ TEST(Lock, HeldLockFailsClearlyAndADeadHolderReleasesIt)
 
     const QString busy =
         QString("База данных \"%1\" занята: в неё пишет другая копия программы. Попробуйте ещё раз").arg(path);
-    EXPECT_EQ(testfiles::errorOf([&] { refdb::appendRecord(path, {"x", "1"}); }), busy);
-    EXPECT_EQ(testfiles::errorOf([&] { refdb::restoreFactory(path); }), busy);
+    constexpr std::chrono::milliseconds wait(200);
+    EXPECT_EQ(testfiles::errorOf([&] { refdb::appendRecord(path, {"x", "1"}, wait); }), busy);
+    EXPECT_EQ(testfiles::errorOf([&] { refdb::restoreFactory(path, wait); }), busy);
     EXPECT_EQ(testfiles::contents(path), QByteArray("old\r\n"));
 
     holder->kill();
