@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/sysinfo.h"
 #include "platform/terminaltext.h"
+#include "platform/version.h"
 #include "refdb/append.h"
 #include "refdb/dbfile.h"
 #include "report/datetimetext.h"
@@ -29,8 +30,6 @@ using namespace terminal;
 
 namespace {
 
-const QString Version = QStringLiteral(BRONTEL_VERSION);
-
 struct RunOptions {
     bench::RunRequest request;
     int threads = 1;
@@ -44,7 +43,8 @@ struct RunOptions {
 enum class Mode { Help, Version, Run, BurnIn };
 
 struct Options {
-    Mode mode = Mode::Run;
+    explicit Options(Mode m) : mode(m) {}
+    Mode mode;
     RunOptions run;
     int durationSeconds = 0; // 0: until Ctrl+C
 };
@@ -105,7 +105,7 @@ private:
     QCommandLineParser parser;
     QCommandLineOption help_ = parser.addHelpOption();
     QCommandLineOption version = parser.addVersionOption();
-    QCommandLineOption run{"run", "Run the tests in the terminal."};
+    QCommandLineOption runOption{"run", "Run the tests in the terminal."};
     QCommandLineOption tests{"tests", "The tests to run, numbers 1 to 5 with commas (default: all).", "list"};
     QCommandLineOption repetitions{"repetitions", "How often each test runs, 1 to 100 (default: 1).", "N"};
     QCommandLineOption threads{"threads",
@@ -133,7 +133,7 @@ CommandLine::CommandLine()
         "in the terminal, without any display, shows progress on standard error and prints the report on "
         "standard output; with --burn-in it runs the burn-in.");
     parser.addOptions(
-        {run, tests, repetitions, threads, reportFile, note, json, saveResult, database, burnIn, duration});
+        {runOption, tests, repetitions, threads, reportFile, note, json, saveResult, database, burnIn, duration});
 }
 
 std::optional<Options> CommandLine::refuse(const QString& message)
@@ -163,7 +163,7 @@ std::optional<Options> CommandLine::parse(const QStringList& arguments)
         return Options{Mode::Version};
     if (!parser.positionalArguments().isEmpty())
         return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().front()));
-    if (parser.isSet(run) && parser.isSet(burnIn))
+    if (parser.isSet(runOption) && parser.isSet(burnIn))
         return refuse(QStringLiteral("--run and --burn-in are two modes: choose one."));
     if (parser.isSet(burnIn)) {
         if (refuseOtherMode({&tests, &repetitions, &threads, &reportFile, &note, &json, &saveResult, &database},
@@ -179,7 +179,7 @@ std::optional<Options> CommandLine::parse(const QStringList& arguments)
         }
         return options;
     }
-    if (!parser.isSet(run))
+    if (!parser.isSet(runOption))
         return refuse(QStringLiteral("Nothing to do: the tests run with --run, the burn-in with --burn-in."));
     if (refuseOtherMode({&duration}, QStringLiteral("--run")))
         return std::nullopt;
@@ -449,7 +449,7 @@ QByteArray jsonText(const Measured& m, const Progress& progress, const RunOption
     for (int t = 1; t <= bench::TestCount; ++t)
         if (progress.finished[t] == (m.threads > 1 ? 2 : 1))
             tests.append(jsonTest(m, progress, t));
-    QJsonObject object{{"program", QJsonObject{{"name", "Brontel"}, {"version", Version}}},
+    QJsonObject object{{"program", QJsonObject{{"name", "Brontel"}, {"version", platform::programVersion()}}},
                        {"system", jsonSystem(platform::systemInfo())},
                        {"threads", m.threads},
                        {"tests", tests},
@@ -465,7 +465,7 @@ QByteArray jsonText(const Measured& m, const Progress& progress, const RunOption
 QStringList factLines(int threads)
 {
     const platform::SystemInfo system = platform::systemInfo();
-    return {QStringLiteral("Brontel %1").arg(Version),
+    return {QStringLiteral("Brontel %1").arg(platform::programVersion()),
             QStringLiteral("processor: %1").arg(system.processor),
             QStringLiteral("logical processors: %1").arg(system.logicalProcessors),
             QStringLiteral("system: %1, %2, %3").arg(system.os, system.kernel, system.architecture),
@@ -582,7 +582,7 @@ QString versionText()
 {
     return QStringLiteral("Brontel %1\nCopyright (c) 2026 The Brontel developers\n"
                           "MIT licence: see LICENSE, installed as /usr/share/doc/brontel/copyright\n")
-        .arg(Version);
+        .arg(platform::programVersion());
 }
 
 } // namespace
@@ -592,7 +592,7 @@ int runInTerminal(int argc, char* argv[])
     const bool stdoutOpen = prepareStreams();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Brontel"));
-    QCoreApplication::setApplicationVersion(Version);
+    QCoreApplication::setApplicationVersion(platform::programVersion());
     if (!stdoutOpen) {
         errorLine(QStringLiteral("standard output is closed: nothing would be seen."));
         return Failed;

@@ -16,7 +16,7 @@ namespace {
 // every second and stops the burn-in when the duration has passed.
 class BurnWatch {
 public:
-    BurnWatch(int durationSeconds, int processors) : durationMs(1000LL * durationSeconds), processors(processors)
+    BurnWatch(int durationSeconds, int processorCount) : durationMs(1000LL * durationSeconds), processors(processorCount)
     {
         clock.start();
         timer.setInterval(100);
