@@ -17,9 +17,7 @@ run() { # <folder> <sanitizers>
   QT_QPA_PLATFORM=offscreen ctest --test-dir "$1" --output-on-failure -R '^terminal_'
 }
 
-# Qt is not built with the sanitizers: its own leaks at exit are not ours,
-# and a finding names where it was made.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:print_summary=1"
+# A finding shows the stack where it was made.
 export UBSAN_OPTIONS="print_stacktrace=1"
 export TSAN_OPTIONS="second_deadlock_stack=1"
 

@@ -359,6 +359,7 @@ class Threads(unittest.TestCase):
         self.assertIn(b"interrupted", errors.split(b"\n"))  # a spread warning of the single pass may follow
 
     # More threads than the memory allows: a message, not a crash.
+    @unittest.skipIf(os.environ.get("BRONTEL_SANITIZED"), "a sanitizer's shadow memory does not fit under ulimit -v")
     def test_threads_beyond_the_memory(self):
         done = subprocess.run(["sh", "-c", 'ulimit -v 600000; exec "$0" "$@"', PROGRAM, "--run", "--tests", "3",
                                "--threads", "1024"], env=environment(), capture_output=True, timeout=120)
