@@ -69,9 +69,10 @@ void copyOwnerAndMode(const QString& path, int fd)
         return;
     // The owner only where the process may give it (root); else the group
     // alone where the process belongs to it. Changing them may clear the
-    // set-id bits, so the mode comes last.
-    if (::fchown(fd, info.st_uid, info.st_gid) != 0)
-        (void)::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
+    // set-id bits, so the mode comes last. Neither taken: the new file keeps
+    // the process's own, and is still written.
+    [[maybe_unused]] const bool given = ::fchown(fd, info.st_uid, info.st_gid) == 0 ||
+                                        ::fchown(fd, static_cast<uid_t>(-1), info.st_gid) == 0;
     (void)::fchmod(fd, info.st_mode & 07777);
 }
 
