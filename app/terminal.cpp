@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/sysinfo.h"
 #include "platform/terminaltext.h"
+#include "platform/version.h"
 #include "report/datetimetext.h"
 #include "report/reporttext.h"
 
@@ -78,7 +79,7 @@ int runInTerminal(int argc, char* argv[])
     const bool stdoutOpen = prepareStreams();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Brontel"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(BRONTEL_VERSION));
+    QCoreApplication::setApplicationVersion(platform::programVersion());
     if (!stdoutOpen) {
         errorLine(QStringLiteral("standard output is closed: nothing would be seen."));
         return Failed;

@@ -2,6 +2,7 @@
 
 #include "bench/spread.h"
 #include "platform/sysinfo.h"
+#include "platform/version.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,7 +72,7 @@ QByteArray jsonText(const Measured& m, int repetitions, const QDateTime& time)
     for (int t = 1; t <= bench::TestCount; ++t)
         if (m.finished[t] == m.passes())
             tests.append(jsonTest(m, t));
-    QJsonObject object{{"program", QJsonObject{{"name", "Brontel"}, {"version", QStringLiteral(BRONTEL_VERSION)}}},
+    QJsonObject object{{"program", QJsonObject{{"name", "Brontel"}, {"version", platform::programVersion()}}},
                        {"system", jsonSystem(platform::systemInfo())},
                        {"threads", m.threads},
                        {"tests", tests},

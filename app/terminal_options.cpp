@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/sysinfo.h"
+#include "platform/version.h"
 #include "refdb/append.h"
 #include "refdb/dbfile.h"
 
@@ -312,7 +313,7 @@ QString versionText()
 {
     return QStringLiteral("Brontel %1\nCopyright (c) 2026 The Brontel developers\n"
                           "MIT licence: see LICENSE, installed as /usr/share/doc/brontel/copyright\n")
-        .arg(QStringLiteral(BRONTEL_VERSION));
+        .arg(platform::programVersion());
 }
 
 } // namespace terminal

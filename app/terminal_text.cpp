@@ -2,6 +2,7 @@
 
 #include "bench/spread.h"
 #include "platform/sysinfo.h"
+#include "platform/version.h"
 
 namespace terminal {
 
@@ -14,7 +15,7 @@ QStringList factLines(int threads)
     QString os = QStringLiteral("system: %1, %2, %3").arg(system.os, system.kernel, system.architecture);
     if (system.hypervisor)
         os += QStringLiteral(", virtual machine");
-    return {QStringLiteral("Brontel %1").arg(QStringLiteral(BRONTEL_VERSION)),
+    return {QStringLiteral("Brontel %1").arg(platform::programVersion()),
             QStringLiteral("processor: %1").arg(system.processor),
             processors,
             os,
