@@ -4,6 +4,7 @@
 // by the test.
 #include "app/Unit1.h"
 #include "app/forms.h"
+#include "bench/testrun.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 
@@ -30,6 +31,24 @@ inline std::vector<platform::dialogs::Shown> takeBoxes()
 inline bool waitForActive(const QWidget* window)
 {
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+// Starts the program afresh, as a second start would find the files.
+inline void restart()
+{
+    destroyForms();
+    takeBoxes();
+    createForms();
+    frmMain->showWindow();
+}
+
+// What the windows are told: the last run was a full one with these scores.
+inline void fullRun(std::int32_t total, const decltype(bench::RunResults::TestScore)& tests)
+{
+    bench::RunResults& results = bench::runResults();
+    results.TotalScore = total;
+    results.TestScore = tests;
+    results.AllTestsDone = true;
 }
 
 template <typename TestObject>

@@ -1,5 +1,5 @@
-#include "platform/errors.h"
 #include "platform/files.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,31 +9,14 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/acl.h>
-#include <sys/xattr.h>
-#include <cstdlib>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
-namespace {
-
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const platform::Error& e) {
-        return e.message();
-    }
-    return {};
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
+using testfiles::contents;
+using testfiles::errorOf;
+using testfiles::FileSizeLimit;
+using testfiles::makeReadOnly;
 
 TEST(Files, ReadsAndWritesWholeFiles)
 {
@@ -70,19 +53,6 @@ TEST(Files, FullDiskGivesTheStreamWriteError)
               QString("Stream write error"));
 }
 
-// A folder (or file) nobody may write into, root included (root ignores
-// permission bits, so it gets the immutable attribute). False where neither
-// works.
-bool makeReadOnly(const QString& folder, bool readOnly)
-{
-    if (geteuid() != 0) {
-        const auto write = readOnly ? QFileDevice::Permissions() : QFileDevice::WriteOwner;
-        return QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | write);
-    }
-    const QString command = QString("chattr %1i '%2' 2>/dev/null").arg(readOnly ? '+' : '-').arg(folder);
-    return std::system(command.toLocal8Bit().constData()) == 0;
-}
-
 // The safe writer never touches the old file when neither a new one nor
 // the old one can be written.
 TEST(Files, ReplaceInAnUnwritableFolderKeepsTheOldFile)
@@ -106,15 +76,11 @@ TEST(Files, ReplaceThatRunsOutOfSpaceKeepsTheOldFile)
     QTemporaryDir dir;
     const QString path = dir.filePath("database.btl");
     platform::writeWholeFile(path, "old");
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const QString message = errorOf([&] { platform::replaceWholeFile(path, QByteArray(5000, 'x')); });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    QString message;
+    {
+        const FileSizeLimit limit(1000, SIG_IGN);
+        message = errorOf([&] { platform::replaceWholeFile(path, QByteArray(5000, 'x')); });
+    }
     EXPECT_EQ(message, QString("Stream write error"));
     EXPECT_EQ(contents(path), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"database.btl"});
@@ -169,8 +135,9 @@ TEST(Files, ReplaceKeepsModeOwnerAndLinks)
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), path);
 }
 
-// What may lie at the path instead of an ordinary file: reading and
-// replacing refuse it at once, and it is left as it was.
+// What may lie at the path instead of an ordinary file: reading, replacing
+// and the check before a long run refuse it at once, and it is left as it
+// was.
 TEST(Files, OnlyOrdinaryFilesAreReadOrReplaced)
 {
     QTemporaryDir dir;
@@ -187,8 +154,9 @@ TEST(Files, OnlyOrdinaryFilesAreReadOrReplaced)
         SCOPED_TRACE(path.toStdString());
         EXPECT_EQ(errorOf([&] { platform::readWholeFile(path); }),
                   QString("Cannot open file \"%1\". Not a regular file").arg(path));
-        EXPECT_EQ(errorOf([&] { platform::replaceWholeFile(path, "x"); }),
-                  QString("Cannot create file \"%1\". Not a regular file").arg(path));
+        const QString refusal = QString("Cannot create file \"%1\". Not a regular file").arg(path);
+        EXPECT_EQ(errorOf([&] { platform::replaceWholeFile(path, "x"); }), refusal);
+        EXPECT_EQ(errorOf([&] { platform::checkReplaceable(path); }), refusal);
     }
     EXPECT_EQ(QFileInfo(fifo).isFile(), false);
     EXPECT_EQ(QFileInfo(deviceLink).symLinkTarget(), QString("/dev/zero"));
@@ -279,8 +247,9 @@ TEST(Files, LinksInSharedFoldersFollowTheKernelsRule)
                 EXPECT_EQ(message, QString());
                 EXPECT_EQ(contents(victim), QByteArray("report"));
             } else {
-                EXPECT_TRUE(message.startsWith(QString("Cannot create file \"%1\". Permission denied").arg(link)))
-                    << message.toStdString();
+                EXPECT_EQ(message, QString("Cannot create file \"%1\". Permission denied: the link belongs to "
+                                           "another user in a shared folder")
+                                       .arg(link));
                 EXPECT_EQ(contents(victim), dangling ? QByteArray("<missing>") : QByteArray("victim's"));
                 EXPECT_EQ(QFileInfo(link).symLinkTarget(), victim);
             }
@@ -305,9 +274,9 @@ TEST(Files, EveryLinkOfAChainIsChecked)
     EXPECT_EQ(contents(victim), QByteArray("victim's"));
 }
 
-// An open file of a process (/dev/stdout, /proc/self/fd/N) is no file to
-// replace: renaming over what it points at would swap the file under the
-// process writing it.
+// An open file of a process (/dev/stdout, /proc/self/fd/N, or a link to
+// one) is no file to replace: renaming over what it points at would swap the
+// file under the process writing it.
 TEST(Files, OpenFilesOfProcessesAreNotReplaced)
 {
     QTemporaryDir dir;
@@ -315,10 +284,14 @@ TEST(Files, OpenFilesOfProcessesAreNotReplaced)
     platform::writeWholeFile(path, "output");
     QFile open(path);
     ASSERT_TRUE(open.open(QIODevice::ReadOnly));
-    for (const QString& name : {QString("/proc/self/fd/%1").arg(open.handle()), QString("/dev/fd/%1").arg(open.handle())}) {
+    const QString linkToStdout = dir.filePath("own.txt");
+    ASSERT_TRUE(QFile::link("/dev/stdout", linkToStdout));
+    for (const QString& name : {QString("/proc/self/fd/%1").arg(open.handle()), QString("/dev/fd/%1").arg(open.handle()),
+                                QString("/dev/stdout"), linkToStdout}) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(errorOf([&] { platform::replaceWholeFile(name, "x"); }),
-                  QString("Cannot create file \"%1\". Not a regular file").arg(name));
+        const QString refusal = QString("Cannot create file \"%1\". Not a regular file").arg(name);
+        EXPECT_EQ(errorOf([&] { platform::replaceWholeFile(name, "x"); }), refusal);
+        EXPECT_EQ(errorOf([&] { platform::checkReplaceable(name); }), refusal);
     }
     EXPECT_EQ(contents(path), QByteArray("output"));
 }
@@ -351,13 +324,11 @@ QString inPlaceUnderLimit(const QString& path, const QByteArray& old, const QByt
     const QString folder = QFileInfo(path).absolutePath();
     if (!makeReadOnly(folder, true))
         return "<skip>";
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const QString message = errorOf([&] { platform::replaceWholeFile(path, bytes); });
-    setrlimit(RLIMIT_FSIZE, &saved);
+    QString message;
+    {
+        const FileSizeLimit limited(limit, SIG_DFL);
+        message = errorOf([&] { platform::replaceWholeFile(path, bytes); });
+    }
     makeReadOnly(folder, false);
     return message;
 }
@@ -380,7 +351,6 @@ TEST(Files, FailedInPlaceWritesPutTheOldBytesBack)
         {"a longer rewrite", record, QByteArray(4000, 'n'), 3000},
         {"a shorter rewrite", record, QByteArray(1000, 'n'), 500},
     };
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_DFL);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
@@ -391,7 +361,6 @@ TEST(Files, FailedInPlaceWritesPutTheOldBytesBack)
         EXPECT_EQ(message, QString("Stream write error"));
         EXPECT_EQ(contents(path), c.old);
     }
-    std::signal(SIGXFSZ, previousHandler);
 }
 
 // The replacing file keeps the old one's access list (whose mask is not the
