@@ -3,11 +3,14 @@
 // its nine windows, started as the program starts them; message boxes answered
 // by the test.
 #include "app/Unit1.h"
+#include "app/Unit6.h"
 #include "app/forms.h"
 #include "bench/testrun.h"
 #include "platform/application.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 
+#include <QLineEdit>
 #include <QTest>
 #include <vector>
 
@@ -49,6 +52,16 @@ inline void fullRun(std::int32_t total, const decltype(bench::RunResults::TestSc
     results.TotalScore = total;
     results.TestScore = tests;
     results.AllTestsDone = true;
+}
+
+// Adds the last run's result under name through the main window's button;
+// returns the boxes it showed.
+inline std::vector<platform::dialogs::Shown> addResult(const QString& name)
+{
+    frmMain->saveRes->click();
+    frmAdd->edtAdd->setText(name);
+    frmAdd->btnAdd->click();
+    return takeBoxes();
 }
 
 template <typename TestObject>

@@ -115,10 +115,7 @@ private slots:
     void addingWritesTheUsersFile()
     {
         apptest::fullRun(900, {0, 200, 150, 250, 180, 120});
-        frmMain->saveRes->click();
-        frmAdd->edtAdd->setText("Мой ПК");
-        frmAdd->btnAdd->click();
-        const auto boxes = apptest::takeBoxes();
+        const auto boxes = apptest::addResult("Мой ПК");
         QCOMPARE(boxes.size(), size_t(1));
         QCOMPARE(boxes[0].kind, Kind::Plain);
         QCOMPARE(testfiles::contents(userFile()),

@@ -280,10 +280,7 @@ private slots:
     {
         QVERIFY(QFile::remove(databasePath()));
         fullRun(900, {0, 200, 150, 250, 180, 120});
-        frmMain->saveRes->click();
-        frmAdd->edtAdd->setText("Мой ПК");
-        frmAdd->btnAdd->click();
-        const auto boxes = apptest::takeBoxes();
+        const auto boxes = apptest::addResult("Мой ПК");
         QCOMPARE(boxes.size(), size_t(1));
         QCOMPARE(boxes[0].kind, Kind::Error);
         QVERIFY(boxes[0].text.startsWith(QString("Cannot open file \"%1\". ").arg(databasePath())));
@@ -300,10 +297,7 @@ private slots:
     {
         writeFile(recordBytes(2) + "\r\n");
         fullRun(900, {0, 200, 150, 250, 180, 120});
-        frmMain->saveRes->click();
-        frmAdd->edtAdd->setText("Мой ПК");
-        frmAdd->btnAdd->click();
-        const auto boxes = apptest::takeBoxes();
+        const auto boxes = apptest::addResult("Мой ПК");
         QCOMPARE(boxes.size(), size_t(1));
         QCOMPARE(boxes[0].kind, Kind::Error);
         QCOMPARE(boxes[0].text, QString("В базе данных \"%1\" строка 15 пуста: на ней кончается список записей, и "
@@ -364,10 +358,7 @@ private slots:
         });
         const QString cannotCreate = QString("Cannot create file \"%1\". ").arg(databasePath());
 
-        frmMain->saveRes->click();
-        frmAdd->edtAdd->setText("Мой ПК");
-        frmAdd->btnAdd->click();
-        auto boxes = apptest::takeBoxes();
+        auto boxes = apptest::addResult("Мой ПК");
         QCOMPARE(boxes.size(), size_t(1));
         QCOMPARE(boxes[0].kind, Kind::Error);
         QVERIFY2(boxes[0].text.startsWith(cannotCreate), qPrintable(boxes[0].text));

@@ -47,10 +47,7 @@ void setResults(const QJsonObject& result)
 // The add window's answer to name, as the database file and the box shown.
 QString addInWindow(const QString& name)
 {
-    frmMain->saveRes->click();
-    frmAdd->edtAdd->setText(name);
-    frmAdd->btnAdd->click();
-    const auto boxes = apptest::takeBoxes();
+    const auto boxes = apptest::addResult(name);
     return boxes.size() == 1 ? boxes[0].text : QStringLiteral("%1 boxes").arg(boxes.size());
 }
 
