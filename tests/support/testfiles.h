@@ -86,10 +86,11 @@ private:
 // (column 0 the overall score), as lines.
 inline QStringList records(int n)
 {
+    using Row = decltype(refdb::ReferenceTable::RefScores)::value_type;
     QStringList lines;
     for (int r = 0; r < n; ++r) {
         lines << QStringLiteral("cpu%1").arg(r);
-        for (int c = 0; c < int(refdb::ScoreRow{}.size()); ++c)
+        for (int c = 0; c < int(Row{}.size()); ++c)
             lines << QString::number(100 * r + c + 1);
     }
     return lines;
