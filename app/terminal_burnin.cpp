@@ -82,7 +82,9 @@ QString secondLine(long long second, double busy, int processors, double million
                    const platform::SensorReading& reading)
 {
     const QStringList parts{QStringLiteral("%1 of %2 processors busy").arg(busy, 0, 'f', 2).arg(processors),
-                            QStringLiteral("%1 million steps/s").arg(millions, 0, 'f', 1)};
+                            QStringLiteral("%1 million steps/s (%2 per processor)")
+                                .arg(millions, 0, 'f', 1)
+                                .arg(millions / processors, 0, 'f', 1)};
     return QStringLiteral("burn-in %1 s: ").arg(second) + joined(parts + sensorParts(reading));
 }
 

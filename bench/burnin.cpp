@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/eventpump.h"
-#include "platform/fpucontrol.h"
+#include "platform/computethread.h"
 
 namespace bench {
 
@@ -64,7 +64,7 @@ private:
 template <class Step>
 void workerLoop(const std::stop_token& stop, int thread, const Step& step, FaultRecord& faults)
 {
-    const platform::ExtendedPrecisionScope precision;
+    const platform::ComputeThreadScope computeScope;
     double x = 1.0;
     std::uint64_t steps = 0;
     while (!stop.stop_requested()) {
@@ -87,7 +87,7 @@ std::optional<BurnFault> burnWith(std::atomic<int>& stopFlag, const Step& step)
     for (int thread = 2; thread <= threadCount; ++thread)
         workers.emplace_back([&, thread](std::stop_token stop) { workerLoop(stop, thread, step, faults); });
 
-    const platform::ExtendedPrecisionScope precision;
+    const platform::ComputeThreadScope computeScope; // after starting the workers, which may dirty the state
     double x = 1.0;
     std::uint64_t steps = 0;
     for (;;) {

@@ -6,12 +6,18 @@
 #include <thread>
 
 #include "bench/workloads.h"
-#include "platform/fpucontrol.h"
+#include "platform/computethread.h"
 #include "platform/tickcount.h"
 
 namespace bench {
 
 namespace {
+
+WorkerHook& workerHook()
+{
+    static WorkerHook hook;
+    return hook;
+}
 
 // The worker threads and the two meeting points of each repetition: the
 // caller sets `test`, all leave `release` together, run it and meet again at
@@ -49,7 +55,7 @@ public:
 private:
     void work(std::size_t index, const std::atomic<int>& cancelFlag)
     {
-        const platform::ExtendedPrecisionScope precision;
+        const platform::ComputeThreadScope computeScope;
         Workspace& workspace = workspaces[index];
         std::uint32_t seed = 0;
         ThreadPolicy policy(cancelFlag, seed);
@@ -57,6 +63,8 @@ private:
             release.arrive_and_wait();
             if (current == 0)
                 return;
+            if (hook)
+                hook(current);
             const std::uint32_t start = platform::tickCount();
             completed[index] = runWorkload(current, workspace, policy);
             ms[index] = platform::tickCount() - start;
@@ -82,6 +90,7 @@ private:
     std::vector<char> completed;
     // Made here, so running out of memory is an exception of the caller's.
     std::vector<Workspace> workspaces;
+    const WorkerHook hook = workerHook();
     std::vector<std::jthread> threads;
 };
 
@@ -130,6 +139,11 @@ RunOutcome runTestsThreaded(const RunRequest& request, int threadCount, RunResul
         results.AllTestsDone = true;
     }
     return RunOutcome::Finished;
+}
+
+void setWorkerHook(WorkerHook hook)
+{
+    workerHook() = std::move(hook);
 }
 
 } // namespace bench

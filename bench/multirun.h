@@ -3,6 +3,7 @@
 // the terminal's multi-core score. Widget-free.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "bench/testrun.h"
@@ -26,5 +27,11 @@ struct ThreadTimes {
 // arrays cannot be had.
 RunOutcome runTestsThreaded(const RunRequest& request, int threadCount, RunResults& results, ThreadTimes& times,
                             const std::atomic<int>& cancelFlag, RunObserver& observer);
+
+// Lets tests look at a worker thread from inside: the hook runs on every
+// worker before each repetition's workload. Empty (the default): nothing
+// runs. Set it before the run starts.
+using WorkerHook = std::function<void(int test)>;
+void setWorkerHook(WorkerHook hook);
 
 } // namespace bench

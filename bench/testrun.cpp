@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "bench/workloads.h"
-#include "platform/fpucontrol.h"
+#include "platform/computethread.h"
 
 namespace bench {
 
@@ -67,10 +67,10 @@ RunOutcome runTests(const RunRequest& request, RunResults& results, const Repeti
 RunOutcome runTestsLive(const RunRequest& request, RunResults& results, const std::atomic<int>& cancelFlag,
                         RunObserver& observer)
 {
-    const platform::ExtendedPrecisionScope precision;
     Workspace workspace;
     LivePolicy policy{cancelFlag};
     platform::PumpTicker ticker; // window events keep flowing while the run holds the thread
+    const platform::ComputeThreadScope computeScope; // last, so nothing above dirties the state again
     return runTests(
         request, results, [&](int test) { return runWorkload(test, workspace, policy); }, platform::tickCount,
         observer);
@@ -79,9 +79,9 @@ RunOutcome runTestsLive(const RunRequest& request, RunResults& results, const st
 RunOutcome runTestsUnpumped(const RunRequest& request, RunResults& results, const std::atomic<int>& cancelFlag,
                             RunObserver& observer)
 {
-    const platform::ExtendedPrecisionScope precision;
     Workspace workspace;
     NoPumpPolicy policy{cancelFlag};
+    const platform::ComputeThreadScope computeScope;
     return runTests(
         request, results, [&](int test) { return runWorkload(test, workspace, policy); }, platform::tickCount,
         observer);

@@ -1,6 +1,8 @@
 #include "platform/application.h"
 
 #include "platform/dialogs.h"
+#include "platform/displaysocket.h"
+#include "platform/eventpump.h"
 #include "platform/errors.h"
 
 #include <QFont>
@@ -77,6 +79,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     setStyle(new DropDownBelowStyle);
     substituteFonts();
     loadQtTranslations(*this);
+    watchInputSocket(displaySocket()); // a click during a run is dispatched at once
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

@@ -3,10 +3,6 @@
 #include "platform/vectorstate.h"
 
 #include <QCoreApplication>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace platform {
 
@@ -20,32 +16,18 @@ void dispatchPendingEvents()
     cleanVectorState(); // painting may have left the vector registers dirty
 }
 
-struct PumpTicker::Impl {
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool stop = false;
-    std::thread thread;
-};
+namespace {
+std::atomic<int> inputSocket{-1};
+} // namespace
 
-PumpTicker::PumpTicker(int intervalMs) : d(new Impl)
+void watchInputSocket(int socket)
 {
-    dispatchDue.store(true, std::memory_order_relaxed);
-    d->thread = std::thread([this, intervalMs] {
-        std::unique_lock lock(d->mutex);
-        while (!d->wake.wait_for(lock, std::chrono::milliseconds(intervalMs), [this] { return d->stop; }))
-            dispatchDue.store(true, std::memory_order_relaxed);
-    });
+    inputSocket.store(socket);
 }
 
-PumpTicker::~PumpTicker()
+int watchedInputSocket()
 {
-    {
-        std::lock_guard lock(d->mutex);
-        d->stop = true;
-    }
-    d->wake.notify_one();
-    d->thread.join();
-    delete d;
+    return inputSocket.load();
 }
 
 } // namespace platform

@@ -27,11 +27,22 @@ inline void pumpEvents()
         dispatchPendingEvents();
 }
 
-// While alive, raises dispatchDue about every intervalMs milliseconds.
-// Long computations hold one for their duration.
+// Input arriving on `socket` (the display connection's) raises dispatchDue
+// at once, beside the tick, so a click or a key is dispatched at the next
+// pump call. -1: the tick alone. Set at start-up; a PumpTicker reads it when
+// it starts.
+void watchInputSocket(int socket);
+int watchedInputSocket();
+
+// While alive, raises dispatchDue about every intervalMs milliseconds, and
+// whenever input arrives on the watched socket. Long computations hold one
+// for their duration. The toolkit reads the display socket on a thread of
+// its own, which often takes the bytes before the ticker sees them: the
+// 1 ms tick bounds the wait for "Отмена" then (a dispatch with nothing to
+// do costs a few microseconds).
 class PumpTicker {
 public:
-    explicit PumpTicker(int intervalMs = 5);
+    explicit PumpTicker(int intervalMs = 1);
     ~PumpTicker();
     PumpTicker(const PumpTicker&) = delete;
     PumpTicker& operator=(const PumpTicker&) = delete;

@@ -363,11 +363,14 @@ class BurnIn(unittest.TestCase):
         self.assertIn(len(lines), (1, 2))
         for second, line in enumerate(lines, 1):
             words = line.decode().split(" ")
-            self.assertEqual(words[:3] + words[4:8] + words[9:],
+            self.assertEqual(words[:3] + words[4:8] + words[9:11] + words[12:],
                              ["burn-in", str(second), "s:", "of", str(os.cpu_count()), "processors", "busy,",
-                              "million", "steps/s"])
+                              "million", "steps/s", "per", "processor)"])
             self.assertGreater(float(words[3]), 0)
-            self.assertGreater(float(words[8]), 0)
+            total = float(words[8])
+            self.assertGreater(total, 0)
+            # Each figure is rounded to a tenth.
+            self.assertAlmostEqual(float(words[11].lstrip("(")), total / os.cpu_count(), delta=0.11)
 
     def test_ctrl_c(self):
         process = subprocess.Popen([PROGRAM, "--burn-in"], env=environment(), stdout=subprocess.PIPE,
@@ -442,8 +445,8 @@ class BurnInSensors(unittest.TestCase):
         self.assertEqual(status, 0, errors)
         lines = errors.decode().split("\n")
         self.assertTrue(lines[0].startswith("burn-in 1 s: "), lines)
-        self.assertTrue(lines[0].endswith(" million steps/s, hottest 45 °C, clock 2500 MHz"), lines)
-        self.assertTrue(lines[-2].endswith(" million steps/s, hottest 48 °C, clock 3000 MHz"), lines)
+        self.assertTrue(lines[0].endswith(" per processor), hottest 45 °C, clock 2500 MHz"), lines)
+        self.assertTrue(lines[-2].endswith(" per processor), hottest 48 °C, clock 3000 MHz"), lines)
         self.assertEqual(output.decode(), "no wrong result in 3 s on %d processors, hottest 48 °C, clock 2500 to "
                                           "3000 MHz\n" % os.cpu_count())
 

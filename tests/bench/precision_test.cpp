@@ -7,7 +7,7 @@
 #include "bench/burnin.h"
 #include "bench/testrun.h"
 #include "bench/workloads.h"
-#include "platform/fpucontrol.h"
+#include "platform/computethread.h"
 #include "policies.h"
 
 // A thread may start with the x87 unit at 53-bit precision (some hosts and
@@ -100,7 +100,7 @@ TEST_F(At53Bits, Test2UnderTheRunsSettingGivesTheValuesOfAFullPrecisionThread)
 {
     std::vector<double> scoped;
     {
-        const platform::ExtendedPrecisionScope precision;
+        const platform::ComputeThreadScope computeScope;
         scoped = test2Values();
     }
     EXPECT_EQ(x87Control(), at53);

@@ -1,4 +1,6 @@
-#include "platform/fpucontrol.h"
+#include "platform/computethread.h"
+
+#include "platform/vectorstate.h"
 
 #include <cfenv>
 
@@ -24,13 +26,14 @@ void setX87Control(unsigned short word)
 
 } // namespace
 
-ExtendedPrecisionScope::ExtendedPrecisionScope() : savedControl(x87Control()), savedRounding(std::fegetround())
+ComputeThreadScope::ComputeThreadScope() : savedControl(x87Control()), savedRounding(std::fegetround())
 {
     std::fesetround(FE_TONEAREST); // the vector unit's rounding too
     setX87Control(static_cast<unsigned short>((savedControl & ~(PrecisionMask | RoundingMask)) | Precision64));
+    cleanVectorState();
 }
 
-ExtendedPrecisionScope::~ExtendedPrecisionScope()
+ComputeThreadScope::~ComputeThreadScope()
 {
     std::fesetround(savedRounding);
     setX87Control(static_cast<unsigned short>(savedControl));
