@@ -212,11 +212,9 @@ private slots:
     // user planted.
     static bool plantLink(const QTemporaryDir& dir)
     {
-        const QByteArray shared = QFile::encodeName(dir.filePath("shared"));
-        const QByteArray link = shared + "/r.txt";
-        return ::mkdir(shared.constData(), 0700) == 0 && ::chmod(shared.constData(), 01777) == 0 &&
-               ::symlink(QFile::encodeName(dir.filePath("old.txt")).constData(), link.constData()) == 0 &&
-               ::lchown(link.constData(), 54321, 54321) == 0;
+        const QString shared = testfiles::folderOwnedBy(dir, "shared", 0, 01777);
+        return !shared.isEmpty() &&
+               testfiles::linkOwnedBy(dir.filePath("old.txt"), shared + "/r.txt", testfiles::OtherUser);
     }
 
     void saveErrorsLeaveTheWindowAsItWas()

@@ -16,7 +16,10 @@
 using testfiles::contents;
 using testfiles::errorOf;
 using testfiles::FileSizeLimit;
+using testfiles::folderOwnedBy;
+using testfiles::linkOwnedBy;
 using testfiles::makeReadOnly;
+using testfiles::OtherUser;
 
 TEST(Files, ReadsAndWritesWholeFiles)
 {
@@ -182,32 +185,6 @@ TEST(Files, TooLargeFileIsRefusedBeforeReading)
     EXPECT_EQ(errorOf([&] { platform::readWholeFile(path, qint64(64) << 20); }),
               QString("Файл \"%1\" слишком большой (4096 МБ): прочитать можно файл не больше 64 МБ").arg(path));
 }
-
-namespace {
-
-// Another user's id, for links and folders a second user would own; lchown
-// needs no such account to exist.
-constexpr uid_t OtherUser = 54321;
-
-// A folder with the given owner and mode, made by root under dir.
-QString folderOwnedBy(const QTemporaryDir& dir, const QString& name, uid_t owner, mode_t mode)
-{
-    const QString folder = dir.filePath(name);
-    const QByteArray native = QFile::encodeName(folder);
-    if (::mkdir(native.constData(), 0700) != 0 || ::chown(native.constData(), owner, owner) != 0 ||
-        ::chmod(native.constData(), mode) != 0)
-        return {};
-    return folder;
-}
-
-bool linkOwnedBy(const QString& target, const QString& link, uid_t owner)
-{
-    const QByteArray native = QFile::encodeName(link);
-    return ::symlink(QFile::encodeName(target).constData(), native.constData()) == 0 &&
-           ::lchown(native.constData(), owner, owner) == 0;
-}
-
-} // namespace
 
 // The kernel's rule for links in shared folders (fs.protected_symlinks): in
 // a sticky folder everyone may write, a link is followed only when it is the

@@ -8,10 +8,12 @@
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace testfiles {
@@ -55,6 +57,28 @@ inline bool makeReadOnly(const QString& path, bool readOnly)
     }
     const QString command = QString("chattr %1i '%2' 2>/dev/null").arg(readOnly ? '+' : '-').arg(path);
     return std::system(command.toLocal8Bit().constData()) == 0;
+}
+
+// Another user's id, for links and folders a second user would own; lchown
+// needs no such account to exist.
+constexpr uid_t OtherUser = 54321;
+
+// A folder with the given owner and mode, made by root under dir.
+inline QString folderOwnedBy(const QTemporaryDir& dir, const QString& name, uid_t owner, mode_t mode)
+{
+    const QString folder = dir.filePath(name);
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 || ::chown(native.constData(), owner, owner) != 0 ||
+        ::chmod(native.constData(), mode) != 0)
+        return {};
+    return folder;
+}
+
+inline bool linkOwnedBy(const QString& target, const QString& link, uid_t owner)
+{
+    const QByteArray native = QFile::encodeName(link);
+    return ::symlink(QFile::encodeName(target).constData(), native.constData()) == 0 &&
+           ::lchown(native.constData(), owner, owner) == 0;
 }
 
 // While it lives, files cannot grow past bytes, as on a disk that fills up;
