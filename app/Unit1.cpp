@@ -14,6 +14,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/version.h"
 #include "resources/pictures.h"
 #include "refdb/dbfile.h"
 #include "refdb/loader.h"
@@ -146,7 +147,7 @@ void TfrmMain::createGraphics()
     QPalette grey = Label4->palette();
     grey.setColor(QPalette::WindowText, Qt::gray);
     Label4->setPalette(grey);
-    Label4->setText(QStringLiteral("version 1.0"));
+    Label4->setText(QStringLiteral("version ") + platform::shortVersion());
     Bevel6 = new Bevel(client, {24, 216, 185, 65}, Bevel::Style::Lowered);
 }
 

@@ -35,7 +35,9 @@ public:
     // Chart refresh: scales the four bars from the four value labels.
     void SpeedButton2Click();
 
-    // Menu.
+    // Menu. N1 "Программа": N2 run the tests, N4 the report, N9 a separator,
+    // N11 save the result, N10 restore the database, N5 a separator, N6 exit.
+    // N7 "Помощь": N8 the About window. (There is no N3.)
     QMenuBar* menuBar;
     QMenu* N1;
     QAction* N2;

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/sysinfo.h"
 #include "platform/terminaltext.h"
+#include "platform/version.h"
 #include "refdb/append.h"
 #include "refdb/dbfile.h"
 #include "report/datetimetext.h"
@@ -30,8 +31,6 @@ using namespace terminal;
 
 namespace {
 
-const QString Version = QStringLiteral(BRONTEL_VERSION);
-
 struct RunOptions {
     bench::RunRequest request;
     int threads = 1;
@@ -45,7 +44,8 @@ struct RunOptions {
 enum class Mode { Help, Version, Run, BurnIn };
 
 struct Options {
-    Mode mode = Mode::Run;
+    explicit Options(Mode m) : mode(m) {}
+    Mode mode;
     RunOptions run;
     BurnInOptions burnIn;
 };
@@ -110,7 +110,7 @@ private:
     QCommandLineParser parser;
     QCommandLineOption help_ = parser.addHelpOption();
     QCommandLineOption version = parser.addVersionOption();
-    QCommandLineOption run{"run", "Run the tests in the terminal."};
+    QCommandLineOption runOption{"run", "Run the tests in the terminal."};
     QCommandLineOption tests{"tests", "The tests to run, numbers 1 to 5 with commas (default: all).", "list"};
     QCommandLineOption repetitions{"repetitions", "How often each test runs, 1 to 100 (default: 1).", "N"};
     QCommandLineOption threads{"threads",
@@ -144,7 +144,7 @@ CommandLine::CommandLine()
         "in the terminal, without any display, shows progress on standard error and prints the report on "
         "standard output; with --burn-in it runs the burn-in.");
     parser.addOptions(
-        {run, tests, repetitions, threads, reportFile, note, json, saveResult, database, burnIn, duration, maxTemp});
+        {runOption, tests, repetitions, threads, reportFile, note, json, saveResult, database, burnIn, duration, maxTemp});
 }
 
 std::optional<Options> CommandLine::refuse(const QString& message)
@@ -174,7 +174,7 @@ std::optional<Options> CommandLine::parse(const QStringList& arguments)
         return Options{Mode::Version};
     if (!parser.positionalArguments().isEmpty())
         return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().front()));
-    if (parser.isSet(run) && parser.isSet(burnIn))
+    if (parser.isSet(runOption) && parser.isSet(burnIn))
         return refuse(QStringLiteral("--run and --burn-in are two modes: choose one."));
     if (parser.isSet(burnIn)) {
         if (refuseOtherMode({&tests, &repetitions, &threads, &reportFile, &note, &saveResult, &database},
@@ -182,7 +182,7 @@ std::optional<Options> CommandLine::parse(const QStringList& arguments)
             return std::nullopt;
         return burnInOptions();
     }
-    if (!parser.isSet(run))
+    if (!parser.isSet(runOption))
         return refuse(QStringLiteral("Nothing to do: the tests run with --run, the burn-in with --burn-in."));
     if (refuseOtherMode({&duration, &maxTemp}, QStringLiteral("--run")))
         return std::nullopt;
@@ -496,7 +496,7 @@ QByteArray jsonText(const Measured& m, const Progress& progress, const RunOption
     for (int t = 1; t <= bench::TestCount; ++t)
         if (progress.finished[t] == (m.threads > 1 ? 2 : 1))
             tests.append(jsonTest(m, progress, t));
-    QJsonObject object{{"program", QJsonObject{{"name", "Brontel"}, {"version", Version}}},
+    QJsonObject object{{"program", QJsonObject{{"name", "Brontel"}, {"version", platform::programVersion()}}},
                        {"system", jsonSystem(platform::systemInfo())},
                        {"threads", m.threads},
                        {"tests", tests},
@@ -518,7 +518,7 @@ QStringList factLines(int threads)
     QString os = QStringLiteral("system: %1, %2, %3").arg(system.os, system.kernel, system.architecture);
     if (system.hypervisor)
         os += QStringLiteral(", virtual machine");
-    return {QStringLiteral("Brontel %1").arg(Version),
+    return {QStringLiteral("Brontel %1").arg(platform::programVersion()),
             QStringLiteral("processor: %1").arg(system.processor),
             processors,
             os,
@@ -650,7 +650,7 @@ QString versionText()
 {
     return QStringLiteral("Brontel %1\nCopyright (c) 2026 The Brontel developers\n"
                           "MIT licence: see LICENSE, installed as /usr/share/doc/brontel/copyright\n")
-        .arg(Version);
+        .arg(platform::programVersion());
 }
 
 } // namespace
@@ -660,7 +660,7 @@ int runInTerminal(int argc, char* argv[])
     const bool stdoutOpen = prepareStreams();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Brontel"));
-    QCoreApplication::setApplicationVersion(Version);
+    QCoreApplication::setApplicationVersion(platform::programVersion());
     if (!stdoutOpen) {
         errorLine(QStringLiteral("standard output is closed: nothing would be seen."));
         return Failed;

@@ -1,7 +1,9 @@
 #pragma once
 
-// brontel --run [--tests 1,3,5] [--repetitions N] [--report FILE [--note TEXT]] [--json]
-// Runs the benchmark from a terminal or a script: no window, no display.
-// Returns the exit status: 0 done, 1 the report file failed, 2 a wrong
-// option, 130 interrupted (Ctrl+C).
+// The terminal mode: no window, no display.
+//   brontel --run [--tests 1,3,5] [--repetitions N] [--threads N|all]
+//                 [--report FILE [--note TEXT]] [--json] [--save-result NAME [--database FILE]]
+//   brontel --burn-in [--duration SECONDS]
+//   brontel --help | --version
+// Returns the exit status, one of those in terminal_output.h.
 int runInTerminal(int argc, char* argv[]);

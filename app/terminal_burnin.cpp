@@ -95,9 +95,9 @@ enum class Stop { Interrupt, Duration, Temperature };
 // passed or the processor has reached the temperature limit.
 class BurnWatch {
 public:
-    BurnWatch(const BurnInOptions& options, int processors, const platform::Sensors& sensors)
-        : durationMs(1000LL * options.durationSeconds), maxCelsius(options.maxCelsius), processors(processors),
-          sensors(sensors)
+    BurnWatch(const BurnInOptions& options, int processorCount, const platform::Sensors& processorSensors)
+        : durationMs(1000LL * options.durationSeconds), maxCelsius(options.maxCelsius), processors(processorCount),
+          sensors(processorSensors)
     {
         clock.start();
         timer.setInterval(100);

@@ -34,7 +34,7 @@ BurnStepHook& stepHook()
 // it, and stops the burn-in through the flag.
 class FaultRecord {
 public:
-    FaultRecord(std::atomic<int>& stopFlag, int threadCount) : stopFlag(stopFlag), threadCount(threadCount) {}
+    FaultRecord(std::atomic<int>& flag, int threads) : stopFlag(flag), threadCount(threads) {}
 
     void report(int thread, double value)
     {

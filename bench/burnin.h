@@ -1,7 +1,7 @@
 #pragma once
 // The burn-in: one arithmetic step repeated on every logical processor until
 // the user stops it, with every result checked. Widget-free; the burn-in
-// window drives it.
+// window and the terminal's --burn-in drive it.
 #include <QString>
 #include <atomic>
 #include <chrono>

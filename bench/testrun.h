@@ -1,6 +1,7 @@
 #pragma once
 // The test run: which tests run, how often, timing, scoring and RunResults.
-// Widget-free; the progress window drives it through RunObserver.
+// Widget-free; the progress window and the terminal mode drive it through
+// RunObserver.
 #include <array>
 #include <atomic>
 #include <cstdint>

@@ -146,7 +146,7 @@ inline void observe(Policy& p, Value v)
 template <class Policy>
 class LocalPolicy {
 public:
-    explicit LocalPolicy(Policy& original) : original(original), copy(original) {}
+    explicit LocalPolicy(Policy& source) : original(source), copy(source) {}
     ~LocalPolicy() { original = std::move(copy); }
     LocalPolicy(const LocalPolicy&) = delete;
     LocalPolicy& operator=(const LocalPolicy&) = delete;

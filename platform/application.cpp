@@ -4,6 +4,7 @@
 #include "platform/displaysocket.h"
 #include "platform/eventpump.h"
 #include "platform/errors.h"
+#include "platform/version.h"
 
 #include <QFont>
 #include <QLibraryInfo>
@@ -75,7 +76,7 @@ public:
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(Title);
-    setApplicationVersion(QStringLiteral(BRONTEL_VERSION));
+    setApplicationVersion(programVersion());
     setStyle(new DropDownBelowStyle);
     substituteFonts();
     loadQtTranslations(*this);

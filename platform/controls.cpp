@@ -28,8 +28,8 @@ void Label::setText(const QString& text)
     adjustSize();
 }
 
-Shape::Shape(QWidget* parent, QRect geometry, QColor fill, QColor outline)
-    : QWidget(parent), fill(fill), outline(outline)
+Shape::Shape(QWidget* parent, QRect geometry, QColor fillColour, QColor outlineColour)
+    : QWidget(parent), fill(fillColour), outline(outlineColour)
 {
     setGeometry(geometry);
 }
@@ -41,8 +41,8 @@ void Shape::paintEvent(QPaintEvent*)
     painter.fillRect(rect().adjusted(1, 1, -1, -1), fill);
 }
 
-Picture::Picture(QWidget* parent, QRect geometry, const QImage& image, Mode mode)
-    : QWidget(parent), image(image), mode(mode)
+Picture::Picture(QWidget* parent, QRect geometry, const QImage& picture, Mode drawing)
+    : QWidget(parent), image(picture), mode(drawing)
 {
     setGeometry(geometry);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -103,8 +103,8 @@ FlatButton::FlatButton(QWidget* parent, QRect geometry, const QImage& glyph) : Q
     setIconSize(glyph.size());
 }
 
-UpDown::UpDown(QWidget* parent, QRect geometry, QLineEdit* buddy, int minimum, int maximum, int position)
-    : QWidget(parent), buddy(buddy), minimum(minimum), maximum(maximum), current(position)
+UpDown::UpDown(QWidget* parent, QRect geometry, QLineEdit* edit, int low, int high, int position)
+    : QWidget(parent), buddy(edit), minimum(low), maximum(high), current(position)
 {
     setGeometry(geometry);
     auto* layout = new QVBoxLayout(this);

@@ -225,8 +225,9 @@ int createBeside(const QByteArray& target, QByteArray& name)
 // owner may clear the set-id bits, so the mode comes after it.
 void keepAttributes(const QByteArray& target, const struct stat& old, const QByteArray& name, int fd)
 {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    // Neither taken: the new file keeps the process's own, and is still written.
+    [[maybe_unused]] const bool given =
+        ::fchown(fd, old.st_uid, old.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
     (void)::fchmod(fd, old.st_mode & 07777);
     if (acl_t acl = acl_get_file(target.constData(), ACL_TYPE_ACCESS)) {
         (void)acl_set_fd(fd, acl);

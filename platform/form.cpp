@@ -9,8 +9,8 @@
 
 namespace platform {
 
-Form::Form(const QString& caption, QSize clientSize, Border border, TitleButtons buttons)
-    : QWidget(nullptr, Qt::Window), buttons(buttons)
+Form::Form(const QString& caption, QSize clientSize, Border border, TitleButtons titleButtons)
+    : QWidget(nullptr, Qt::Window), buttons(titleButtons)
 {
     Qt::WindowFlags flags = (border == Border::Dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint |
                             Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;

@@ -21,7 +21,7 @@ public:
 
     // Keeps this window above owner under a window manager, as a dialog
     // stays above the window it belongs to.
-    void setOwner(QWidget* owner) { this->owner = owner; }
+    void setOwner(QWidget* window) { owner = window; }
 
 protected:
     // The window became the program's active window. fromOwnWindow is true on

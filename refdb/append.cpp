@@ -129,10 +129,11 @@ QByteArray appendedBytes(const QByteArray& oldBytes, const QStringList& newLines
     return bytes;
 }
 
-QByteArray appendRecord(const QString& path, const QStringList& newLines, qint64 maxSize)
+QByteArray appendRecord(const QString& path, const QStringList& newLines, qint64 maxSize,
+                        std::chrono::milliseconds lockWait)
 {
     platform::FileLock lock;
-    lockForWriting(lock, path);
+    lockForWriting(lock, path, lockWait);
     const QByteArray bytes = checkedAppend(path, newLines, maxSize);
     platform::replaceWholeFile(path, bytes);
     return bytes;

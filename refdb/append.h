@@ -47,8 +47,10 @@ QByteArray appendedBytes(const QByteArray& oldBytes, const QStringList& newLines
 // as its last, and stay within maxSize, or platform::Error says why
 // and nothing is written. A missing file raises "Cannot open file ..." and
 // nothing is created; a failed write raises "Cannot create file ..." (or
-// "Stream write error") and leaves the old file whole.
-QByteArray appendRecord(const QString& path, const QStringList& newLines, qint64 maxSize = MaxFileSize);
+// "Stream write error") and leaves the old file whole. Waits up to lockWait
+// for another writer.
+QByteArray appendRecord(const QString& path, const QStringList& newLines, qint64 maxSize = MaxFileSize,
+                        std::chrono::milliseconds lockWait = LockWait);
 
 // Raises the error appendRecord would raise before writing, without writing
 // or locking anything.

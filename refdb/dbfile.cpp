@@ -78,9 +78,9 @@ QStringList readLines(const QString& path)
     return splitLines(platform::fromAnsi(platform::readWholeFile(path, MaxFileSize)));
 }
 
-void lockForWriting(platform::FileLock& lock, const QString& path)
+void lockForWriting(platform::FileLock& lock, const QString& path, std::chrono::milliseconds wait)
 {
-    if (!lock.acquire(path, std::chrono::seconds(5)))
+    if (!lock.acquire(path, wait))
         throw platform::Error(
             QStringLiteral("База данных \"%1\" занята: её заблокировал другой процесс. Попробуйте ещё раз")
                 .arg(QDir::toNativeSeparators(path)));

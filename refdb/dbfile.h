@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <chrono>
 
 namespace platform {
 class FileLock;
@@ -42,9 +43,13 @@ constexpr qint64 MaxFileSize = qint64(64) * 1024 * 1024;
 // too-large message for a file above MaxFileSize.
 QStringList readLines(const QString& path);
 
+// How long a writer waits for another copy of the program to finish writing:
+// long enough for any add or restore, short enough for a user to wait.
+constexpr std::chrono::milliseconds LockWait = std::chrono::seconds(5);
+
 // Locks the database file against another copy of the program writing it
-// (see platform::FileLock), waiting a few seconds; raises platform::Error
+// (see platform::FileLock), waiting up to `wait`; raises platform::Error
 // when it stays locked.
-void lockForWriting(platform::FileLock& lock, const QString& path);
+void lockForWriting(platform::FileLock& lock, const QString& path, std::chrono::milliseconds wait);
 
 } // namespace refdb

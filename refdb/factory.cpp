@@ -91,10 +91,10 @@ QByteArray factoryFileBytes()
     return bytes;
 }
 
-void restoreFactory(const QString& path)
+void restoreFactory(const QString& path, std::chrono::milliseconds lockWait)
 {
     platform::FileLock lock;
-    lockForWriting(lock, path);
+    lockForWriting(lock, path, lockWait);
     platform::replaceWholeFile(path, factoryFileBytes());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The factory database: 43 processors, written by the restore command and by
 // the build beside the program.
+#include "refdb/dbfile.h"
 #include "refdb/reftable.h"
 
 #include <QByteArray>
@@ -19,8 +20,8 @@ QStringList factoryLines();
 QByteArray factoryFileBytes();
 
 // Writes the factory file over path, creating it when missing, under the
-// database's lock (lockForWriting). A failure raises platform::Error and
-// leaves the old file whole.
-void restoreFactory(const QString& path);
+// database's lock (lockForWriting, waiting up to lockWait). A failure raises
+// platform::Error and leaves the old file whole.
+void restoreFactory(const QString& path, std::chrono::milliseconds lockWait = LockWait);
 
 } // namespace refdb

@@ -336,6 +336,8 @@ class OutputFailures(unittest.TestCase):
 
     # A file-size limit: the report's write fails with the library's message
     # instead of SIGXFSZ killing the program; no cut file is left.
+    @unittest.skipIf("thread" in os.environ.get("BRONTEL_SANITIZE", ""),
+                     "ThreadSanitizer writes a file of its own at start-up, which ulimit -f 0 forbids")
     def test_file_size_limit(self):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "r.txt")
@@ -548,6 +550,7 @@ class Threads(unittest.TestCase):
         self.assertIn(b"interrupted", errors.split(b"\n"))  # a spread warning of the single pass may follow
 
     # More threads than the memory allows: a message, not a crash.
+    @unittest.skipIf(os.environ.get("BRONTEL_SANITIZE"), "a sanitizer's shadow memory does not fit under ulimit -v")
     def test_threads_beyond_the_memory(self):
         done = subprocess.run(["sh", "-c", 'ulimit -v 600000; exec "$0" "$@"', PROGRAM, "--run", "--tests", "3",
                                "--threads", "1024"], env=environment(), capture_output=True, timeout=120)

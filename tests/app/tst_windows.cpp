@@ -63,6 +63,9 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), frmMain->btnRunTests);
         QCOMPARE(frmMain->edtTimesRun->text(), QString("1"));
         QCOMPARE(frmMain->lblURes->text(), QString("0"));
+        // The project's version, as --version and the package give it.
+        QCOMPARE(frmMain->Label4->text(), QString("version 1.0"));
+        QCOMPARE(QCoreApplication::applicationVersion(), QString("1.0.0.0"));
     }
 
     void firstShowingCentresTheWindow()

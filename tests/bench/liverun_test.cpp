@@ -72,7 +72,7 @@ TEST_P(EachWorkload, CheckReadsTheFlagEveryTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Workloads, EachWorkload, ::testing::Range(1, 6),
-                         [](const auto& info) { return "Test" + std::to_string(info.param); });
+                         [](const auto& tested) { return "Test" + std::to_string(tested.param); });
 
 TEST(LiveRun, SeedGoesOnAcrossTestsAndRuns)
 {

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Workloads, WholeRepetition,
                                            CountCase{3, 65'000'000, 65'000'000, 65'000'000},
                                            CountCase{4, 25'000'000, 25'000'000, 0},
                                            CountCase{5, 100'000'000, 100'000'000, 100'000'000}),
-                         [](const auto& info) { return "Test" + std::to_string(info.param.test); });
+                         [](const auto& tested) { return "Test" + std::to_string(tested.param.test); });
 
 TEST(IntegerWorkload, SixStepsAPassWrappingAt32Bits)
 {

@@ -124,9 +124,15 @@ class Contents(unittest.TestCase):
 
     @unittest.skipIf(shutil.which("lintian") is None, "lintian is not installed")
     def test_lintian_finds_no_error(self):
-        done = subprocess.run(["lintian", PACKAGE], capture_output=True, text=True)
-        errors = [line for line in done.stdout.splitlines() if line.startswith("E:")]
+        done = subprocess.run(["lintian", "--display-info", PACKAGE], capture_output=True, text=True)
+        lines = done.stdout.splitlines()
+        errors = [line for line in lines if line.startswith("E:")]
         self.assertEqual(errors, [], done.stdout)
+        # A hardened build: bind-now, checked calls, no compiler's .comment.
+        if os.environ.get("BRONTEL_HARDENED") == "1":
+            unhardened = [line for line in lines
+                          if any(tag in line for tag in ("hardening-", "binary-has-unneeded-section"))]
+            self.assertEqual(unhardened, [], done.stdout)
         print(done.stdout, file=sys.stderr)
 
 

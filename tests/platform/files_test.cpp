@@ -121,8 +121,9 @@ TEST(Files, ReplaceKeepsModeOwnerAndLinks)
     platform::writeWholeFile(path, "old");
     ASSERT_EQ(::chmod(name.constData(), 0664), 0);
     const bool root = geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(::chown(name.constData(), 65534, 100), 0);
+    }
     const QString link = dir.filePath("link.btl");
     ASSERT_TRUE(QFile::link(path, link));
 

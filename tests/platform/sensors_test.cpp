@@ -153,7 +153,7 @@ TEST_P(SensorsFound, ReadsTheHottestAndTheMeanClock)
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, SensorsFound, testing::ValuesIn(sensorCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // The files are found once; each reading reads them again.
 TEST(Sensors, EveryReadingIsFresh)
@@ -231,6 +231,6 @@ INSTANTIATE_TEST_SUITE_P(
          1,
          false},
     }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -20,7 +20,7 @@ int main(int argc, char* argv[])
     try {
         if (std::strcmp(argv[1], "hold") == 0) {
             platform::FileLock lock;
-            refdb::lockForWriting(lock, path);
+            refdb::lockForWriting(lock, path, refdb::LockWait);
             std::puts("locked");
             std::fflush(stdout);
             for (;;)

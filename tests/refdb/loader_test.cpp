@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         LoaderCase{"a very long name is one line", withLine(records(1), 0, QString(200, u'Ж')),
                    {QString(200, u'Ж')}, {{1, 2, 3, 4, 5, 6}}, {}}),
-    [](const testing::TestParamInfo<LoaderCase>& info) { return std::to_string(info.index); });
+    [](const testing::TestParamInfo<LoaderCase>& tested) { return std::to_string(tested.index); });
 
 TEST(Loader, MoreThan51RecordsAreAllLoaded)
 {

@@ -47,8 +47,8 @@ TEST(Lock, TwoWritersNeverLoseARecord)
     }
 }
 
-// A lock that stays held: the add and the restore wait a few seconds and
-// give up with a message, the file untouched. Once the holder is killed, the
+// A lock that stays held: the add and the restore wait their while and give
+// up with a message, the file untouched. Once the holder is killed, the
 // lock is free at once.
 TEST(Lock, HeldLockFailsClearlyAndADeadHolderReleasesIt)
 {
@@ -63,8 +63,9 @@ TEST(Lock, HeldLockFailsClearlyAndADeadHolderReleasesIt)
 
     const QString busy =
         QString("База данных \"%1\" занята: её заблокировал другой процесс. Попробуйте ещё раз").arg(path);
-    EXPECT_EQ(testfiles::errorOf([&] { refdb::appendRecord(path, record); }), busy);
-    EXPECT_EQ(testfiles::errorOf([&] { refdb::restoreFactory(path); }), busy);
+    constexpr std::chrono::milliseconds wait(200);
+    EXPECT_EQ(testfiles::errorOf([&] { refdb::appendRecord(path, record, refdb::MaxFileSize, wait); }), busy);
+    EXPECT_EQ(testfiles::errorOf([&] { refdb::restoreFactory(path, wait); }), busy);
     EXPECT_EQ(testfiles::contents(path), old);
 
     holder->kill();

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, DecodeJpeg,
                     SampleCase{"progressive", false, true},
                     SampleCase{"grey", true, false},
                     SampleCase{"grey_progressive", true, true}),
-    [](const testing::TestParamInfo<SampleCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SampleCase>& tested) { return std::string(tested.param.name); });
 
 TEST(DecodeJpegDamaged, ReturnsNullImage)
 {
