@@ -3,10 +3,14 @@
 // its nine windows, started as the program starts them; message boxes answered
 // by the test.
 #include "app/Unit1.h"
+#include "app/Unit6.h"
 #include "app/forms.h"
+#include "bench/testrun.h"
 #include "platform/application.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 
+#include <QLineEdit>
 #include <QTest>
 #include <vector>
 
@@ -30,6 +34,34 @@ inline std::vector<platform::dialogs::Shown> takeBoxes()
 inline bool waitForActive(const QWidget* window)
 {
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+// Starts the program afresh, as a second start would find the files.
+inline void restart()
+{
+    destroyForms();
+    takeBoxes();
+    createForms();
+    frmMain->showWindow();
+}
+
+// What the windows are told: the last run was a full one with these scores.
+inline void fullRun(std::int32_t total, const decltype(bench::RunResults::TestScore)& tests)
+{
+    bench::RunResults& results = bench::runResults();
+    results.TotalScore = total;
+    results.TestScore = tests;
+    results.AllTestsDone = true;
+}
+
+// Adds the last run's result under name through the main window's button;
+// returns the boxes it showed.
+inline std::vector<platform::dialogs::Shown> addResult(const QString& name)
+{
+    frmMain->saveRes->click();
+    frmAdd->edtAdd->setText(name);
+    frmAdd->btnAdd->click();
+    return takeBoxes();
 }
 
 template <typename TestObject>

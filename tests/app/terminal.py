@@ -115,14 +115,11 @@ class OneTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             fifo = os.path.join(folder, "fifo.txt")
             os.mkfifo(fifo)
-            own = os.path.join(folder, "out.txt")
-            os.symlink("/dev/stdout", own)
             cases = [("/nonexistent-brontel-folder/r.txt", "the folder '/nonexistent-brontel-folder' does not exist."),
                      (folder, "'%s' is a folder." % folder),
-                     (fifo, 'Cannot create file "%s". Not a regular file.' % fifo),
-                     ("/dev/null", 'Cannot create file "/dev/null". Not a regular file.'),
-                     ("/dev/stdout", 'Cannot create file "/dev/stdout". Not a regular file.'),
-                     (own, 'Cannot create file "%s". Not a regular file.' % own)]
+                     # Which files are no ordinary file is the file writer's
+                     # own table; here one, checked before the run.
+                     (fifo, 'Cannot create file "%s". Not a regular file.' % fifo)]
             if os.geteuid() == 0:
                 cases.append(planted_link(folder))
             for path, message in cases:
@@ -635,17 +632,13 @@ class SaveResult(unittest.TestCase):
     # The add window's refusals and messages, before anything runs.
     def test_refusals(self):
         path = self.scratch_database("database.btl")
-        blank = os.path.join(self.folder.name, "blank.btl")
-        with open(blank, "wb") as f:
-            f.write(b"cpu\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n\r\n")
         shell = os.path.join(self.folder.name, ".bashrc")
         with open(shell, "wb") as f:
             f.write(b"# ~/.bashrc\nexport PATH\n")
         cases = [
-            (["--save-result", ""], "Введите название, которое будет отображаться в списке сравнения!"),
+            # Which names the database refuses is its own table; here the
+            # run that is not full.
             (["--save-result", "x", "--tests", "1,2,3,4"], "Для добавления результата должны быть пройдены все тесты!"),
-            (["--save-result", "中文"], "Название содержит знаки, которые нельзя сохранить в базе данных!"),
-            (["--save-result", "a\nb"], "Название содержит знаки, которые нельзя сохранить в базе данных!"),
             (["--save-result", "x", "--threads", "2"],
              "--save-result stores single-thread scores: leave out --threads."),
             (["--save-result", "x", "--database", path + ".missing"],
@@ -653,10 +646,8 @@ class SaveResult(unittest.TestCase):
             *[(["--save-result", name], "--save-result: the name has a control character (a tab, an escape), "
                                         "which the list of processors cannot show.")
               for name in ("a\x1b[2Jb", "a\tb", "\x7f", "a\x01")],
-            # A name of blanks passes, as in the add window; the file does not.
-            (["--save-result", "   ", "--database", blank],
-             'В базе данных "%s" строка 8 пуста: на ней кончается список записей, и новая запись после неё не '
-             'появилась бы: запись не добавлена.' % blank),
+            # Which files take no record is the database's own table; here one
+            # of them, refused before the run.
             (["--save-result", "x", "--database", shell],
              'Файл "%s" не читается как база данных (\'export PATH\' is not a valid integer value): запись не '
              'добавлена.' % shell),

@@ -100,6 +100,9 @@ private slots:
         apptest::takeBoxes();
     }
 
+    // The scaling's cases are the chart's own table; here the window's part:
+    // each caption to its bar and picture, and widths below zero shown as
+    // none.
     void barsFollowTheLabels_data()
     {
         QTest::addColumn<Captions>("labels");
@@ -107,16 +110,8 @@ private slots:
         QTest::addColumn<Widths>("pictureWidths");
         QTest::newRow("layout captions") << Captions{"0", "2767", "1905", "1203"} << Widths{0, 200, 140, 88}
                                          << Widths{0, 198, 138, 86};
-        QTest::newRow("capped at the largest") << Captions{"2760", "2767", "1905", "1203"}
-                                               << Widths{200, 200, 140, 88} << Widths{198, 198, 138, 86};
-        QTest::newRow("two references tie") << Captions{"3000", "3554", "3554", "2000"}
-                                            << Widths{170, 200, 200, 114} << Widths{168, 198, 198, 112};
         QTest::newRow("negative reference") << Captions{"0", "2767", "-500", "1203"} << Widths{0, 200, 0, 88}
                                             << Widths{0, 198, 0, 86};
-        QTest::newRow("largest below 100") << Captions{"50", "99", "33", "0"} << Widths{100, 200, 66, 0}
-                                           << Widths{98, 198, 64, 0};
-        QTest::newRow("largest 0") << Captions{"-5", "0", "-3", "-10"} << Widths{0, 0, 0, 0}
-                                   << Widths{0, 0, 0, 0};
     }
 
     void barsFollowTheLabels()
@@ -156,16 +151,10 @@ private slots:
         QVERIFY(at(456, 226).lightness() > 200);
     }
 
-    void errorIsShownOnceAndEveryBarEmptied_data()
-    {
-        QTest::addColumn<Captions>("labels");
-        QTest::newRow("user ties reference 1") << Captions{"3200", "3200", "1000", "500"};
-        QTest::newRow("all four equal") << Captions{"0", "0", "0", "0"};
-    }
-
+    // Which values give the error is the chart's own table.
     void errorIsShownOnceAndEveryBarEmptied()
     {
-        QFETCH(Captions, labels);
+        const Captions labels{"3200", "3200", "1000", "500"};
         setCaptions({"0", "2767", "1905", "1203"});
         frmMain->SpeedButton2Click();
         setCaptions(labels);
@@ -179,19 +168,11 @@ private slots:
         QCOMPARE(captions(), labels);
     }
 
-    void badCaptionStopsTheRefresh_data()
-    {
-        QTest::addColumn<Captions>("labels");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("first bad one reported") << Captions{"0", "12a", "", "1203"}
-                                                << "'12a' is not a valid integer value.";
-        QTest::newRow("empty caption") << Captions{"0", "2767", "1905", ""} << "'' is not a valid integer value.";
-    }
-
+    // Which captions are no number is the integer parser's own table.
     void badCaptionStopsTheRefresh()
     {
-        QFETCH(Captions, labels);
-        QFETCH(QString, message);
+        const Captions labels{"0", "12a", "", "1203"};
+        const QString message = "'12a' is not a valid integer value.";
         setCaptions({"0", "2767", "1905", "1203"});
         frmMain->SpeedButton2Click();
         setCaptions(labels);

@@ -12,7 +12,7 @@
 #include "platform/controls.h"
 #include "refdb/dbfile.h"
 #include "refdb/factory.h"
-#include "../refdb/testfiles.h"
+#include "support/testfiles.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -23,7 +23,9 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+using apptest::restart;
 using platform::dialogs::Kind;
+using testfiles::recordBytes;
 
 namespace {
 
@@ -63,22 +65,6 @@ QStringList prefixState()
     }
     state.sort();
     return state;
-}
-
-void restart()
-{
-    destroyForms();
-    apptest::takeBoxes();
-    createForms();
-    frmMain->showWindow();
-}
-
-QByteArray records(int n)
-{
-    QByteArray bytes;
-    for (int r = 0; r < n; ++r)
-        bytes += QString("cpu%1\r\n%2\r\n1\r\n2\r\n3\r\n4\r\n5\r\n").arg(r).arg(1000 + r).toLatin1();
-    return bytes;
 }
 
 } // namespace
@@ -128,14 +114,8 @@ private slots:
 
     void addingWritesTheUsersFile()
     {
-        bench::RunResults& results = bench::runResults();
-        results.TotalScore = 900;
-        results.TestScore = {0, 200, 150, 250, 180, 120};
-        results.AllTestsDone = true;
-        frmMain->saveRes->click();
-        frmAdd->edtAdd->setText("Мой ПК");
-        frmAdd->btnAdd->click();
-        const auto boxes = apptest::takeBoxes();
+        apptest::fullRun(900, {0, 200, 150, 250, 180, 120});
+        const auto boxes = apptest::addResult("Мой ПК");
         QCOMPARE(boxes.size(), size_t(1));
         QCOMPARE(boxes[0].kind, Kind::Plain);
         QCOMPARE(testfiles::contents(userFile()),
@@ -149,7 +129,7 @@ private slots:
     // is made again from the factory copy.
     void theUsersFileIsKeptAndMadeAgainWhenRemoved()
     {
-        testfiles::write(userFile(), records(2));
+        testfiles::write(userFile(), recordBytes(2));
         restart();
         QVERIFY(apptest::takeBoxes().empty());
         QCOMPARE(frmMain->cbxR1->count(), 2);
@@ -162,7 +142,7 @@ private slots:
 
     void restoreWritesTheUsersFile()
     {
-        testfiles::write(userFile(), records(2));
+        testfiles::write(userFile(), recordBytes(2));
         frmMain->N10->trigger();
         frmBase0->Button1->click();
         QCOMPARE(apptest::takeBoxes().size(), size_t(1));
@@ -208,7 +188,7 @@ private slots:
     // A database.btl beside the executable wins over the user's file.
     void aFileBesideTheProgramIsUsedFirst()
     {
-        testfiles::write(besideFile(), records(3));
+        testfiles::write(besideFile(), recordBytes(3));
         restart();
         QVERIFY(QFile::remove(besideFile()));
         QCOMPARE(frmMain->cbxR1->count(), 3);

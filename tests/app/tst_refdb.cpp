@@ -8,9 +8,10 @@
 #include "bench/testrun.h"
 #include "platform/ansitext.h"
 #include "platform/controls.h"
+#include "refdb/append.h"
 #include "refdb/dbfile.h"
 #include "refdb/factory.h"
-#include "../refdb/testfiles.h"
+#include "support/testfiles.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -21,6 +22,9 @@
 
 using platform::dialogs::Kind;
 using platform::dialogs::Shown;
+using apptest::fullRun;
+using apptest::restart;
+using testfiles::recordBytes;
 
 namespace {
 
@@ -37,24 +41,6 @@ QByteArray fileBytes()
 void writeFile(const QByteArray& bytes)
 {
     testfiles::write(databasePath(), bytes);
-}
-
-// n records "cpu0".."cpu{n-1}", record r with the overall score 1000 + r.
-QByteArray records(int n)
-{
-    QByteArray bytes;
-    for (int r = 0; r < n; ++r)
-        bytes += QString("cpu%1\r\n%2\r\n1\r\n2\r\n3\r\n4\r\n5\r\n").arg(r).arg(1000 + r).toLatin1();
-    return bytes;
-}
-
-// Starts the program afresh with whatever database.btl now holds.
-void restart()
-{
-    destroyForms();
-    apptest::takeBoxes();
-    createForms();
-    frmMain->showWindow();
 }
 
 QList<int> selections()
@@ -85,14 +71,6 @@ std::vector<BoxMoment> pressRecordingBoxes(QPushButton* button, QWidget* window)
     button->click();
     platform::dialogs::setHook([](const Shown& box) { apptest::shownBoxes().push_back(box); });
     return moments;
-}
-
-void fullRun(std::int32_t total, std::array<std::int32_t, 6> tests)
-{
-    bench::RunResults& results = bench::runResults();
-    results.TotalScore = total;
-    results.TestScore = tests;
-    results.AllTestsDone = true;
 }
 
 bool setFolderReadOnly(bool readOnly)
@@ -154,11 +132,11 @@ private slots:
 
     void badValueIsReportedAndLeavesTheSelectorsEmpty()
     {
-        writeFile(records(3).replace("1002", "10O2"));
+        writeFile(recordBytes(3).replace("\r\n201\r\n", "\r\n2O1\r\n"));
         restart();
         const auto boxes = apptest::takeBoxes();
         QCOMPARE(boxes.size(), size_t(1));
-        QCOMPARE(boxes[0].text, QString("'10O2' is not a valid integer value."));
+        QCOMPARE(boxes[0].text, QString("'2O1' is not a valid integer value."));
         QCOMPARE(frmMain->cbxR1->count(), 0);
         QCOMPARE(referenceLabels(), DesignLabels);
         QCOMPARE(frmMain->referenceTable.RefCount, 3);
@@ -166,6 +144,8 @@ private slots:
 
     // Files that are no real database: read fast or refused before reading,
     // the refusal through the start-up error box with the selectors empty.
+    // Which files are refused is the reader's; here the selectors' own load:
+    // a huge name, a huge list, and one refusal that would otherwise hang.
     void hostileFilesAtStartUp_data()
     {
         QTest::addColumn<QString>("kind");
@@ -174,9 +154,6 @@ private slots:
         QTest::newRow("a 1 MB name line") << "long line" << 43 << QString();
         QTest::newRow("100,000 records") << "many records" << 100000 << QString();
         QTest::newRow("a FIFO") << "fifo" << 0 << "Cannot open file \"%1\". Not a regular file.";
-        QTest::newRow("a link to a device") << "device" << 0 << "Cannot open file \"%1\". Not a regular file.";
-        QTest::newRow("too large") << "too large" << 0
-                                   << "Файл \"%1\" слишком большой (64,1 МБ): прочитать можно файл не больше 64 МБ.";
     }
 
     void hostileFilesAtStartUp()
@@ -189,15 +166,11 @@ private slots:
         QFile::remove(path);
         const QByteArray name = QFile::encodeName(path);
         if (kind == "long line")
-            writeFile(QByteArray(1 << 20, 'w') + records(43).mid(4));
+            writeFile(QByteArray(1 << 20, 'w') + recordBytes(43).mid(4));
         else if (kind == "many records")
-            writeFile(records(100000));
-        else if (kind == "fifo")
-            QCOMPARE(::mkfifo(name.constData(), 0644), 0);
-        else if (kind == "device")
-            QVERIFY(QFile::link("/dev/zero", path));
+            writeFile(recordBytes(100000));
         else
-            QVERIFY(QFile::resize((writeFile(""), path), refdb::MaxFileSize + 1));
+            QCOMPARE(::mkfifo(name.constData(), 0644), 0);
 
         restart();
         const auto boxes = apptest::takeBoxes();
@@ -233,39 +206,24 @@ private slots:
     {
         QFETCH(int, count);
         QFETCH(QList<int>, selected);
-        writeFile(records(count));
+        writeFile(recordBytes(count));
         restart();
         QVERIFY(apptest::takeBoxes().empty());
         QCOMPARE(frmMain->cbxR3->count(), count);
         QCOMPARE(frmMain->cbxR3->itemText(count - 1), QString("cpu%1").arg(count - 1));
         QCOMPARE(selections(), selected);
         for (int i = 0; i < 3; ++i) {
-            const QString expected = selected[i] < 0 ? DesignLabels[i] : QString::number(1000 + selected[i]);
+            const QString expected = selected[i] < 0 ? DesignLabels[i] : QString::number(100 * selected[i] + 1);
             QCOMPARE(referenceLabels()[i], expected);
         }
     }
 
-    // A refusal leaves the add window open and the file as it was. A name
-    // Windows-1251 cannot hold is refused too, so nothing is stored under a
-    // name the user did not type.
-    void refusedEntriesChangeNothing_data()
+    // A refusal leaves the add window open and the file as it was. Which
+    // entries are refused, and in which words, is the database's own table;
+    // here the window's part: the name typed and whether the run was full.
+    void refusedEntryChangesNothing()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("afterFullRun");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("no name") << "" << false << "Введите название, которое будет отображаться в списке сравнения!";
-        QTest::newRow("no run") << "Мой ПК" << false << "Для добавления результата должны быть пройдены все тесты!";
-        QTest::newRow("not storable") << "日本 ПК" << true
-                                      << "Название содержит знаки, которые нельзя сохранить в базе данных!";
-    }
-
-    void refusedEntriesChangeNothing()
-    {
-        QFETCH(QString, name);
-        QFETCH(bool, afterFullRun);
-        QFETCH(QString, message);
-        if (afterFullRun)
-            fullRun(900, {0, 200, 150, 250, 180, 120});
+        const QString name = "Мой ПК";
         frmMain->saveRes->click();
         QVERIFY(!frmMain->isEnabled());
         frmAdd->edtAdd->setText(name);
@@ -273,7 +231,7 @@ private slots:
         const auto boxes = apptest::takeBoxes();
         QCOMPARE(boxes.size(), size_t(1));
         QCOMPARE(boxes[0].kind, Kind::Plain);
-        QCOMPARE(boxes[0].text, message);
+        QCOMPARE(boxes[0].text, refdb::refusalMessage(refdb::Refusal::TestsNotDone));
         QVERIFY(frmAdd->isVisible());
         QVERIFY(frmMain->isEnabled());
         QCOMPARE(frmAdd->edtAdd->text(), name);
@@ -322,10 +280,7 @@ private slots:
     {
         QVERIFY(QFile::remove(databasePath()));
         fullRun(900, {0, 200, 150, 250, 180, 120});
-        frmMain->saveRes->click();
-        frmAdd->edtAdd->setText("Мой ПК");
-        frmAdd->btnAdd->click();
-        const auto boxes = apptest::takeBoxes();
+        const auto boxes = apptest::addResult("Мой ПК");
         QCOMPARE(boxes.size(), size_t(1));
         QCOMPARE(boxes[0].kind, Kind::Error);
         QVERIFY(boxes[0].text.startsWith(QString("Cannot open file \"%1\". ").arg(databasePath())));
@@ -340,18 +295,15 @@ private slots:
     // as a failed write is, the file untouched.
     void addingBehindAnEmptyLineIsRefused()
     {
-        writeFile(records(2) + "\r\n");
+        writeFile(recordBytes(2) + "\r\n");
         fullRun(900, {0, 200, 150, 250, 180, 120});
-        frmMain->saveRes->click();
-        frmAdd->edtAdd->setText("Мой ПК");
-        frmAdd->btnAdd->click();
-        const auto boxes = apptest::takeBoxes();
+        const auto boxes = apptest::addResult("Мой ПК");
         QCOMPARE(boxes.size(), size_t(1));
         QCOMPARE(boxes[0].kind, Kind::Error);
         QCOMPARE(boxes[0].text, QString("В базе данных \"%1\" строка 15 пуста: на ней кончается список записей, и "
                                         "новая запись после неё не появилась бы: запись не добавлена.")
                                     .arg(databasePath()));
-        QCOMPARE(fileBytes(), records(2) + "\r\n");
+        QCOMPARE(fileBytes(), recordBytes(2) + "\r\n");
         QVERIFY(frmAdd->isVisible());
         QVERIFY(!frmMain->isEnabled());
         frmAdd->close();
@@ -368,7 +320,7 @@ private slots:
     {
         QFETCH(bool, exists);
         if (exists)
-            writeFile(refdb::factoryFileBytes() + records(2));
+            writeFile(refdb::factoryFileBytes() + recordBytes(2));
         else
             QVERIFY(QFile::remove(databasePath()));
         frmMain->N10->trigger();
@@ -385,31 +337,28 @@ private slots:
 
     void cancellingTheRestoreLeavesTheFile()
     {
-        writeFile(records(2));
+        writeFile(recordBytes(2));
         frmMain->N10->trigger();
         frmBase0->Button2->click();
         QVERIFY(frmMain->isEnabled());
-        QCOMPARE(fileBytes(), records(2));
+        QCOMPARE(fileBytes(), recordBytes(2));
     }
 
     // A file and folder the program may not write into: the old file stays
     // whole, the error box names it, and the windows stay as they were.
     void failedWritesKeepTheOldFileAndTheWindowOpen()
     {
-        writeFile(records(2));
+        writeFile(recordBytes(2));
         fullRun(900, {0, 200, 150, 250, 180, 120});
-        if (!setFolderReadOnly(true) || !testfiles::makeUnwritable(databasePath(), true))
+        if (!setFolderReadOnly(true) || !testfiles::makeReadOnly(databasePath(), true))
             QSKIP("cannot make a folder read-only here");
         const auto writable = qScopeGuard([] {
-            testfiles::makeUnwritable(databasePath(), false);
+            testfiles::makeReadOnly(databasePath(), false);
             setFolderReadOnly(false);
         });
         const QString cannotCreate = QString("Cannot create file \"%1\". ").arg(databasePath());
 
-        frmMain->saveRes->click();
-        frmAdd->edtAdd->setText("Мой ПК");
-        frmAdd->btnAdd->click();
-        auto boxes = apptest::takeBoxes();
+        auto boxes = apptest::addResult("Мой ПК");
         QCOMPARE(boxes.size(), size_t(1));
         QCOMPARE(boxes[0].kind, Kind::Error);
         QVERIFY2(boxes[0].text.startsWith(cannotCreate), qPrintable(boxes[0].text));
@@ -426,7 +375,7 @@ private slots:
         QVERIFY(!frmMain->isEnabled());
         frmBase0->close();
         QVERIFY(frmMain->isEnabled());
-        QCOMPARE(fileBytes(), records(2));
+        QCOMPARE(fileBytes(), recordBytes(2));
     }
 };
 

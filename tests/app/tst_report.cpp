@@ -8,6 +8,7 @@
 #include "bench/testrun.h"
 #include "platform/controls.h"
 #include "report/reporttext.h"
+#include "support/testfiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,17 +20,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using testfiles::contents;
 
 // The next save dialogs answer `path` and record what they were asked.
 struct SaveAnswers {
@@ -198,14 +194,15 @@ private slots:
 
     // A save that fails leaves the old report whole (or none) and the window
     // as it was. The full disk is a file-size limit the write runs into.
+    // Which files the writer refuses is its own table; here one that fails
+    // part-way, one refused before writing, and the link a second user
+    // planted, whose file must stay whole.
     void saveErrorsLeaveTheWindowAsItWas_data()
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("message");
-        QTest::newRow("cannot create") << "no-such-folder/r.txt" << "Cannot create file \"%1\". No such file or directory.";
         QTest::newRow("disk full") << "old.txt" << "Stream write error.";
         QTest::newRow("a FIFO") << "fifo.txt" << "Cannot create file \"%1\". Not a regular file.";
-        QTest::newRow("a device") << "/dev/full" << "Cannot create file \"%1\". Not a regular file.";
         QTest::newRow("another user's link in a shared folder")
             << "shared/r.txt"
             << "Cannot create file \"%1\". Permission denied: the link belongs to another user in a shared folder.";
@@ -215,11 +212,9 @@ private slots:
     // user planted.
     static bool plantLink(const QTemporaryDir& dir)
     {
-        const QByteArray shared = QFile::encodeName(dir.filePath("shared"));
-        const QByteArray link = shared + "/r.txt";
-        return ::mkdir(shared.constData(), 0700) == 0 && ::chmod(shared.constData(), 01777) == 0 &&
-               ::symlink(QFile::encodeName(dir.filePath("old.txt")).constData(), link.constData()) == 0 &&
-               ::lchown(link.constData(), 54321, 54321) == 0;
+        const QString shared = testfiles::folderOwnedBy(dir, "shared", 0, 01777);
+        return !shared.isEmpty() &&
+               testfiles::linkOwnedBy(dir.filePath("old.txt"), shared + "/r.txt", testfiles::OtherUser);
     }
 
     void saveErrorsLeaveTheWindowAsItWas()
@@ -227,7 +222,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        const QString path = target.startsWith('/') ? target : dir.filePath(target);
+        const QString path = dir.filePath(target);
         QFile old(dir.filePath("old.txt"));
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old report") == 10);
         old.close();
@@ -245,15 +240,10 @@ private slots:
         frmOtchet->edtZam->setText(note);
         const QStringList before = frmOtchet->memOtchet->lines();
 
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 1000;
-        setrlimit(RLIMIT_FSIZE, &small);
-        frmOtchet->btnSaveOtchet->click();
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previousHandler);
+        {
+            const testfiles::FileSizeLimit limit(1000, SIG_IGN);
+            frmOtchet->btnSaveOtchet->click();
+        }
 
         const auto boxes = apptest::takeBoxes();
         QCOMPARE(boxes.size(), size_t(1));

@@ -7,7 +7,7 @@
 #include "platform/controls.h"
 #include "refdb/dbfile.h"
 #include "refdb/factory.h"
-#include "../refdb/testfiles.h"
+#include "support/testfiles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,10 +47,7 @@ void setResults(const QJsonObject& result)
 // The add window's answer to name, as the database file and the box shown.
 QString addInWindow(const QString& name)
 {
-    frmMain->saveRes->click();
-    frmAdd->edtAdd->setText(name);
-    frmAdd->btnAdd->click();
-    const auto boxes = apptest::takeBoxes();
+    const auto boxes = apptest::addResult(name);
     return boxes.size() == 1 ? boxes[0].text : QStringLiteral("%1 boxes").arg(boxes.size());
 }
 
@@ -90,31 +87,18 @@ private slots:
         QCOMPARE(testfiles::contents(shared), windowBytes);
     }
 
-    void sameRefusals_data()
+    // Both ask the database which names it refuses and in which words (its
+    // own test has them all): one name it refuses after a full run.
+    void sameRefusal()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("fullRun");
-        QTest::newRow("no name") << "" << true;
-        QTest::newRow("not all tests") << "Мой ПК" << false;
-        QTest::newRow("not storable") << "日本 ПК" << true;
-        QTest::newRow("a line end") << "Мой\nПК" << true;
-    }
-
-    void sameRefusals()
-    {
-        QFETCH(QString, name);
-        QFETCH(bool, fullRun);
+        const QString name = QStringLiteral("日本 ПК");
         const QString shared = scratch.filePath(QStringLiteral("refused.btl"));
         refdb::restoreFactory(shared);
-        QStringList arguments{"--run", "--save-result", name, "--database", shared};
-        if (!fullRun)
-            arguments << "--tests" << "1,2,3,4";
-        const Finished done = runProgram(arguments);
+        const Finished done = runProgram({"--run", "--save-result", name, "--database", shared});
         QCOMPARE(done.status, 2);
         QVERIFY(done.output.isEmpty());
 
-        if (fullRun)
-            setResults(QJsonObject{{"total", 5}, {"tests", QJsonArray{}}});
+        setResults(QJsonObject{{"total", 5}, {"tests", QJsonArray{}}});
         const QString windowText = addInWindow(name);
         QCOMPARE(QString::fromUtf8(done.errors).section(u'\n', 0, 0), QStringLiteral("brontel: ") + windowText);
         QCOMPARE(testfiles::contents(shared), refdb::factoryFileBytes());

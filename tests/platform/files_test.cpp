@@ -1,5 +1,5 @@
-#include "platform/errors.h"
 #include "platform/files.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,31 +9,17 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/acl.h>
-#include <sys/xattr.h>
-#include <cstdlib>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
-namespace {
-
-QString errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const platform::Error& e) {
-        return e.message();
-    }
-    return {};
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
+using testfiles::contents;
+using testfiles::errorOf;
+using testfiles::FileSizeLimit;
+using testfiles::folderOwnedBy;
+using testfiles::linkOwnedBy;
+using testfiles::makeReadOnly;
+using testfiles::OtherUser;
 
 TEST(Files, ReadsAndWritesWholeFiles)
 {
@@ -70,19 +56,6 @@ TEST(Files, FullDiskGivesTheStreamWriteError)
               QString("Stream write error"));
 }
 
-// A folder (or file) nobody may write into, root included (root ignores
-// permission bits, so it gets the immutable attribute). False where neither
-// works.
-bool makeReadOnly(const QString& folder, bool readOnly)
-{
-    if (geteuid() != 0) {
-        const auto write = readOnly ? QFileDevice::Permissions() : QFileDevice::WriteOwner;
-        return QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | write);
-    }
-    const QString command = QString("chattr %1i '%2' 2>/dev/null").arg(readOnly ? '+' : '-').arg(folder);
-    return std::system(command.toLocal8Bit().constData()) == 0;
-}
-
 // The safe writer never touches the old file when neither a new one nor
 // the old one can be written.
 TEST(Files, ReplaceInAnUnwritableFolderKeepsTheOldFile)
@@ -106,15 +79,11 @@ TEST(Files, ReplaceThatRunsOutOfSpaceKeepsTheOldFile)
     QTemporaryDir dir;
     const QString path = dir.filePath("database.btl");
     platform::writeWholeFile(path, "old");
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const QString message = errorOf([&] { platform::replaceWholeFile(path, QByteArray(5000, 'x')); });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    QString message;
+    {
+        const FileSizeLimit limit(1000, SIG_IGN);
+        message = errorOf([&] { platform::replaceWholeFile(path, QByteArray(5000, 'x')); });
+    }
     EXPECT_EQ(message, QString("Stream write error"));
     EXPECT_EQ(contents(path), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"database.btl"});
@@ -170,8 +139,9 @@ TEST(Files, ReplaceKeepsModeOwnerAndLinks)
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), path);
 }
 
-// What may lie at the path instead of an ordinary file: reading and
-// replacing refuse it at once, and it is left as it was.
+// What may lie at the path instead of an ordinary file: reading, replacing
+// and the check before a long run refuse it at once, and it is left as it
+// was.
 TEST(Files, OnlyOrdinaryFilesAreReadOrReplaced)
 {
     QTemporaryDir dir;
@@ -188,8 +158,9 @@ TEST(Files, OnlyOrdinaryFilesAreReadOrReplaced)
         SCOPED_TRACE(path.toStdString());
         EXPECT_EQ(errorOf([&] { platform::readWholeFile(path); }),
                   QString("Cannot open file \"%1\". Not a regular file").arg(path));
-        EXPECT_EQ(errorOf([&] { platform::replaceWholeFile(path, "x"); }),
-                  QString("Cannot create file \"%1\". Not a regular file").arg(path));
+        const QString refusal = QString("Cannot create file \"%1\". Not a regular file").arg(path);
+        EXPECT_EQ(errorOf([&] { platform::replaceWholeFile(path, "x"); }), refusal);
+        EXPECT_EQ(errorOf([&] { platform::checkReplaceable(path); }), refusal);
     }
     EXPECT_EQ(QFileInfo(fifo).isFile(), false);
     EXPECT_EQ(QFileInfo(deviceLink).symLinkTarget(), QString("/dev/zero"));
@@ -215,32 +186,6 @@ TEST(Files, TooLargeFileIsRefusedBeforeReading)
     EXPECT_EQ(errorOf([&] { platform::readWholeFile(path, qint64(64) << 20); }),
               QString("Файл \"%1\" слишком большой (4096 МБ): прочитать можно файл не больше 64 МБ").arg(path));
 }
-
-namespace {
-
-// Another user's id, for links and folders a second user would own; lchown
-// needs no such account to exist.
-constexpr uid_t OtherUser = 54321;
-
-// A folder with the given owner and mode, made by root under dir.
-QString folderOwnedBy(const QTemporaryDir& dir, const QString& name, uid_t owner, mode_t mode)
-{
-    const QString folder = dir.filePath(name);
-    const QByteArray native = QFile::encodeName(folder);
-    if (::mkdir(native.constData(), 0700) != 0 || ::chown(native.constData(), owner, owner) != 0 ||
-        ::chmod(native.constData(), mode) != 0)
-        return {};
-    return folder;
-}
-
-bool linkOwnedBy(const QString& target, const QString& link, uid_t owner)
-{
-    const QByteArray native = QFile::encodeName(link);
-    return ::symlink(QFile::encodeName(target).constData(), native.constData()) == 0 &&
-           ::lchown(native.constData(), owner, owner) == 0;
-}
-
-} // namespace
 
 // The kernel's rule for links in shared folders (fs.protected_symlinks): in
 // a sticky folder everyone may write, a link is followed only when it is the
@@ -280,8 +225,9 @@ TEST(Files, LinksInSharedFoldersFollowTheKernelsRule)
                 EXPECT_EQ(message, QString());
                 EXPECT_EQ(contents(victim), QByteArray("report"));
             } else {
-                EXPECT_TRUE(message.startsWith(QString("Cannot create file \"%1\". Permission denied").arg(link)))
-                    << message.toStdString();
+                EXPECT_EQ(message, QString("Cannot create file \"%1\". Permission denied: the link belongs to "
+                                           "another user in a shared folder")
+                                       .arg(link));
                 EXPECT_EQ(contents(victim), dangling ? QByteArray("<missing>") : QByteArray("victim's"));
                 EXPECT_EQ(QFileInfo(link).symLinkTarget(), victim);
             }
@@ -306,9 +252,9 @@ TEST(Files, EveryLinkOfAChainIsChecked)
     EXPECT_EQ(contents(victim), QByteArray("victim's"));
 }
 
-// An open file of a process (/dev/stdout, /proc/self/fd/N) is no file to
-// replace: renaming over what it points at would swap the file under the
-// process writing it.
+// An open file of a process (/dev/stdout, /proc/self/fd/N, or a link to
+// one) is no file to replace: renaming over what it points at would swap the
+// file under the process writing it.
 TEST(Files, OpenFilesOfProcessesAreNotReplaced)
 {
     QTemporaryDir dir;
@@ -316,10 +262,14 @@ TEST(Files, OpenFilesOfProcessesAreNotReplaced)
     platform::writeWholeFile(path, "output");
     QFile open(path);
     ASSERT_TRUE(open.open(QIODevice::ReadOnly));
-    for (const QString& name : {QString("/proc/self/fd/%1").arg(open.handle()), QString("/dev/fd/%1").arg(open.handle())}) {
+    const QString linkToStdout = dir.filePath("own.txt");
+    ASSERT_TRUE(QFile::link("/dev/stdout", linkToStdout));
+    for (const QString& name : {QString("/proc/self/fd/%1").arg(open.handle()), QString("/dev/fd/%1").arg(open.handle()),
+                                QString("/dev/stdout"), linkToStdout}) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(errorOf([&] { platform::replaceWholeFile(name, "x"); }),
-                  QString("Cannot create file \"%1\". Not a regular file").arg(name));
+        const QString refusal = QString("Cannot create file \"%1\". Not a regular file").arg(name);
+        EXPECT_EQ(errorOf([&] { platform::replaceWholeFile(name, "x"); }), refusal);
+        EXPECT_EQ(errorOf([&] { platform::checkReplaceable(name); }), refusal);
     }
     EXPECT_EQ(contents(path), QByteArray("output"));
 }
@@ -352,13 +302,11 @@ QString inPlaceUnderLimit(const QString& path, const QByteArray& old, const QByt
     const QString folder = QFileInfo(path).absolutePath();
     if (!makeReadOnly(folder, true))
         return "<skip>";
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const QString message = errorOf([&] { platform::replaceWholeFile(path, bytes); });
-    setrlimit(RLIMIT_FSIZE, &saved);
+    QString message;
+    {
+        const FileSizeLimit limited(limit, SIG_DFL);
+        message = errorOf([&] { platform::replaceWholeFile(path, bytes); });
+    }
     makeReadOnly(folder, false);
     return message;
 }
@@ -381,7 +329,6 @@ TEST(Files, FailedInPlaceWritesPutTheOldBytesBack)
         {"a longer rewrite", record, QByteArray(4000, 'n'), 3000},
         {"a shorter rewrite", record, QByteArray(1000, 'n'), 500},
     };
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_DFL);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
@@ -392,7 +339,6 @@ TEST(Files, FailedInPlaceWritesPutTheOldBytesBack)
         EXPECT_EQ(message, QString("Stream write error"));
         EXPECT_EQ(contents(path), c.old);
     }
-    std::signal(SIGXFSZ, previousHandler);
 }
 
 // The replacing file keeps the old one's access list (whose mask is not the

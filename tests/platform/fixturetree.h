@@ -1,5 +1,7 @@
 #pragma once
 // A small tree of /proc and /sys files in a scratch folder.
+#include "support/testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,11 +26,8 @@ inline void writeFixture(const QTemporaryDir& root, const FixtureFiles& files)
             QFile::link(QStringLiteral("/proc/self/mem"), file);
             continue;
         }
-        QFile out(file);
-        out.open(QIODevice::WriteOnly);
-        out.write(text.value_or(""));
-        out.close();
+        testfiles::write(file, text.value_or(""));
         if (!text)
-            out.setPermissions(QFileDevice::Permissions());
+            QFile::setPermissions(file, QFileDevice::Permissions());
     }
 }

@@ -14,6 +14,7 @@ TEST(TextToInt, AcceptsTheIntegerForms)
         {"0", 0},           {"1234", 1234},          {" 1234", 1234},         {"  +7", 7},
         {"-15", -15},       {"2147483647", 2147483647}, {"-2147483648", INT32_MIN}, {"$1F", 31},
         {"0x10", 16},       {"x10", 16},             {"$FFFFFFFF", -1},       {"-$10", -16},
+        {"x1a", 26},        {"$ff", 255},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::textToInt(QString::fromLatin1(c.text)), c.value) << c.text;

@@ -2,7 +2,7 @@
 #include "refdb/dbfile.h"
 #include "refdb/factory.h"
 #include "refdb/loader.h"
-#include "testfiles.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -48,6 +48,22 @@ TEST(Append, RefusalsComeInTheirOrder)
     };
     for (const auto& c : cases)
         EXPECT_EQ(refdb::checkNewRecord(c.name, c.allTestsDone), c.expected) << c.name.toStdString();
+}
+
+// The words both the add window and the terminal show.
+TEST(Append, EachRefusalHasItsMessage)
+{
+    const struct {
+        Refusal refusal;
+        const char* message;
+    } cases[] = {
+        {Refusal::EmptyName, "Введите название, которое будет отображаться в списке сравнения!"},
+        {Refusal::TestsNotDone, "Для добавления результата должны быть пройдены все тесты!"},
+        {Refusal::NameNotStorable, "Название содержит знаки, которые нельзя сохранить в базе данных!"},
+        {Refusal::None, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refdb::refusalMessage(c.refusal), QString::fromUtf8(c.message));
 }
 
 TEST(Append, KeepsTheOldEndingAndMakesEveryLineEndCrLf)
@@ -112,11 +128,11 @@ TEST(Append, FailedWriteKeepsTheOldFile)
     const QString path = dir.filePath("database.btl");
     const QByteArray old = (testfiles::records(1).join("\n") + "\n").toLatin1();
     testfiles::write(path, old);
-    if (!testfiles::makeReadOnly(dir.path(), true) || !testfiles::makeUnwritable(path, true))
+    if (!testfiles::makeReadOnly(dir.path(), true) || !testfiles::makeReadOnly(path, true))
         GTEST_SKIP() << "cannot make a folder read-only here";
     const QString appendError = errorOf([&] { refdb::appendRecord(path, Record); });
     const QString restoreError = errorOf([&] { refdb::restoreFactory(path); });
-    testfiles::makeUnwritable(path, false);
+    testfiles::makeReadOnly(path, false);
     testfiles::makeReadOnly(dir.path(), false);
     const QString expected = QString("Cannot create file \"%1\". ").arg(path);
     EXPECT_TRUE(appendError.startsWith(expected)) << appendError.toStdString();
@@ -130,7 +146,7 @@ TEST(Append, ReadOnlyFolderWithAWritableFileTakesTheRecord)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("database.btl");
-    const QByteArray old = (testfiles::records(1).join("\r\n") + "\r\n").toLatin1();
+    const QByteArray old = testfiles::recordBytes(1);
     testfiles::write(path, old);
     if (!testfiles::makeReadOnly(dir.path(), true))
         GTEST_SKIP() << "cannot make a folder read-only here";
@@ -166,7 +182,7 @@ TEST(Append, OnlyADatabaseThatWillShowTheRecordTakesIt)
         {"a database", lines(three), ""},
         {"a database with LF line ends and none at the end", lines(three, "\n").chopped(1), ""},
         {"an empty file", "", ""},
-        {"a blank line after three records", lines(three) + "\r\n" + lines(testfiles::records(1)),
+        {"a blank line after three records", lines(three) + "\r\n" + testfiles::recordBytes(1),
          "строка 22 пуста: на ней кончается список записей"},
         {"a blank line at the end", lines(three) + "\r\n", "строка 22 пуста"},
         {"a value out of range", lines(three).replace("\r\n202\r\n", "\r\n99999999999\r\n"),
@@ -199,7 +215,7 @@ TEST(Append, RecordPastTheReadLimitIsRefused)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("database.btl");
-    const QByteArray old = lines(testfiles::records(3));
+    const QByteArray old = testfiles::recordBytes(3);
     const qint64 limit = old.size() + RecordAfter.size();
     testfiles::write(path, old);
     EXPECT_EQ(errorOf([&] { refdb::appendRecord(path, Record, limit - 1); }),

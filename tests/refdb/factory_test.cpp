@@ -2,7 +2,7 @@
 #include "refdb/dbfile.h"
 #include "refdb/factory.h"
 #include "refdb/loader.h"
-#include "testfiles.h"
+#include "support/testfiles.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

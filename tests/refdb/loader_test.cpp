@@ -2,11 +2,10 @@
 #include "refdb/dbfile.h"
 #include "refdb/factory.h"
 #include "refdb/loader.h"
-#include "testfiles.h"
+#include "support/testfiles.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 using bench::ScoreRow;
 using testfiles::records;
@@ -116,23 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"cpu0", "cpu1"},
                    {{1, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
                    "'xyz' is not a valid integer value"},
-        LoaderCase{"blanks before a number are allowed",
-                   withLine(records(1), 1, "  1234"), {"cpu0"}, {{1234, 2, 3, 4, 5, 6}}, {}},
-        LoaderCase{"a blank after a number is not",
-                   withLine(records(1), 6, "1234 "),
-                   {"cpu0"},
-                   {{1, 2, 3, 4, 5, 0}},
-                   "'1234 ' is not a valid integer value"},
+        // Every form of a value is the integer parser's; this shows the
+        // loader reads its values through it.
         LoaderCase{"hexadecimal values and signs",
                    QStringList{"hex", "$FF", "0x10", "x1a", "-$10", "+7", "-2147483648"},
                    {"hex"},
                    {{255, 16, 26, -16, 7, -2147483647 - 1}},
                    {}},
-        LoaderCase{"a number out of range",
-                   withLine(records(1), 2, "2147483648"),
-                   {"cpu0"},
-                   {{1, 0, 0, 0, 0, 0}},
-                   "'2147483648' is not a valid integer value"},
         LoaderCase{"blank names count, duplicates stay, blanks at the ends belong to the name",
                    QStringList{"   ", "1", "1", "1", "1", "1", "1", " a ", "2", "2", "2", "2", "2", "2",
                                " a ", "3", "3", "3", "3", "3", "3"},
@@ -181,7 +170,8 @@ TEST(Loader, MissingFileGivesTheOpenMessage)
 }
 
 // What may lie at the database's path: read at once or refused before
-// reading, never waited on.
+// reading, never waited on. What is no ordinary file is the file reader's
+// refusal; the size limit is the database's.
 TEST(Loader, HostileFiles)
 {
     QTemporaryDir dir;
@@ -198,10 +188,6 @@ TEST(Loader, HostileFiles)
         {"100,000 records",
          [](const QString& p) { testfiles::write(p, testfiles::records(100000).join("\r\n").toLatin1()); }, 100000,
          {}},
-        {"a FIFO", [](const QString& p) { ::mkfifo(QFile::encodeName(p).constData(), 0644); }, 0,
-         "Cannot open file \"%1\". Not a regular file"},
-        {"a link to a device", [](const QString& p) { QFile::link("/dev/zero", p); }, 0,
-         "Cannot open file \"%1\". Not a regular file"},
         {"too large",
          [](const QString& p) {
              testfiles::write(p, "");

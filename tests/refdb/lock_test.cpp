@@ -4,7 +4,7 @@
 #include "refdb/dbfile.h"
 #include "refdb/factory.h"
 #include "refdb/loader.h"
-#include "testfiles.h"
+#include "support/testfiles.h"
 
 #include <QProcess>
 #include <QSet>
@@ -54,7 +54,7 @@ TEST(Lock, HeldLockFailsClearlyAndADeadHolderReleasesIt)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("database.btl");
-    const QByteArray old = (testfiles::records(1).join("\r\n") + "\r\n").toLatin1();
+    const QByteArray old = testfiles::recordBytes(1);
     const QStringList record = testfiles::records(1);
     testfiles::write(path, old);
     std::unique_ptr<QProcess> holder(start({"hold", path}));
