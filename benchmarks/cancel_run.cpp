@@ -168,16 +168,44 @@ void startClicker(QProcess& clicker, QPoint target, int delayMs)
     }
 }
 
-void go(QProcess& clicker)
+// Apart from the last click by more than the double-click time, or the
+// press would arrive as the second press of a double click.
+void waitOutDoubleClick()
 {
-    // Apart from the last click by more than the double-click time, or the
-    // press would arrive as the second press of a double click.
     QEventLoop pause;
     QTimer::singleShot(QApplication::doubleClickInterval() + 100, &pause, &QEventLoop::quit);
     pause.exec();
+}
+
+void go(QProcess& clicker)
+{
     clicker.write("go\n");
     clicker.waitForBytesWritten();
 }
+
+// Tells the clicker to go when the progress window shows that `test` has
+// started (painted at the first dispatch after it starts).
+class GoAtTest : public QObject {
+public:
+    GoAtTest(QProcess& toTell, int atTest) : clicker(toTell), test(atTest)
+    {
+        frmTest->lblProcces->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (!gone && event->type() == QEvent::Paint && frmTest->lblProcces->text() == frmMain->cbxTest[test]->text()) {
+            go(clicker);
+            gone = true;
+        }
+        return false;
+    }
+
+private:
+    QProcess& clicker;
+    int test;
+    bool gone = false;
+};
 
 ClickTimes timesOf(QProcess& clicker, const ClickWatch& watch, SocketWatch& socket)
 {
@@ -202,14 +230,21 @@ void tickAll(bool ticked)
         frmMain->cbxTest[t]->setChecked(ticked);
 }
 
-// One run of all five tests with a click at `delayMs`; `during` gets the
+// A click `moment.delayMs` after test `moment.test` has started.
+struct Moment {
+    int test;
+    int delayMs;
+};
+
+// One run of all five tests with a click at `moment`; `during` gets the
 // test it fell in.
-ClickTimes clickDuringRun(int delayMs, QPoint target, ClickWatch& watch, SocketWatch& socket, QString& during)
+ClickTimes clickDuringRun(Moment moment, QPoint target, ClickWatch& watch, SocketWatch& socket, QString& during)
 {
     QProcess clicker;
-    startClicker(clicker, target, delayMs);
+    startClicker(clicker, target, moment.delayMs);
+    waitOutDoubleClick();
     watch.reset();
-    go(clicker);
+    const GoAtTest goAtTest(clicker, moment.test);
     tickAll(true);
     frmMain->btnRunTests->click(); // returns when the run has ended
     during = frmTest->lblProcces->text();
@@ -230,6 +265,7 @@ ClickTimes clickWhileIdle(ClickWatch& watch, QPoint target, SocketWatch& socket)
     startClicker(clicker, target, 100);
     QEventLoop loop;
     QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
+    waitOutDoubleClick();
     watch.loop = &loop;
     watch.reset();
     go(clicker);
@@ -248,18 +284,15 @@ void printSplit(const char* name, const ClickTimes& t)
                 t.socket, t.press, t.release, t.hidden, t.dispatches, t.dispatches == 1 ? "" : "es");
 }
 
-// Milliseconds from the start of a run to a fifth and to three fifths of
-// the way through each test, from the last run's times (a cancelled run
-// can be a little faster than that one: not the last fifths, then).
-std::vector<int> momentsInEachTest()
+// A fifth and three fifths of the way through each test, from the last
+// run's times.
+std::vector<Moment> momentsInEachTest()
 {
-    std::vector<int> moments;
-    int start = 0;
+    std::vector<Moment> moments;
     for (int t = 1; t <= bench::TestCount; ++t) {
         const int ms = bench::runResults().TestTimeMs[t];
-        moments.push_back(start + ms / 5);
-        moments.push_back(start + ms * 3 / 5);
-        start += ms;
+        moments.push_back({t, ms / 5});
+        moments.push_back({t, ms * 3 / 5});
     }
     return moments;
 }
@@ -288,22 +321,23 @@ int main(int argc, char** argv)
     frmMain->btnRunTests->click();
     frmTest->btnAbortTest->click(); // "OK"
     const QPoint target = frmTest->btnAbortTest->mapToGlobal(frmTest->btnAbortTest->rect().center());
-    const std::vector<int> moments = momentsInEachTest();
+    const std::vector<Moment> moments = momentsInEachTest();
 
     SocketWatch socketWatch(socket);
     ClickWatch watch(frmTest->btnAbortTest, frmTest);
     Worst worst;
-    for (const int delayMs : moments) {
+    for (const Moment moment : moments) {
         QString during;
-        const ClickTimes run = clickDuringRun(delayMs, target, watch, socketWatch, during);
+        const ClickTimes run = clickDuringRun(moment, target, watch, socketWatch, during);
         const ClickTimes idle = clickWhileIdle(watch, target, socketWatch);
         if (run.hidden < 0 || idle.hidden < 0) {
-            std::printf("click at %4d ms: missed (%s)\n", delayMs, run.hidden < 0 ? "the run had ended" : "idle");
+            std::printf("test %d + %4d ms: missed (%s)\n", moment.test, moment.delayMs,
+                        run.hidden < 0 ? "the run had ended" : "idle");
             continue;
         }
         const double added = run.hidden - idle.hidden;
-        std::printf("click at %4d ms (%s): run %.2f ms, idle %.2f ms, added %.2f ms\n", delayMs,
-                    qPrintable(during), run.hidden, idle.hidden, added);
+        std::printf("test %d + %4d ms (%s): run %.2f ms, idle %.2f ms, added %.2f ms\n", moment.test,
+                    moment.delayMs, qPrintable(during), run.hidden, idle.hidden, added);
         printSplit("run", run);
         printSplit("idle", idle);
         std::fflush(stdout);
