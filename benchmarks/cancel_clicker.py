@@ -6,7 +6,9 @@
 Prints "ready" once connected, waits for a line on standard input (the run
 starts), sleeps DELAY_MS, moves the pointer to the screen point X, Y, presses
 and releases the first button, and prints the monotonic clock (seconds) at
-which it sent them.
+which it sent them. It then waits for its standard input to close before it
+exits, so the interpreter's shutdown does not compete for the processor
+while the program handles the click.
 """
 import sys
 import time
@@ -30,6 +32,7 @@ def main():
     xtest.fake_input(dpy, X.ButtonRelease, 1)
     dpy.sync()
     print(f"{sent:.6f}", flush=True)
+    sys.stdin.read()
 
 
 if __name__ == "__main__":

@@ -35,11 +35,10 @@ void watchInputSocket(int socket);
 int watchedInputSocket();
 
 // While alive, raises dispatchDue about every intervalMs milliseconds, and
-// whenever input arrives on the watched socket. Long computations hold one
-// for their duration. The toolkit reads the display socket on a thread of
-// its own, which often takes the bytes before the ticker sees them: the
-// 1 ms tick bounds the wait for "Отмена" then (a dispatch with nothing to
-// do costs a few microseconds).
+// whenever input arrives on the watched socket, and again once the
+// toolkit's reader thread has taken it off the socket (its events can be
+// dispatched only then). Long computations hold one for their duration. A
+// dispatch with nothing to do costs a few microseconds.
 class PumpTicker {
 public:
     explicit PumpTicker(int intervalMs = 1);

@@ -13,9 +13,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// After input woke the pump, the socket stays readable until the toolkit's
-// reader has taken the bytes: look again only after this, so the ticker
-// does not spin meanwhile.
+// Input is dispatched only once the toolkit's reader thread has taken the
+// bytes off the socket and queued the events, which is often just after the
+// ticker has seen them arrive. So after input the ticker looks again every
+// FollowStep and raises the flag once more when the socket has been drained,
+// for at most InputQuiet; the tick covers a reader slower than that.
+constexpr auto FollowStep = std::chrono::microseconds(100);
 constexpr auto InputQuiet = std::chrono::milliseconds(1);
 
 int msUntil(Clock::time_point now, Clock::time_point then)
@@ -33,26 +36,32 @@ void raiseDispatch()
 // Ticks every `interval` and wakes on input until the stop pipe is written.
 void tickAndWatch(int stopFd, int socket, std::chrono::milliseconds interval)
 {
-    pollfd fds[2] = {{stopFd, POLLIN, 0}, {-1, POLLIN, 0}};
+    pollfd fds[2] = {{stopFd, POLLIN, 0}, {socket, POLLIN, 0}}; // poll skips a negative descriptor
     Clock::time_point nextTick = Clock::now() + interval;
-    Clock::time_point watchFrom = Clock::now();
+    Clock::time_point followUntil;
+    bool following = false; // input seen that the reader has yet to take
     for (;;) {
+        if (following)
+            std::this_thread::sleep_for(FollowStep);
         const Clock::time_point now = Clock::now();
         if (now >= nextTick) {
             raiseDispatch();
             nextTick = now + interval;
         }
-        const bool watching = socket >= 0 && now >= watchFrom;
-        fds[1].fd = watching ? socket : -1; // poll skips a negative descriptor
-        const bool resting = socket >= 0 && !watching; // after input, until the quiet time is over
-        const int timeout = msUntil(now, resting ? std::min(nextTick, watchFrom) : nextTick);
-        if (poll(fds, 2, timeout) < 0)
+        if (poll(fds, 2, following ? 0 : msUntil(now, nextTick)) < 0)
             continue; // EINTR, or a passing shortage: the tick still comes
         if (fds[0].revents != 0)
             return;
-        if (watching && fds[1].revents != 0) {
-            raiseDispatch();
-            watchFrom = Clock::now() + InputQuiet;
+        const bool readable = fds[1].revents != 0;
+        if (following && !readable) {
+            raiseDispatch(); // taken: the events are queued now
+            following = false;
+        } else if (following) {
+            following = now < followUntil;
+        } else if (readable) {
+            raiseDispatch(); // the reader may have been quicker than the ticker
+            following = true;
+            followUntil = now + InputQuiet;
         }
     }
 }

@@ -69,6 +69,19 @@ TEST_F(WatchedPipe, InputRaisesTheFlagBeforeTheTick)
     drain();
 }
 
+// The toolkit's reader often takes the bytes just after the ticker has seen
+// them: the events can be dispatched only then, so the flag rises again.
+TEST_F(WatchedPipe, RaisedAgainWhenTheInputHasBeenTaken)
+{
+    const platform::PumpTicker ticker(60'000);
+    send();
+    ASSERT_TRUE(becomesDue(10s));
+    std::this_thread::sleep_for(5ms); // the reader is slow this time
+    platform::dispatchDue.store(false);
+    drain();
+    EXPECT_TRUE(becomesDue(10s)) << "not raised when the reader took the input";
+}
+
 TEST(PumpTicker, WithoutAWatchedSocketTicksAndStopsAtOnce)
 {
     platform::watchInputSocket(-1);
