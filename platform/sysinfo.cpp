@@ -6,7 +6,9 @@
 
 namespace platform {
 
-SystemInfo systemInfo()
+namespace {
+
+SystemInfo readSystemInfo()
 {
     const ProcessorFacts facts = processorFacts();
     return {facts.model,
@@ -16,6 +18,16 @@ SystemInfo systemInfo()
             QSysInfo::prettyProductName(),
             QSysInfo::kernelType() + u' ' + QSysInfo::kernelVersion(),
             QSysInfo::currentCpuArchitecture()};
+}
+
+} // namespace
+
+// Read once: the facts do not change while the program runs, and a run asks
+// for them in several places (the options, the lines, the JSON, the note).
+const SystemInfo& systemInfo()
+{
+    static const SystemInfo info = readSystemInfo();
+    return info;
 }
 
 } // namespace platform

@@ -14,7 +14,8 @@ struct SystemInfo {
     QString architecture;  // such as "x86_64"
 };
 
-SystemInfo systemInfo();
+// Read once, at the first call.
+const SystemInfo& systemInfo();
 
 // What the operating system tells of the processor that Qt does not.
 struct ProcessorFacts {
