@@ -1,6 +1,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/files_os.h"
+#include "platform/signalshold.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +14,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
@@ -108,40 +108,6 @@ bool checkTarget(const QString& path, const QByteArray& target, struct stat& inf
         failCreate(path, errno);
     return true;
 }
-
-// Holds off the signals that end the process by default while a file is
-// written, so that the write is finished or undone first. A file-size
-// limit's SIGXFSZ is left to the write's own failure, reported as such.
-class SignalsHeld {
-public:
-    SignalsHeld()
-    {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ})
-            sigaddset(&held, signal);
-        pthread_sigmask(SIG_BLOCK, &held, &previous);
-    }
-
-    ~SignalsHeld()
-    {
-        if (!sigismember(&previous, SIGXFSZ)) {
-            sigset_t sizeLimit;
-            sigemptyset(&sizeLimit);
-            sigaddset(&sizeLimit, SIGXFSZ);
-            const timespec now{};
-            while (sigtimedwait(&sizeLimit, nullptr, &now) > 0) {
-            }
-        }
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    }
-
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-    sigset_t previous{};
-};
 
 // Bytes written at offset before the first failure (errno then says why).
 qint64 writeAt(int fd, const QByteArray& bytes, qint64 offset)
@@ -288,7 +254,7 @@ void replace(const QString& path, const QByteArray& bytes)
     const QByteArray target = writeTarget(path);
     struct stat old {};
     const bool exists = checkTarget(path, target, old);
-    const SignalsHeld held;
+    const platform::SignalsHeld held;
     QByteArray name;
     const int fd = createBeside(target, name);
     if (fd < 0) {
