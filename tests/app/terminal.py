@@ -7,6 +7,7 @@ the one that reads its sensors from a tree given first (burnsensors.cpp)."""
 import json
 import os
 import platform
+import pwd
 import resource
 import shutil
 import signal
@@ -618,15 +619,54 @@ class SaveResult(unittest.TestCase):
             f.write(self.factory)
         return path
 
-    # An installed program: the user's file, made from the factory copy, gets
-    # the record; nothing under the prefix changes.
-    def test_into_the_users_database(self):
+    # <prefix>/bin/brontel and the factory copy, <prefix>/share/brontel/database.btl.
+    def installed_program(self):
         prefix = os.path.join(self.folder.name, "prefix")
         os.makedirs(os.path.join(prefix, "bin"))
         os.makedirs(os.path.join(prefix, "share", "brontel"))
         program = shutil.copy(PROGRAM, os.path.join(prefix, "bin", "brontel"))
         with open(os.path.join(prefix, "share", "brontel", "database.btl"), "wb") as f:
             f.write(self.factory)
+        return prefix, program
+
+    # A $HOME that is not absolute is not where the user's file goes: the
+    # account's home is. Run as an account whose home does not exist, the copy
+    # fails and names the file it meant, and nothing is made anywhere.
+    @unittest.skipUnless(os.geteuid() == 0, "runs the program as another account")
+    def test_home_that_is_not_absolute(self):
+        try:
+            account = pwd.getpwnam("nobody")
+        except KeyError:
+            self.skipTest("no account 'nobody'")
+        if os.path.exists(account.pw_dir):
+            self.skipTest("the home of 'nobody', %s, exists" % account.pw_dir)
+        _, program = self.installed_program()
+        os.chmod(self.folder.name, 0o755)
+        work = os.path.join(self.folder.name, "work")
+        os.mkdir(work)
+        os.chmod(work, 0o777)
+
+        def as_nobody():
+            os.setgroups([])
+            os.setgid(account.pw_gid)
+            os.setuid(account.pw_uid)
+        meant = os.path.join(account.pw_dir, ".local/share/brontel/database.btl")
+        for home in ("relhome", "", None):
+            with self.subTest(home=home):
+                env = {k: v for k, v in environment().items() if k not in ("HOME", "XDG_DATA_HOME")}
+                if home is not None:
+                    env["HOME"] = home
+                done = subprocess.run([program, "--run", "--save-result", "x"], env=env, cwd=work,
+                                      capture_output=True, timeout=120, preexec_fn=as_nobody)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertTrue(done.stderr.startswith(('brontel: Cannot create file "%s". ' % meant).encode()),
+                                done.stderr)
+                self.assertEqual(os.listdir(work), [])
+
+    # An installed program: the user's file, made from the factory copy, gets
+    # the record; nothing under the prefix changes.
+    def test_into_the_users_database(self):
+        prefix, program = self.installed_program()
         env = environment()
         env["HOME"] = os.path.join(self.folder.name, "home")
         env["XDG_DATA_HOME"] = os.path.join(self.folder.name, "data")
