@@ -194,7 +194,8 @@ class Refusals(unittest.TestCase):
             (["--duration", "5"], "--burn-in"),
             # The last value would win, and the wrong one before it pass.
             (["--run", "--tests", "6", "--tests", "1"], "--tests is given more than once"),
-            (["--run", "--report=a.txt", "--report", "b.txt"], "--report is given more than once"),
+            (["--run", "--report=a.txt", "--report", "/nonexistent-brontel-folder/b.txt"],
+             "--report is given more than once"),
             (["--run", "--json", "--run"], "--run is given more than once"),
             (["--burn-in", "--duration", "5", "--duration=5"], "--duration is given more than once"),
         ]
