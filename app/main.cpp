@@ -17,6 +17,13 @@ int main(int argc, char* argv[])
                    stderr);
         return 1;
     }
+    if (const QString display = platform::unansweredXDisplay(); !display.isEmpty()) {
+        std::fprintf(stderr,
+                     "brontel: cannot open the display \"%s\" (no X server accepts the connection); "
+                     "\"brontel --run\" runs the tests in a terminal\n",
+                     qPrintable(display));
+        return 1;
+    }
 
     platform::Application app(argc, argv);
     createForms();

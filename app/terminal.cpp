@@ -51,7 +51,7 @@ int runBenchmark(const RunOptions& options)
     return Done;
 }
 
-int runMode(const QStringList& arguments)
+int runMode(const QList<QByteArray>& arguments)
 {
     const CommandLine commandLine = parseCommandLine(arguments);
     if (!commandLine.options) {
@@ -86,7 +86,7 @@ int runInTerminal(int argc, char* argv[])
     }
     // The one place a failure of the logic ends up (platform/errors.h).
     try {
-        return runMode(QCoreApplication::arguments());
+        return runMode({argv, argv + argc}); // without the arguments Qt took out
     } catch (const platform::Error& e) {
         errorLine(platform::errorBoxText(e.message()));
     } catch (const std::exception& e) { // out of memory, or a library's own exception

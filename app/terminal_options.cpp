@@ -3,14 +3,17 @@
 #include "bench/multirun.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/files_os.h"
 #include "platform/sysinfo.h"
 #include "platform/version.h"
 #include "refdb/append.h"
 #include "refdb/dbfile.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <new>
 
 namespace terminal {
 
@@ -23,6 +26,26 @@ std::optional<int> numberIn(const QString& text, int low, int high)
     if (!ok || value < low || value > high)
         return std::nullopt;
     return value;
+}
+
+// The bytes as UTF-8 text, each byte that is not part of it as \xHH.
+QString shownBytes(const QByteArray& bytes)
+{
+    QString shown;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const qsizetype length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const QByteArray piece = bytes.mid(i, length);
+        const QString text = QString::fromUtf8(piece);
+        if (text.toUtf8() == piece) { // not a replacement character for bytes that were none
+            shown += text;
+            i += length;
+        } else {
+            shown += QStringLiteral("\\x") + QString::number(lead, 16).toUpper().rightJustified(2, u'0');
+            ++i;
+        }
+    }
+    return shown;
 }
 
 // "  1  Простые вычисления   simple calculations: ...", a line per test.
@@ -57,19 +80,38 @@ Examples:
   brontel --burn-in --max-temp 90 --json > burn-in.json
 )";
 
+// refdb::checkAppendable, with memory that runs out while the file is read
+// said as a file error: a large database needs several times its size.
+void checkAppendable(const QString& path, const QStringList& lines)
+{
+    try {
+        refdb::checkAppendable(path, lines);
+    } catch (const std::bad_alloc&) {
+        platform::failOn("Cannot open file", path, QStringLiteral("Out of memory"));
+    }
+}
+
 // The options of the command line and their checks.
 class Parser {
 public:
     Parser();
 
     // The options, or nothing with the refusal in error.
-    std::optional<Options> parse(const QStringList& arguments);
+    std::optional<Options> parse(const QList<QByteArray>& arguments);
 
     QString error;
     QString help() const { return parser.helpText() + testLines() + QString::fromUtf8(HelpScores); }
 
 private:
+    QList<QCommandLineOption> ownOptions() const
+    {
+        return {runOption, tests, repetitions, threads, reportFile, note, json, saveResult, database, burnIn,
+                duration, maxTemp};
+    }
     std::optional<Options> refuse(const QString& message);
+    QStringList sameOption(const QString& name) const;
+    QString repeatedOption() const;
+    bool checkPathBytes(const QCommandLineOption& option);
     bool refuseOtherMode(const QList<const QCommandLineOption*>& others, const QString& mode);
     std::optional<Options> runOptions();
     std::optional<Options> burnInOptions();
@@ -77,6 +119,8 @@ private:
     bool checkSave(RunOptions& run);
 
     QCommandLineParser parser;
+    // The same command line with each byte a character: a path's own bytes.
+    QCommandLineParser bytesParser;
     QCommandLineOption help_ = parser.addHelpOption();
     QCommandLineOption version = parser.addVersionOption();
     QCommandLineOption runOption{"run", "Run the tests in the terminal."};
@@ -112,14 +156,39 @@ Parser::Parser()
         "Brontel, a processor benchmark. Without options it opens its windows; with --run it runs the tests "
         "in the terminal, without any display, shows progress on standard error and prints the report on "
         "standard output; with --burn-in it runs the burn-in.");
-    parser.addOptions(
-        {runOption, tests, repetitions, threads, reportFile, note, json, saveResult, database, burnIn, duration, maxTemp});
+    parser.addOptions(ownOptions());
+    bytesParser.addHelpOption();
+    bytesParser.addVersionOption();
+    bytesParser.addOptions(ownOptions());
 }
 
 std::optional<Options> Parser::refuse(const QString& message)
 {
     error = message;
     return std::nullopt;
+}
+
+// The names of the option that name is one of (-h and --help are one).
+QStringList Parser::sameOption(const QString& name) const
+{
+    for (const QCommandLineOption& option : ownOptions() + QList<QCommandLineOption>{help_, version})
+        if (option.names().contains(name))
+            return option.names();
+    return {name};
+}
+
+// The first option given twice, as the user wrote it; empty when none is.
+// The parser keeps the last value, and an earlier wrong one would pass
+// unseen.
+QString Parser::repeatedOption() const
+{
+    const QStringList names = parser.optionNames();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QStringList same = sameOption(names[i]);
+        if (std::any_of(names.begin() + i + 1, names.end(), [&](const QString& n) { return same.contains(n); }))
+            return (names[i].size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + names[i];
+    }
+    return {};
 }
 
 // True when an option of the other mode was given (and error says which).
@@ -133,10 +202,19 @@ bool Parser::refuseOtherMode(const QList<const QCommandLineOption*>& others, con
     return false;
 }
 
-std::optional<Options> Parser::parse(const QStringList& arguments)
+std::optional<Options> Parser::parse(const QList<QByteArray>& arguments)
 {
-    if (!parser.parse(arguments))
+    QStringList decoded; // as QCoreApplication::arguments() decodes them
+    QStringList bytes;
+    for (const QByteArray& argument : arguments) {
+        decoded << QString::fromLocal8Bit(argument);
+        bytes << QString::fromLatin1(argument);
+    }
+    if (!parser.parse(decoded))
         return refuse(parser.errorText());
+    bytesParser.parse(bytes);
+    if (const QString repeated = repeatedOption(); !repeated.isEmpty())
+        return refuse(QStringLiteral("%1 is given more than once: give each option once.").arg(repeated));
     if (parser.isSet(help_) || parser.isSet(QStringLiteral("help-all")))
         return Options{Mode::Help};
     if (parser.isSet(version))
@@ -184,6 +262,8 @@ std::optional<Options> Parser::runOptions()
 {
     Options options{Mode::Run};
     RunOptions& run = options.run;
+    if (!checkPathBytes(reportFile) || !checkPathBytes(database))
+        return std::nullopt;
     if (parser.isSet(tests)) {
         for (const QString& item : parser.value(tests).split(u',')) {
             const auto test = numberIn(item, 1, bench::TestCount);
@@ -221,6 +301,18 @@ std::optional<Options> Parser::runOptions()
     if (!checkSave(run))
         return std::nullopt;
     return options;
+}
+
+// A path whose bytes are not UTF-8 loses them in decoding, and its file
+// would be another one: written under another name, or not found.
+bool Parser::checkPathBytes(const QCommandLineOption& option)
+{
+    const QByteArray bytes = bytesParser.value(option).toLatin1();
+    if (QFile::encodeName(parser.value(option)) == bytes)
+        return true;
+    error = QStringLiteral("--%1: '%2' is not UTF-8 text; the program takes only file names in UTF-8.")
+                .arg(option.names().front(), shownBytes(bytes));
+    return false;
 }
 
 // Found now, not after a run of several minutes: everything the write would
@@ -288,7 +380,7 @@ bool Parser::checkSave(RunOptions& run)
         error = QStringLiteral("the database file '%1' is not readable and writable.").arg(run.databasePath);
     else
         try { // the scores do not change whether the file takes a record
-            refdb::checkAppendable(run.databasePath, refdb::recordLines(name, bench::ScoreRow{}));
+            checkAppendable(run.databasePath, refdb::recordLines(name, bench::ScoreRow{}));
             platform::checkReplaceable(run.databasePath);
             return true;
         } catch (const platform::Error& e) {
@@ -299,7 +391,7 @@ bool Parser::checkSave(RunOptions& run)
 
 } // namespace
 
-CommandLine parseCommandLine(const QStringList& arguments)
+CommandLine parseCommandLine(const QList<QByteArray>& arguments)
 {
     Parser parser;
     CommandLine result;

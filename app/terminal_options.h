@@ -4,6 +4,8 @@
 #include "app/terminal_burnin.h"
 #include "bench/testrun.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -37,7 +39,8 @@ struct CommandLine {
 
 // Everything is checked before anything runs: a report file or a database
 // that would be refused is refused now, not after a run of minutes.
-CommandLine parseCommandLine(const QStringList& arguments);
+// arguments are argv's bytes, the program's name first.
+CommandLine parseCommandLine(const QList<QByteArray>& arguments);
 
 QString versionText();
 

@@ -8,4 +8,9 @@ bool displayAvailable()
     return true;
 }
 
+QString unansweredXDisplay()
+{
+    return {};
+}
+
 } // namespace platform

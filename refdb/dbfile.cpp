@@ -3,10 +3,10 @@
 #include "platform/ansitext.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/userdata.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace refdb {
 
@@ -14,14 +14,9 @@ namespace {
 
 const QString FileName = QStringLiteral("database.btl");
 
-// A relative $XDG_DATA_HOME is ignored, as the base directory rules say:
-// it would put the file under the working directory.
 QString userDatabasePath()
 {
-    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (QDir::isRelativePath(data)) // Qt takes it as it stands
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    return data + QStringLiteral("/brontel/") + FileName;
+    return platform::userDataFolder() + QStringLiteral("/brontel/") + FileName;
 }
 
 // Written whole under a temporary name and renamed, so a second program

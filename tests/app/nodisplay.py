@@ -11,7 +11,7 @@ PROGRAM = None
 
 def environment(**extra):
     env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE")}
     env.update(extra)
     return env
 
@@ -32,6 +32,22 @@ class NoDisplay(unittest.TestCase):
                     self.assertTrue(lines[0].startswith("brontel: no display found"), lines[0])
                     self.assertIn('"brontel --run"', lines[0])
                     self.assertEqual(os.listdir(home), [])
+
+    # DISPLAY names a server that is not there, and Qt would use X: one line
+    # instead of Qt's abort.
+    def test_an_x_server_that_does_not_answer(self):
+        display = next(":%d" % n for n in range(99, 200) if not os.path.exists("/tmp/.X11-unix/X%d" % n))
+        for extra in ({"DISPLAY": display}, {"DISPLAY": display, "QT_QPA_PLATFORM": "xcb"},
+                      {"DISPLAY": display, "QT_QPA_PLATFORM": "xcb:nomitshm"}):
+            with self.subTest(**extra), tempfile.TemporaryDirectory() as home:
+                done = subprocess.run([PROGRAM], env=environment(XDG_DATA_HOME=home, **extra), capture_output=True,
+                                      timeout=60)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertEqual(done.stdout, b"")
+                self.assertEqual(done.stderr.decode(),
+                                 'brontel: cannot open the display "%s" (no X server accepts the connection); '
+                                 '"brontel --run" runs the tests in a terminal\n' % display)
+                self.assertEqual(os.listdir(home), [])
 
     def test_a_platform_without_display_still_opens_the_windows(self):
         process = subprocess.Popen([PROGRAM], env=environment(QT_QPA_PLATFORM="offscreen"),

@@ -7,6 +7,8 @@ the one that reads its sensors from a tree given first (burnsensors.cpp)."""
 import json
 import os
 import platform
+import pwd
+import resource
 import shutil
 import signal
 import subprocess
@@ -119,9 +121,15 @@ class OneTest(unittest.TestCase):
                      (folder, "'%s' is a folder." % folder),
                      # Which files are no ordinary file is the file writer's
                      # own table; here one, checked before the run.
-                     (fifo, 'Cannot create file "%s". Not a regular file.' % fifo)]
+                     (fifo, 'Cannot create file "%s". Not a regular file.' % fifo),
+                     # Decoded, the name would lose its byte: the file would
+                     # get another one.
+                     (os.path.join(folder, os.fsdecode(b"r\xfe\x01\xd0\x9f.txt")),
+                      "'%s/r\\xFE\\x01\u041f.txt' is not UTF-8 text; the program takes only file names in UTF-8."
+                      % folder)]
             if os.geteuid() == 0:
                 cases.append(planted_link(folder))
+            made = set(os.listdir(folder))
             for path, message in cases:
                 with self.subTest(path=path):
                     with open(os.path.join(folder, "stdout"), "wb") as stdout:
@@ -131,6 +139,7 @@ class OneTest(unittest.TestCase):
                     self.assertEqual(os.path.getsize(os.path.join(folder, "stdout")), 0)
                     self.assertEqual(done.stderr, ("brontel: --report: %s\n" % message).encode() + TRY_HELP)
             self.assertEqual(os.stat(fifo).st_mode & 0o170000, 0o010000)
+            self.assertEqual(set(os.listdir(folder)), made | {"stdout"})
             if os.geteuid() == 0:
                 with open(os.path.join(folder, "victim.txt")) as f:
                     self.assertEqual(f.read(), "root's")
@@ -183,6 +192,12 @@ class Refusals(unittest.TestCase):
             (["--burn-in", "--duration", "0"], "'0'"),
             (["--burn-in", "--duration", "1.5"], "'1.5'"),
             (["--duration", "5"], "--burn-in"),
+            # The last value would win, and the wrong one before it pass.
+            (["--run", "--tests", "6", "--tests", "1"], "--tests is given more than once"),
+            (["--run", "--report=a.txt", "--report", "/nonexistent-brontel-folder/b.txt"],
+             "--report is given more than once"),
+            (["--run", "--json", "--run"], "--run is given more than once"),
+            (["--burn-in", "--duration", "5", "--duration=5"], "--duration is given more than once"),
         ]
         for args, message in cases:
             with self.subTest(args=args):
@@ -605,15 +620,54 @@ class SaveResult(unittest.TestCase):
             f.write(self.factory)
         return path
 
-    # An installed program: the user's file, made from the factory copy, gets
-    # the record; nothing under the prefix changes.
-    def test_into_the_users_database(self):
+    # <prefix>/bin/brontel and the factory copy, <prefix>/share/brontel/database.btl.
+    def installed_program(self):
         prefix = os.path.join(self.folder.name, "prefix")
         os.makedirs(os.path.join(prefix, "bin"))
         os.makedirs(os.path.join(prefix, "share", "brontel"))
         program = shutil.copy(PROGRAM, os.path.join(prefix, "bin", "brontel"))
         with open(os.path.join(prefix, "share", "brontel", "database.btl"), "wb") as f:
             f.write(self.factory)
+        return prefix, program
+
+    # A $HOME that is not absolute is not where the user's file goes: the
+    # account's home is. Run as an account whose home does not exist, the copy
+    # fails and names the file it meant, and nothing is made anywhere.
+    @unittest.skipUnless(os.geteuid() == 0, "runs the program as another account")
+    def test_home_that_is_not_absolute(self):
+        try:
+            account = pwd.getpwnam("nobody")
+        except KeyError:
+            self.skipTest("no account 'nobody'")
+        if os.path.exists(account.pw_dir):
+            self.skipTest("the home of 'nobody', %s, exists" % account.pw_dir)
+        _, program = self.installed_program()
+        os.chmod(self.folder.name, 0o755)
+        work = os.path.join(self.folder.name, "work")
+        os.mkdir(work)
+        os.chmod(work, 0o777)
+
+        def as_nobody():
+            os.setgroups([])
+            os.setgid(account.pw_gid)
+            os.setuid(account.pw_uid)
+        meant = os.path.join(account.pw_dir, ".local/share/brontel/database.btl")
+        for home in ("relhome", "", None):
+            with self.subTest(home=home):
+                env = {k: v for k, v in environment().items() if k not in ("HOME", "XDG_DATA_HOME")}
+                if home is not None:
+                    env["HOME"] = home
+                done = subprocess.run([program, "--run", "--save-result", "x"], env=env, cwd=work,
+                                      capture_output=True, timeout=120, preexec_fn=as_nobody)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertTrue(done.stderr.startswith(('brontel: Cannot create file "%s". ' % meant).encode()),
+                                done.stderr)
+                self.assertEqual(os.listdir(work), [])
+
+    # An installed program: the user's file, made from the factory copy, gets
+    # the record; nothing under the prefix changes.
+    def test_into_the_users_database(self):
+        prefix, program = self.installed_program()
         env = environment()
         env["HOME"] = os.path.join(self.folder.name, "home")
         env["XDG_DATA_HOME"] = os.path.join(self.folder.name, "data")
@@ -646,6 +700,9 @@ class SaveResult(unittest.TestCase):
             *[(["--save-result", name], "--save-result: the name has a control character (a tab, an escape), "
                                         "which the list of processors cannot show.")
               for name in ("a\x1b[2Jb", "a\tb", "\x7f", "a\x01")],
+            (["--save-result", "x", "--database", self.scratch_database(os.fsdecode(b"d\xfe.btl"))],
+             "--database: '%s/d\\xFE.btl' is not UTF-8 text; the program takes only file names in UTF-8."
+             % self.folder.name),
             # Which files take no record is the database's own table; here one
             # of them, refused before the run.
             (["--save-result", "x", "--database", shell],
@@ -654,7 +711,8 @@ class SaveResult(unittest.TestCase):
         ]
         for args, message in cases:
             with self.subTest(args=args):
-                done = run("--run", "--database", path, *args)
+                default = [] if "--database" in args else ["--database", path]  # each option goes once
+                done = run("--run", *default, *args)
                 self.assertEqual(done.returncode, 2)
                 self.assertEqual(done.stdout, b"")
                 self.assertTrue(done.stderr.startswith(("brontel: %s\n" % message).encode()), done.stderr)
@@ -664,6 +722,30 @@ class SaveResult(unittest.TestCase):
             self.assertEqual(f.read(), self.factory)
         with open(shell, "rb") as f:
             self.assertEqual(f.read(), b"# ~/.bashrc\nexport PATH\n")
+
+    # A large database under a low address-space limit: the file that could
+    # not be read and why, before the run. The lowest limit the program starts
+    # under leaves too little for a file of 50 MB; its last record is wrong, so
+    # a file that did load would be refused too and nothing ever runs.
+    @unittest.skipIf(os.environ.get("BRONTEL_SANITIZE"), "a sanitizer's shadow memory does not fit under a limit")
+    def test_database_beyond_the_memory(self):
+        path = os.path.join(self.folder.name, "big.btl")
+        record = b"Processor\r\n" + b"123456\r\n" * 6
+        with open(path, "wb") as f:
+            f.write(record * (50_000_000 // len(record)) + b"Last\r\nx\r\n" + b"1\r\n" * 5)
+
+        def limited(megabytes, *args):
+            def limit():
+                resource.setrlimit(resource.RLIMIT_AS, (megabytes << 20, megabytes << 20))
+            return subprocess.run([PROGRAM, "--run", *args], env=environment(), capture_output=True, timeout=120,
+                                  preexec_fn=limit)
+        lowest = next((mb for mb in range(32, 1025, 32) if limited(mb, "--tests", "7").returncode == 2), None)
+        if lowest is None:
+            self.skipTest("the program does not start under any limit up to 1 GB")
+        done = limited(lowest, "--save-result", "x", "--database", path)
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertEqual(done.stdout, b"")
+        self.assertEqual(done.stderr, ('brontel: Cannot open file "%s". Out of memory.\n' % path).encode() + TRY_HELP)
 
     # Three machines saving into one shared file at the same moment: the
     # database's lock keeps every record.
