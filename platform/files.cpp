@@ -11,6 +11,8 @@
 
 namespace platform {
 
+void (*os::temporaryCreated)(int fd) = nullptr;
+
 namespace {
 
 [[noreturn]] void fail(const char* what, const QString& path, const QFileDevice& file)
@@ -61,9 +63,7 @@ QString executableFolder()
 
 QByteArray readWholeFile(const QString& path, qint64 maxSize)
 {
-    if (os::kindOf(path) == os::Kind::Other)
-        failOn("Cannot open file", path, QLatin1String(NotRegular));
-    return os::readOrdinary(path, maxSize);
+    return os::read(path, maxSize);
 }
 
 void writeWholeFile(const QString& path, const QByteArray& bytes)

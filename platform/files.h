@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <chrono>
+#include <memory>
 
 namespace platform {
 
@@ -17,10 +18,21 @@ QString executableFolder();
 // No limit for readWholeFile.
 constexpr qint64 AnySize = -1;
 
-// The whole file. Only an ordinary file is read (a link is followed): a FIFO,
-// a device or a folder gives "Cannot open file ... Not a regular file" and
-// nothing waits on it. A file of more than maxSize bytes is refused before
-// anything is read.
+// How a path is followed, by every function below: from "/" (or the
+// working directory) one part at a time, each link judged where it lies,
+// whether it names a folder of the path or the file itself. A link is
+// followed only where no one but the user may write the folder it lies in,
+// or when it belongs to the user or to that folder's owner: in a folder
+// everyone or a group may write (/tmp, a group's shared folder), or another
+// user's folder, a third user's link is refused ("... Permission denied: the
+// link belongs to another user in a shared folder"), whatever the system's
+// own rule (fs.protected_symlinks) says. At most 40 links are followed.
+// Files of /proc (/dev/stdout, /proc/self/fd/N lead there) are no ordinary
+// files: "... Not a regular file".
+
+// The whole file. Only an ordinary file is read: a FIFO, a device or a
+// folder gives "Cannot open file ... Not a regular file" and nothing waits on
+// it. A file of more than maxSize bytes is refused before anything is read.
 QByteArray readWholeFile(const QString& path, qint64 maxSize = AnySize);
 
 // Creates the file or cuts it to nothing, then writes bytes. A write that
@@ -29,19 +41,19 @@ void writeWholeFile(const QString& path, const QByteArray& bytes);
 
 // Writes bytes to a new file in the same folder and renames it over path
 // only once all of it is written: a failure at any point leaves the old file
-// as it was. Through a link, the link's target is replaced and the link kept,
-// but only a link the system itself would follow for this user: in a sticky
-// folder everyone may write, only the user's own links and the folder
-// owner's ("Cannot create file ... Permission denied ..." otherwise). The new
-// file keeps the old one's permission bits, access list and user attributes,
-// and its owner and group where the process may give them. Only an ordinary
-// file or a missing one is replaced ("Cannot create file ... Not a regular
-// file" otherwise, also for the open files of processes, /dev/stdout and
-// /proc/self/fd/N). When the folder takes no new file but the file itself is
-// writable, the bytes are written in place: only the bytes after the old
-// ones when the new text starts with the old, else the whole text at once;
-// a failed write puts the old bytes back, and when even that fails the error
-// says the file may be damaged.
+// as it was. Through a link, the link's target is replaced and the link
+// kept. The new file is made readable by its owner only, under the name
+// ".<name>.brontel-<letters and digits>.tmp", and gets its final mode before
+// the rename: the old file's permission bits, access list and user
+// attributes, and its group where the process may give it; its owner is the
+// writer (a file root writes stays root's). A file that is new gets what a
+// plain create would give (the umask, the folder's default access list).
+// Only an ordinary file or a missing one is replaced ("Cannot create file
+// ... Not a regular file" otherwise). When the folder takes no new file (no
+// permission, no space, no inodes left) but the file itself is writable,
+// the bytes are written in place, all at once; a failed write puts the old
+// bytes back, and when even that fails the error says the file may be
+// damaged.
 void replaceWholeFile(const QString& path, const QByteArray& bytes);
 
 // Raises the "Cannot create file" error that replaceWholeFile(path, ...)
@@ -54,25 +66,43 @@ void checkReplaceable(const QString& path);
 // never read as the same number.
 QString megabytes(qint64 bytes, bool roundUp);
 
-// An exclusive advisory lock of an existing ordinary file, for a
-// read-modify-write that must not interleave with another process's. Held
-// until destroyed; a process that dies loses it at once.
-class FileLock {
+// A file read, changed and written back under an exclusive advisory lock,
+// so that the change does not interleave with another process's. The path is
+// followed once (see above): the lock, the read and the write all concern
+// the file found then, even when a link on the way is changed meanwhile.
+// The lock is held until destroyed; a process that dies loses it at once.
+class LockedFile {
 public:
-    FileLock() = default;
-    ~FileLock();
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
+    LockedFile();
+    ~LockedFile();
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
 
-    // Locks the file now at path, trying again until `wait` has passed.
-    // False when another holder kept it all that time. True when it is held,
-    // and also when there is nothing to lock (no ordinary file there, or one
-    // this process may not write): the access that follows then fails with
-    // its own message.
-    bool acquire(const QString& path, std::chrono::milliseconds wait);
+    // Opens and locks the file now at path, trying again until `wait` has
+    // passed. False when another holder kept it all that time. True when it
+    // is held, and also when there is nothing to lock (no file there, one
+    // this process may not write, a link it may not follow): the access that
+    // follows then fails with its own message.
+    bool lock(const QString& path, std::chrono::milliseconds wait);
+
+    // The whole file, as readWholeFile reads it. A missing file gives
+    // "Cannot open file ... No such file or directory".
+    QByteArray read(qint64 maxSize);
+
+    // Adds `added` to the file that read() returned, as replaceWholeFile
+    // would write `whole`: whole is the file's new text for a new file
+    // renamed over it, added what goes after the old bytes, as they are,
+    // when the file must be written in place. Before writing, our own
+    // temporary files for this name left by a writer that was killed are
+    // removed.
+    void append(const QByteArray& whole, const QByteArray& added);
+
+    // Writes bytes over the file, or creates it, as replaceWholeFile does.
+    void replace(const QByteArray& bytes);
 
 private:
-    int fd = -1;
+    struct State;
+    std::unique_ptr<State> state;
 };
 
 } // namespace platform

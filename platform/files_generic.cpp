@@ -1,5 +1,6 @@
 // Systems without POSIX calls: Qt's own file information and safe writer. A
-// FIFO cannot lie at the path there, and the database is not locked.
+// FIFO cannot lie at the path there, links are followed as the system does,
+// and the database is not locked.
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/files_os.h"
@@ -12,16 +13,20 @@ namespace platform {
 
 namespace os {
 
-Kind kindOf(const QString& path)
+namespace {
+
+bool isOther(const QString& path)
 {
     const QFileInfo info(path);
-    if (!info.exists())
-        return Kind::Missing;
-    return info.isFile() ? Kind::Ordinary : Kind::Other;
+    return info.exists() && !info.isFile();
 }
 
-QByteArray readOrdinary(const QString& path, qint64 maxSize)
+} // namespace
+
+QByteArray read(const QString& path, qint64 maxSize)
 {
+    if (isOther(path))
+        failOn("Cannot open file", path, QLatin1String(NotRegular));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         failOn("Cannot open file", path, file.errorString());
@@ -35,7 +40,7 @@ QByteArray readOrdinary(const QString& path, qint64 maxSize)
 
 void checkReplaceable(const QString& path)
 {
-    if (kindOf(path) == Kind::Other)
+    if (isOther(path))
         failOn("Cannot create file", path, QLatin1String(NotRegular));
 }
 
@@ -51,11 +56,32 @@ void replace(const QString& path, const QByteArray& bytes)
 
 } // namespace os
 
-FileLock::~FileLock() = default;
+struct LockedFile::State {
+    QString path;
+};
 
-bool FileLock::acquire(const QString&, std::chrono::milliseconds)
+LockedFile::LockedFile() = default;
+LockedFile::~LockedFile() = default;
+
+bool LockedFile::lock(const QString& path, std::chrono::milliseconds)
 {
+    state = std::make_unique<State>(State{path});
     return true;
+}
+
+QByteArray LockedFile::read(qint64 maxSize)
+{
+    return os::read(state->path, maxSize);
+}
+
+void LockedFile::append(const QByteArray& whole, const QByteArray&)
+{
+    os::replace(state->path, whole);
+}
+
+void LockedFile::replace(const QByteArray& bytes)
+{
+    os::replace(state->path, bytes);
 }
 
 } // namespace platform

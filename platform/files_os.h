@@ -5,21 +5,19 @@
 
 namespace platform::os {
 
-enum class Kind { Missing, Ordinary, Other };
+// readWholeFile's work.
+QByteArray read(const QString& path, qint64 maxSize);
 
-// What the path names after links.
-Kind kindOf(const QString& path);
-
-// The whole ordinary file, opened so that a FIFO put there meanwhile cannot
-// block. Raises platform::Error with the open message.
-QByteArray readOrdinary(const QString& path, qint64 maxSize);
-
-// Raises the "Cannot create file" error that replacing the file at path would
-// meet before writing anything; returns when there is none.
+// checkReplaceable's work.
 void checkReplaceable(const QString& path);
 
 // replaceWholeFile's work.
 void replace(const QString& path, const QByteArray& bytes);
+
+// Called with each temporary file's descriptor as soon as it is created,
+// before anything is written or the mode given: the tests look at it there.
+// None by default.
+extern void (*temporaryCreated)(int fd);
 
 } // namespace platform::os
 

@@ -47,10 +47,11 @@ QByteArray withCrLfLineEnds(const QByteArray& bytes)
 
 // The file with the lines appended, once it is sure that the program can
 // read it back and that its list of records ends with the new one.
-QByteArray checkedAppend(const QString& path, const QStringList& newLines, qint64 maxSize)
+QByteArray checkedAppend(const QString& path, const QByteArray& oldBytes, const QStringList& newLines,
+                         qint64 maxSize)
 {
     const QString name = QDir::toNativeSeparators(path);
-    const QByteArray bytes = appendedBytes(platform::readWholeFile(path, maxSize), newLines);
+    const QByteArray bytes = appendedBytes(oldBytes, newLines);
     if (bytes.size() > maxSize)
         refuse(QStringLiteral("База данных \"%1\" стала бы слишком большой (%2 МБ), а прочитать можно файл не больше "
                               "%3 МБ")
@@ -116,10 +117,10 @@ QStringList recordLines(const QString& name, const bench::ScoreRow& scores)
     return lines;
 }
 
-QByteArray appendedBytes(const QByteArray& oldBytes, const QStringList& newLines)
+QByteArray addedBytes(const QByteArray& oldBytes, const QStringList& newLines)
 {
-    QByteArray bytes = withCrLfLineEnds(oldBytes);
-    const bool endsWithLineEnd = bytes.isEmpty() || bytes.endsWith(CrLf);
+    const bool endsWithLineEnd = oldBytes.isEmpty() || oldBytes.endsWith('\r') || oldBytes.endsWith('\n');
+    QByteArray bytes;
     for (const QString& line : newLines) {
         if (endsWithLineEnd)
             bytes += platform::toAnsi(line) + CrLf;
@@ -129,19 +130,25 @@ QByteArray appendedBytes(const QByteArray& oldBytes, const QStringList& newLines
     return bytes;
 }
 
+QByteArray appendedBytes(const QByteArray& oldBytes, const QStringList& newLines)
+{
+    return withCrLfLineEnds(oldBytes) + addedBytes(oldBytes, newLines);
+}
+
 QByteArray appendRecord(const QString& path, const QStringList& newLines, qint64 maxSize,
                         std::chrono::milliseconds lockWait)
 {
-    platform::FileLock lock;
-    lockForWriting(lock, path, lockWait);
-    const QByteArray bytes = checkedAppend(path, newLines, maxSize);
-    platform::replaceWholeFile(path, bytes);
+    platform::LockedFile file;
+    lockForWriting(file, path, lockWait);
+    const QByteArray oldBytes = file.read(maxSize);
+    const QByteArray bytes = checkedAppend(path, oldBytes, newLines, maxSize);
+    file.append(bytes, addedBytes(oldBytes, newLines));
     return bytes;
 }
 
 void checkAppendable(const QString& path, const QStringList& newLines, qint64 maxSize)
 {
-    checkedAppend(path, newLines, maxSize);
+    checkedAppend(path, platform::readWholeFile(path, maxSize), newLines, maxSize);
 }
 
 } // namespace refdb

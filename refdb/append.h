@@ -33,20 +33,28 @@ bench::ScoreRow storedScores(std::int32_t totalScore, const bench::ScoreRow& tes
 // The seven lines of a record: the name unchanged, then the six values.
 QStringList recordLines(const QString& name, const bench::ScoreRow& scores);
 
-// The old file's bytes with every line end made CR LF and the lines added in
-// Windows-1251. Nothing else of the old bytes changes. When the old text is
-// empty or ends with a line end, each new line is followed by CR LF;
-// otherwise each is preceded by CR LF and the file still ends without one.
+// The bytes the lines add after the old file's, in Windows-1251. When the
+// old text is empty or ends with a line end, each new line is followed by CR
+// LF; otherwise each is preceded by CR LF and the file still ends without
+// one.
+QByteArray addedBytes(const QByteArray& oldBytes, const QStringList& newLines);
+
+// The old file's bytes with every line end made CR LF, then addedBytes.
+// Nothing else of the old bytes changes. Both texts read as the same lines,
+// since a lone CR or LF ends a line as CR LF does and the added bytes never
+// start with LF.
 QByteArray appendedBytes(const QByteArray& oldBytes, const QStringList& newLines);
 
-// Reads the file at path and replaces it with the record appended; returns
-// what was written. Both steps run under the database's lock
-// (lockForWriting), so two copies of the program adding at once keep both
-// records. Only a database is appended to, and only where the record will
-// show: the file with the record must load (loadTable) with the new record
-// as its last, and stay within maxSize, or platform::Error says why
-// and nothing is written. A missing file raises "Cannot open file ..." and
-// nothing is created; a failed write raises "Cannot create file ..." (or
+// Reads the file at path and adds the record; returns the file's new text as
+// appendedBytes gives it. Both steps run under the database's lock
+// (lockForWriting), on the file the path led to then, so two copies of the
+// program adding at once keep both records. The text is written as a new
+// file; where the folder takes none, only addedBytes go after the old bytes,
+// which stay as they are. Only a database is appended to, and only where the
+// record will show: the file with the record must load (loadTable) with the
+// new record as its last, and stay within maxSize, or platform::Error says
+// why and nothing is written. A missing file raises "Cannot open file ..."
+// and nothing is created; a failed write raises "Cannot create file ..." (or
 // "Stream write error") and leaves the old file whole. Waits up to lockWait
 // for another writer.
 QByteArray appendRecord(const QString& path, const QStringList& newLines, qint64 maxSize = MaxFileSize,

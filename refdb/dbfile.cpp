@@ -73,9 +73,9 @@ QStringList readLines(const QString& path)
     return splitLines(platform::fromAnsi(platform::readWholeFile(path, MaxFileSize)));
 }
 
-void lockForWriting(platform::FileLock& lock, const QString& path, std::chrono::milliseconds wait)
+void lockForWriting(platform::LockedFile& file, const QString& path, std::chrono::milliseconds wait)
 {
-    if (!lock.acquire(path, wait))
+    if (!file.lock(path, wait))
         throw platform::Error(
             QStringLiteral("База данных \"%1\" занята: её заблокировал другой процесс. Попробуйте ещё раз")
                 .arg(QDir::toNativeSeparators(path)));

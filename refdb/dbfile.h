@@ -6,7 +6,7 @@
 #include <chrono>
 
 namespace platform {
-class FileLock;
+class LockedFile;
 }
 
 namespace refdb {
@@ -47,9 +47,9 @@ QStringList readLines(const QString& path);
 // long enough for any add or restore, short enough for a user to wait.
 constexpr std::chrono::milliseconds LockWait = std::chrono::seconds(5);
 
-// Locks the database file against another copy of the program writing it
-// (see platform::FileLock), waiting up to `wait`; raises platform::Error
-// when it stays locked.
-void lockForWriting(platform::FileLock& lock, const QString& path, std::chrono::milliseconds wait);
+// Opens and locks the database file against another copy of the program
+// writing it (see platform::LockedFile), waiting up to `wait`; raises
+// platform::Error when it stays locked.
+void lockForWriting(platform::LockedFile& file, const QString& path, std::chrono::milliseconds wait);
 
 } // namespace refdb

@@ -93,9 +93,9 @@ QByteArray factoryFileBytes()
 
 void restoreFactory(const QString& path, std::chrono::milliseconds lockWait)
 {
-    platform::FileLock lock;
-    lockForWriting(lock, path, lockWait);
-    platform::replaceWholeFile(path, factoryFileBytes());
+    platform::LockedFile file;
+    lockForWriting(file, path, lockWait);
+    file.replace(factoryFileBytes());
 }
 
 } // namespace refdb

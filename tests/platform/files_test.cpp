@@ -1,14 +1,21 @@
 #include "platform/files.h"
+#include "platform/files_os.h"
 #include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <acl/libacl.h>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/acl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -111,9 +118,11 @@ TEST(Files, ReadOnlyFolderWithAWritableFileIsWrittenInPlace)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"database.btl"});
 }
 
-// A file shared by a group keeps its mode, and its owner and group where the
-// process may give them (root); a link keeps pointing at the replaced file.
-TEST(Files, ReplaceKeepsModeOwnerAndLinks)
+// A file shared by a group keeps its mode, and its group where the process
+// may give it (root); a link keeps pointing at the replaced file. The owner
+// is the writer: root never hands a file it wrote to another user, who could
+// then read or change what root put there.
+TEST(Files, ReplaceKeepsModeGroupAndLinksButNeverGivesTheFileAway)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("database.btl");
@@ -122,7 +131,7 @@ TEST(Files, ReplaceKeepsModeOwnerAndLinks)
     ASSERT_EQ(::chmod(name.constData(), 0664), 0);
     const bool root = geteuid() == 0;
     if (root) {
-        ASSERT_EQ(::chown(name.constData(), 65534, 100), 0);
+        ASSERT_EQ(::chown(name.constData(), OtherUser, 100), 0);
     }
     const QString link = dir.filePath("link.btl");
     ASSERT_TRUE(QFile::link(path, link));
@@ -131,8 +140,8 @@ TEST(Files, ReplaceKeepsModeOwnerAndLinks)
     struct stat info {};
     ASSERT_EQ(::stat(name.constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0664u);
+    EXPECT_EQ(info.st_uid, geteuid());
     if (root) {
-        EXPECT_EQ(info.st_uid, 65534u);
         EXPECT_EQ(info.st_gid, 100u);
     }
     EXPECT_EQ(contents(path), QByteArray("new"));
@@ -187,28 +196,45 @@ TEST(Files, TooLargeFileIsRefusedBeforeReading)
               QString("Файл \"%1\" слишком большой (4096 МБ): прочитать можно файл не больше 64 МБ").arg(path));
 }
 
-// The kernel's rule for links in shared folders (fs.protected_symlinks): in
-// a sticky folder everyone may write, a link is followed only when it is the
-// writer's own or the folder owner's. Writing through a link must not get
-// past it by resolving the link itself.
-TEST(Files, LinksInSharedFoldersFollowTheKernelsRule)
+namespace {
+
+// The rule for links, whatever fs.protected_symlinks says: where someone
+// other than the writer (root here) may write the folder a link lies in, it
+// is followed only when it is the writer's own or the folder owner's.
+struct LinkCase {
+    const char* what;
+    uid_t linkOwner, folderOwner;
+    mode_t folderMode;
+    bool followed;
+};
+
+constexpr uid_t ThirdUser = OtherUser + 1;
+
+const LinkCase LinkCases[] = {
+    {"another user's link in a sticky folder everyone may write", OtherUser, 0, 01777, false},
+    {"the writer's own link there", 0, OtherUser, 01777, true},
+    {"the folder owner's link there", OtherUser, OtherUser, 01777, true},
+    {"another user's link in a folder everyone may write", OtherUser, 0, 0777, false},
+    {"another user's link in a sticky folder its group may write", OtherUser, 0, 01775, false},
+    {"another user's link in a group's shared folder", OtherUser, 0, 02775, false},
+    {"another user's link in a group's private sticky folder", OtherUser, 0, 03770, false},
+    {"the writer's own link in a group's folder", 0, OtherUser, 02775, true},
+    {"the folder owner's link in a group's folder", OtherUser, OtherUser, 03770, true},
+    {"a third user's link in another user's folder", ThirdUser, OtherUser, 0755, false},
+    {"another user's link in a folder only the writer may write", OtherUser, 0, 0755, true},
+};
+
+const QString ForeignLink = "Permission denied: the link belongs to another user in a shared folder";
+
+} // namespace
+
+// Writing through a link must not get past the rule by resolving the link
+// itself, also when it leads nowhere yet.
+TEST(Files, LinksInSharedFoldersFollowOneRule)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "links and folders of a second user need root";
-    struct Case {
-        const char* what;
-        uid_t linkOwner, folderOwner;
-        mode_t folderMode;
-        bool followed;
-    };
-    const Case cases[] = {
-        {"another user's link in a shared folder", OtherUser, 0, 01777, false},
-        {"the writer's own link", 0, OtherUser, 01777, true},
-        {"the folder owner's link", OtherUser, OtherUser, 01777, true},
-        {"a folder without the sticky bit", OtherUser, 0, 0777, true},
-        {"a sticky folder not everyone may write", OtherUser, 0, 01775, true},
-    };
-    for (const Case& c : cases) {
+    for (const LinkCase& c : LinkCases) {
         for (const bool dangling : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (dangling ? ", dangling" : ""));
             QTemporaryDir dir;
@@ -225,13 +251,105 @@ TEST(Files, LinksInSharedFoldersFollowTheKernelsRule)
                 EXPECT_EQ(message, QString());
                 EXPECT_EQ(contents(victim), QByteArray("report"));
             } else {
-                EXPECT_EQ(message, QString("Cannot create file \"%1\". Permission denied: the link belongs to "
-                                           "another user in a shared folder")
-                                       .arg(link));
+                EXPECT_EQ(message, QString("Cannot create file \"%1\". %2").arg(link, ForeignLink));
                 EXPECT_EQ(contents(victim), dangling ? QByteArray("<missing>") : QByteArray("victim's"));
                 EXPECT_EQ(QFileInfo(link).symLinkTarget(), victim);
             }
         }
+    }
+}
+
+namespace {
+
+// A read, a replace and a locked add, each as a report window, the database
+// or start-up would use it, with the error they raise.
+struct Access {
+    const char* what;
+    const char* failure;
+    QByteArray written; // the file afterwards, when the access got there
+    void (*run)(const QString& path);
+};
+
+const Access Accesses[] = {
+    {"a read", "Cannot open file", "private", [](const QString& path) { platform::readWholeFile(path); }},
+    {"a replace", "Cannot create file", "written",
+     [](const QString& path) { platform::replaceWholeFile(path, "written"); }},
+    {"a locked add", "Cannot open file", "private, added",
+     [](const QString& path) {
+         platform::LockedFile file;
+         ASSERT_TRUE(file.lock(path, std::chrono::seconds(1)));
+         file.read(platform::AnySize);
+         file.append("private, added", ", added");
+     }},
+};
+
+} // namespace
+
+// The rule holds for a link anywhere in the path: another user's link in
+// /tmp to a private folder of root's must not lead a read or a write to the
+// file in it, nor when it names the file itself.
+TEST(Files, EveryPartOfThePathFollowsTheRule)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "links and folders of a second user need root";
+    for (const LinkCase& c : LinkCases) {
+        for (const bool folderPart : {true, false}) {
+            for (const Access& access : Accesses) {
+                SCOPED_TRACE(std::string(c.what) + (folderPart ? ", as a folder, " : ", as the file, ") + access.what);
+                QTemporaryDir dir;
+                const QString privateFolder = folderOwnedBy(dir, "private", 0, 0700);
+                const QString victim = privateFolder + "/victim.txt";
+                platform::writeWholeFile(victim, "private");
+                const QString shared = folderOwnedBy(dir, "shared", c.folderOwner, c.folderMode);
+                ASSERT_FALSE(shared.isEmpty());
+                const QString link = shared + "/link";
+                ASSERT_TRUE(linkOwnedBy(folderPart ? privateFolder : victim, link, c.linkOwner));
+                const QString path = folderPart ? link + "/victim.txt" : link;
+
+                const QString message = errorOf([&] { access.run(path); });
+                if (c.followed) {
+                    EXPECT_EQ(message, QString());
+                    EXPECT_EQ(contents(victim), access.written);
+                } else {
+                    EXPECT_EQ(message, QString("%1 \"%2\". %3").arg(access.failure, path, ForeignLink));
+                    EXPECT_EQ(contents(victim), QByteArray("private"));
+                }
+            }
+        }
+    }
+}
+
+// The lock, the read and the write concern the file the path led to when it
+// was locked: a link changed meanwhile must not send the old file's records
+// into another database, whose own records would be lost.
+TEST(Files, LockedFileKeepsToTheFileItLocked)
+{
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "written in place" : "written as a new file");
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkdir("files"));
+        const QString first = dir.filePath("files/db1.btl");
+        const QString second = dir.filePath("files/db2.btl");
+        platform::writeWholeFile(first, "one\r\n");
+        platform::writeWholeFile(second, "two\r\n");
+        const QString link = dir.filePath("L.btl");
+        ASSERT_TRUE(QFile::link(first, link));
+        if (inPlace && !makeReadOnly(dir.filePath("files"), true))
+            GTEST_SKIP() << "cannot make a folder read-only here";
+
+        QString message;
+        {
+            platform::LockedFile file;
+            ASSERT_TRUE(file.lock(link, std::chrono::seconds(1)));
+            EXPECT_EQ(file.read(platform::AnySize), QByteArray("one\r\n"));
+            ASSERT_TRUE(QFile::remove(link));
+            ASSERT_TRUE(QFile::link(second, link));
+            message = errorOf([&] { file.append("one\r\nmine\r\n", "mine\r\n"); });
+        }
+        makeReadOnly(dir.filePath("files"), false);
+        EXPECT_EQ(message, QString());
+        EXPECT_EQ(contents(first), QByteArray("one\r\nmine\r\n"));
+        EXPECT_EQ(contents(second), QByteArray("two\r\n"));
     }
 }
 
@@ -376,4 +494,163 @@ TEST(Files, ReplaceKeepsAccessListsAndUserAttributes)
     struct stat info {};
     ASSERT_EQ(::stat(name.constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0660u); // the group bits show the mask
+}
+
+namespace {
+
+// What the test hook saw of the temporary file when it was made.
+struct Created {
+    mode_t mode = 0;
+    QString name;
+};
+Created created;
+
+void lookAtTemporary(int fd)
+{
+    struct stat info {};
+    ::fstat(fd, &info);
+    created.mode = info.st_mode & 07777;
+    created.name = QFileInfo(QFile::symLinkTarget(QString("/proc/self/fd/%1").arg(fd))).fileName();
+}
+
+QByteArray accessList(const QString& path)
+{
+    acl_t acl = acl_get_file(QFile::encodeName(path).constData(), ACL_TYPE_ACCESS);
+    char* chars = acl ? acl_to_any_text(acl, nullptr, ',', 0) : nullptr;
+    const QByteArray text(chars ? chars : "<none>");
+    acl_free(chars);
+    acl_free(acl);
+    return text;
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 07777;
+}
+
+} // namespace
+
+// The new file is its owner's alone from the moment it is made, whatever
+// mode it will have: another user who opened it before its mode was set
+// would keep reading what is written into it, a private file's text too.
+// It gets its final mode before the rename: the old file's, or for a new
+// file what a plain create gives (the umask, the folder's default access
+// list).
+TEST(Files, TemporaryFileIsPrivateUntilItHasItsFinalMode)
+{
+    platform::os::temporaryCreated = lookAtTemporary;
+    const auto unhook = qScopeGuard([] { platform::os::temporaryCreated = nullptr; });
+    const mode_t savedUmask = ::umask(022);
+    const auto restoreUmask = qScopeGuard([savedUmask] { ::umask(savedUmask); });
+    const QByteArray defaultList = "u::rwx,g::r-x,o::---,u:" + QByteArray::number(OtherUser) + ":rwx,m::rwx";
+    struct Case {
+        const char* what;
+        mode_t oldMode; // 0: no old file
+        QByteArray folderDefault;
+    };
+    const Case cases[] = {
+        {"an old file others may read", 0644, ""},
+        {"an old private file", 0600, ""},
+        {"a new file", 0, ""},
+        {"a new file in a folder with a default access list", 0, defaultList},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        if (!c.folderDefault.isEmpty()) {
+            acl_t acl = acl_from_text(c.folderDefault.constData());
+            const bool set = acl && acl_set_file(QFile::encodeName(dir.path()).constData(), ACL_TYPE_DEFAULT, acl) == 0;
+            acl_free(acl);
+            if (!set)
+                GTEST_SKIP() << "this file system keeps no access lists";
+        }
+        const QString path = dir.filePath("database.btl");
+        const QString plain = dir.filePath("plain.btl"); // made as any program makes a file
+        platform::writeWholeFile(plain, "plain");
+        if (c.oldMode) {
+            platform::writeWholeFile(path, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.oldMode), 0);
+        }
+        created = {};
+
+        platform::replaceWholeFile(path, "new");
+        EXPECT_EQ(created.mode, 0600u);
+        EXPECT_TRUE(QRegularExpression("^\\.database\\.btl\\.brontel-[0-9a-z]+\\.tmp$").match(created.name).hasMatch())
+            << created.name.toStdString();
+        EXPECT_EQ(modeOf(path), c.oldMode ? c.oldMode : modeOf(plain));
+        if (!c.oldMode) {
+            EXPECT_EQ(accessList(path), accessList(plain));
+        }
+        EXPECT_EQ(contents(path), QByteArray("new"));
+    }
+}
+
+// A writer killed before its rename leaves its temporary file behind. The
+// next locked write removes our own leftovers for that file, and nothing
+// else: not another user's, not another file's, not a folder.
+TEST(Files, LockedWriteRemovesOurOwnLeftovers)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("database.btl");
+    platform::writeWholeFile(path, "old\r\n");
+    const QString ours = ".database.btl.brontel-k1.tmp";
+    platform::writeWholeFile(dir.filePath(ours), "half");
+    QStringList kept = {"database.btl", ".other.btl.brontel-k2.tmp", "database.btl.k3", ".database.btl.brontel-.tmp"};
+    for (const QString& name : kept.mid(1))
+        platform::writeWholeFile(dir.filePath(name), "not ours");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(".database.btl.brontel-k4.tmp"));
+    kept << ".database.btl.brontel-k4.tmp";
+    if (geteuid() == 0) {
+        const QString foreign = ".database.btl.brontel-k5.tmp";
+        platform::writeWholeFile(dir.filePath(foreign), "another user's");
+        ASSERT_EQ(::chown(QFile::encodeName(dir.filePath(foreign)).constData(), OtherUser, OtherUser), 0);
+        kept << foreign;
+    }
+
+    {
+        platform::LockedFile file;
+        ASSERT_TRUE(file.lock(path, std::chrono::seconds(1)));
+        file.read(platform::AnySize);
+        file.append("old\r\nnew\r\n", "new\r\n");
+    }
+    EXPECT_EQ(contents(path), QByteArray("old\r\nnew\r\n"));
+    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.sort();
+    kept.sort();
+    EXPECT_EQ(left, kept);
+}
+
+// A file system with room but no inodes left takes no new file: the bytes
+// go into the old file, as in a folder that takes none.
+TEST(Files, NoInodesLeftWritesInPlace)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    QTemporaryDir dir;
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=1M,nr_inodes=16") != 0)
+        GTEST_SKIP() << "cannot mount a file system here: " << std::strerror(errno);
+    const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
+    const QString path = dir.filePath("database.btl");
+    platform::writeWholeFile(path, "old\r\n");
+    for (int i = 0;; ++i) {
+        const int fd = ::open(QFile::encodeName(dir.filePath(QString("fill%1").arg(i))).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) {
+            ASSERT_EQ(errno, ENOSPC);
+            break;
+        }
+        ::close(fd);
+        ASSERT_LT(i, 100);
+    }
+    struct stat before {};
+    ::stat(QFile::encodeName(path).constData(), &before);
+
+    EXPECT_EQ(errorOf([&] { platform::replaceWholeFile(path, "new text\r\n"); }), QString());
+    EXPECT_EQ(contents(path), QByteArray("new text\r\n"));
+    struct stat after {};
+    ::stat(QFile::encodeName(path).constData(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
 }

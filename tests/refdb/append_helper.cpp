@@ -19,8 +19,8 @@ int main(int argc, char* argv[])
     const QString path = QString::fromLocal8Bit(argv[2]);
     try {
         if (std::strcmp(argv[1], "hold") == 0) {
-            platform::FileLock lock;
-            refdb::lockForWriting(lock, path, refdb::LockWait);
+            platform::LockedFile file;
+            refdb::lockForWriting(file, path, refdb::LockWait);
             std::puts("locked");
             std::fflush(stdout);
             for (;;)

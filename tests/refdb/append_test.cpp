@@ -160,6 +160,62 @@ TEST(Append, ReadOnlyFolderWithAWritableFileTakesTheRecord)
     EXPECT_EQ(contents(path), refdb::factoryFileBytes());
 }
 
+// Written in place, an add leaves the old bytes as they are, whatever their
+// line ends, and writes only the record after them: a write cut short can
+// lose the new record but never an old one.
+TEST(Append, InPlaceAddWritesOnlyAfterTheOldBytes)
+{
+    const QByteArray three = testfiles::recordBytes(3);
+    const struct {
+        const char* what;
+        QByteArray old, added;
+    } cases[] = {
+        {"LF line ends", QByteArray(three).replace("\r\n", "\n"), RecordAfter},
+        {"LF line ends and none at the end", QByteArray(three).replace("\r\n", "\n").chopped(1), RecordBefore},
+        {"CR line ends", QByteArray(three).replace("\r\n", "\r"), RecordAfter},
+        {"mixed line ends", QByteArray(three).replace("\r\n1", "\n1").replace("\r\n2", "\r2"), RecordAfter},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("database.btl");
+        testfiles::write(path, c.old);
+        if (!testfiles::makeReadOnly(dir.path(), true))
+            GTEST_SKIP() << "cannot make a folder read-only here";
+        const QString message = errorOf([&] { refdb::appendRecord(path, Record); });
+        testfiles::makeReadOnly(dir.path(), false);
+        EXPECT_EQ(message, QString());
+        EXPECT_EQ(contents(path), c.old + c.added);
+        refdb::ReferenceTable table;
+        refdb::loadTable(refdb::readLines(path), table);
+        ASSERT_EQ(table.RefCount, 4);
+        EXPECT_EQ(table.RefNames[3], Record[0]);
+    }
+}
+
+// Another user's link on the way to the database, here a folder of the
+// path, is not followed (the rule's cases are the platform layer's): the add
+// and the check before a run refuse it, naming the path.
+TEST(Append, AnotherUsersLinkOnTheWayIsRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "links and folders of a second user need root";
+    QTemporaryDir dir;
+    const QString own = testfiles::folderOwnedBy(dir, "own", 0, 0700);
+    const QByteArray old = testfiles::recordBytes(1);
+    testfiles::write(own + "/database.btl", old);
+    const QString shared = testfiles::folderOwnedBy(dir, "shared", 0, 01777);
+    ASSERT_FALSE(shared.isEmpty());
+    ASSERT_TRUE(testfiles::linkOwnedBy(own, shared + "/data", testfiles::OtherUser));
+    const QString path = shared + "/data/database.btl";
+    const QString refusal =
+        QString("Cannot open file \"%1\". Permission denied: the link belongs to another user in a shared folder")
+            .arg(path);
+    EXPECT_EQ(errorOf([&] { refdb::appendRecord(path, Record); }), refusal);
+    EXPECT_EQ(errorOf([&] { refdb::checkAppendable(path, Record); }), refusal);
+    EXPECT_EQ(contents(own + "/database.btl"), old);
+}
+
 namespace {
 
 QByteArray lines(const QStringList& list, const char* end = "\r\n")
