@@ -3,6 +3,7 @@
 #include "app/terminal.h"
 #include "platform/application.h"
 #include "platform/display.h"
+#include "platform/signalshold.h"
 
 #include <cstdio>
 
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    platform::takeEndingSignals(); // before the toolkit starts its threads
     platform::Application app(argc, argv);
     createForms();
     frmMain->showWindow();

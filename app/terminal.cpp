@@ -8,6 +8,7 @@
 #include "app/terminal_save.h"
 #include "app/terminal_text.h"
 #include "platform/errors.h"
+#include "platform/signalshold.h"
 #include "platform/sysinfo.h"
 #include "platform/terminaltext.h"
 #include "platform/version.h"
@@ -22,6 +23,17 @@ using namespace terminal;
 
 namespace {
 
+// Standard output's text: the facts and the report's lines, or the JSON.
+QByteArray shownText(const Measured& m, const RunOptions& options, const QStringList& lines, const QDateTime& now)
+{
+    if (options.json)
+        return jsonText(m, options.request.repetitions, now);
+    QStringList shown = factLines(m.threads) + lines;
+    if (m.threads > 1)
+        shown += scalingLines(m);
+    return platform::toTerminal(shown.join(u'\n') + u'\n');
+}
+
 int runBenchmark(const RunOptions& options)
 {
     const Measured m = measure(options.request, options.threads);
@@ -31,20 +43,15 @@ int runBenchmark(const RunOptions& options)
     const QDateTime now = QDateTime::currentDateTime();
     const QStringList lines = report::reportLines(m.result(), report::dateTimeText(now, QLocale::system()));
     // Files first: a reader that closes the pipe early must not cost them.
-    const bool filesWritten = m.cancelled || saveFiles(m, options, lines); // a cut run writes no file
-    QByteArray output;
-    if (options.json) {
-        output = jsonText(m, options.request.repetitions, now);
-    } else {
-        QStringList shown = factLines(m.threads) + lines;
-        if (m.threads > 1)
-            shown += scalingLines(m);
-        output = platform::toTerminal(shown.join(u'\n') + u'\n');
-    }
-    if (!toStdout(output) || !filesWritten)
+    const Saved saved = m.cancelled ? Saved{} : saveFiles(m, options, lines); // a cut run writes no file
+    const bool outputWritten = toStdout(shownText(m, options, lines, now));
+    const bool cut = interrupted();
+    if (cut)
+        errorLine(interruptedLine(options, saved));
+    if (!outputWritten || saved.failed)
         return Failed;
-    if (m.cancelled)
-        return Interrupted;
+    if (cut)
+        return interruptedStatus();
     if (options.request.repetitions == 1 && platform::systemInfo().hypervisor)
         errorLine(QStringLiteral("note: scores of virtual machines drift from run to run; --repetitions 3 or more "
                                  "shows by how much."));
@@ -76,6 +83,7 @@ int runMode(const QList<QByteArray>& arguments)
 
 int runInTerminal(int argc, char* argv[])
 {
+    platform::takeEndingSignals(interruptFlag); // before anything starts a thread
     const bool stdoutOpen = prepareStreams();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Brontel"));

@@ -133,7 +133,7 @@ private:
             show(now);
     }
 
-    // The first reason stands; Ctrl+C may have come before.
+    // The first reason stands; Ctrl+C (or SIGTERM, SIGHUP) may have come before.
     void stop(Stop why)
     {
         if (stoppedBy == Stop::Interrupt && interruptFlag.exchange(1) == 0)
@@ -247,7 +247,6 @@ int runBurnInMode(const BurnInOptions& options)
                                  "the limit."));
         return WrongUsage;
     }
-    InterruptScope interrupt;
     const int processors = bench::burnThreadCount();
     BurnWatch watch(options, processors, sensors);
     const std::optional<bench::BurnFault> fault = bench::runBurnIn(interruptFlag);
@@ -270,7 +269,7 @@ int runBurnInMode(const BurnInOptions& options)
         return TooHot;
     if (!written)
         return Failed;
-    return watch.stoppedBy == Stop::Duration ? Done : Interrupted;
+    return watch.stoppedBy == Stop::Duration ? Done : interruptedStatus();
 }
 
 } // namespace terminal

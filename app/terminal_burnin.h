@@ -11,10 +11,11 @@ struct BurnInOptions {
 };
 
 // brontel --burn-in: the window's burn-in on every logical processor until
-// the duration passes (or Ctrl+C, or the temperature limit), progress and the
-// processor's sensors on standard error. Returns the exit status: 0 the
-// duration passed, 130 Ctrl+C, 3 a wrong result, 4 the temperature limit,
-// 2 a limit with no temperature to watch, 1 standard output failed.
+// the duration passes (or Ctrl+C, SIGTERM, SIGHUP, or the temperature limit),
+// progress and the processor's sensors on standard error. Returns the exit
+// status: 0 the duration passed, interruptedStatus() a signal, 3 a wrong
+// result, 4 the temperature limit, 2 a limit with no temperature to watch,
+// 1 standard output failed.
 int runBurnInMode(const BurnInOptions& options);
 
 // Where the sensors are looked for: "/" unless a test gives its own tree.

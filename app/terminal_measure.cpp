@@ -52,15 +52,12 @@ Measured measure(const bench::RunRequest& request, int threads)
     m.threads = threads;
     Progress progress(ticked(request) * request.repetitions * m.passes());
     Recorder recorder(m, progress, request.repetitions);
-    {
-        InterruptScope interrupt;
-        m.cancelled = bench::runTestsUnpumped(request, m.single, interruptFlag, recorder) ==
+    m.cancelled =
+        bench::runTestsUnpumped(request, m.single, interruptFlag, recorder) == bench::RunOutcome::Cancelled;
+    if (!m.cancelled && threads > 1) {
+        progress.startThreadedPass(threads);
+        m.cancelled = bench::runTestsThreaded(request, threads, m.threaded, m.threadTimes, interruptFlag, recorder) ==
                       bench::RunOutcome::Cancelled;
-        if (!m.cancelled && threads > 1) {
-            progress.startThreadedPass(threads);
-            m.cancelled = bench::runTestsThreaded(request, threads, m.threaded, m.threadTimes, interruptFlag,
-                                                  recorder) == bench::RunOutcome::Cancelled;
-        }
     }
     progress.end(m.cancelled);
     return m;

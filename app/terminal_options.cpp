@@ -68,7 +68,8 @@ Exit status:
        nothing ran
   3    the burn-in met a wrong result
   4    the burn-in stopped at the temperature limit (--max-temp)
-  130  interrupted with Ctrl+C (a run prints what finished and writes no file)
+  130  interrupted with Ctrl+C (143 SIGTERM, 129 SIGHUP): a run prints what finished
+       and a last line saying which files were written
 
 Examples:
   brontel --run

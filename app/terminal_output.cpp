@@ -1,5 +1,6 @@
 #include "app/terminal_output.h"
 
+#include "platform/signalshold.h"
 #include "platform/terminaltext.h"
 
 #include <cerrno>
@@ -12,34 +13,16 @@
 namespace terminal {
 
 std::atomic<int> interruptFlag{0};
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handler may only touch a lock-free atomic");
 
-namespace {
-
-extern "C" void onInterrupt(int)
+bool interrupted()
 {
-    interruptFlag.store(1, std::memory_order_relaxed);
+    return platform::interruptingSignal() != 0;
 }
 
-} // namespace
-
-InterruptScope::InterruptScope()
+int interruptedStatus()
 {
-    // Ignored when the program started (a background job, nohup): it stays
-    // ignored, as the shell meant.
-    sigaction(SIGINT, nullptr, &previous);
-    if (previous.sa_handler == SIG_IGN)
-        return;
-    struct sigaction interrupt {};
-    interrupt.sa_handler = onInterrupt;
-    interrupt.sa_flags = SA_RESTART; // the progress output goes on undisturbed
-    sigemptyset(&interrupt.sa_mask);
-    sigaction(SIGINT, &interrupt, &previous);
-}
-
-InterruptScope::~InterruptScope()
-{
-    sigaction(SIGINT, &previous, nullptr);
+    const int signal = platform::interruptingSignal();
+    return 128 + (signal != 0 ? signal : SIGINT);
 }
 
 bool prepareStreams()

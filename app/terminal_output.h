@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
-#include <csignal>
 
 namespace terminal {
 
@@ -12,7 +11,6 @@ constexpr int Failed = 1;
 constexpr int WrongUsage = 2;
 constexpr int WrongResult = 3;
 constexpr int TooHot = 4;
-constexpr int Interrupted = 130; // 128 + SIGINT, as shells report it
 
 // Before anything else: a closed pipe or a file-size limit turns into a
 // failed write instead of a signal that kills the program, and a closed
@@ -35,19 +33,16 @@ QString shownSafely(const QString& text);
 // encoding, shown safely.
 void errorLine(const QString& message);
 
-// Set to 1 by Ctrl+C while an InterruptScope lives; the workloads and the
-// burn-in read it as their stop flag.
+// Set to 1 by Ctrl+C, SIGTERM or SIGHUP (platform::takeEndingSignals); the
+// workloads and the burn-in read it as their stop flag.
 extern std::atomic<int> interruptFlag;
 
-class InterruptScope {
-public:
-    InterruptScope();
-    ~InterruptScope();
-    InterruptScope(const InterruptScope&) = delete;
-    InterruptScope& operator=(const InterruptScope&) = delete;
+// Whether one of those signals came.
+bool interrupted();
 
-private:
-    struct sigaction previous {};
-};
+// The status of a run those signals cut short: 128 plus the signal's number,
+// as a shell reports a program the signal ended (130 Ctrl+C, 143 SIGTERM,
+// 129 SIGHUP).
+int interruptedStatus();
 
 } // namespace terminal

@@ -23,20 +23,25 @@ void fileError(const QString& path, const QString& message)
     errorLine(platform::errorBoxText(named));
 }
 
-} // namespace
+// The database as the lines about it name it: its whole path.
+QString databaseShown(const RunOptions& options)
+{
+    return QFileInfo(options.databasePath).absoluteFilePath();
+}
 
-bool saveFiles(const Measured& m, const RunOptions& options, const QStringList& reportLines)
+bool writeReport(const RunOptions& options, const QStringList& reportLines)
 {
     try {
-        if (!options.reportPath.isEmpty())
-            platform::replaceWholeFile(options.reportPath,
-                                       report::fileBytes(report::fileLines(reportLines, options.note)));
+        platform::replaceWholeFile(options.reportPath, report::fileBytes(report::fileLines(reportLines, options.note)));
     } catch (const platform::Error& e) {
         fileError(options.reportPath, e.message());
         return false;
     }
-    if (!options.saveName)
-        return true;
+    return true;
+}
+
+bool addRecord(const Measured& m, const RunOptions& options)
+{
     try {
         refdb::appendRecord(options.databasePath,
                             refdb::recordLines(*options.saveName,
@@ -45,10 +50,42 @@ bool saveFiles(const Measured& m, const RunOptions& options, const QStringList& 
         fileError(options.databasePath, e.message());
         return false;
     }
-    const QString where = QFileInfo(options.databasePath).absoluteFilePath();
-    toStderr(platform::toTerminal(shownSafely(QStringLiteral("added \"%1\" to %2").arg(*options.saveName, where)) +
-                                  u'\n'));
+    toStderr(platform::toTerminal(
+        shownSafely(QStringLiteral("added \"%1\" to %2").arg(*options.saveName, databaseShown(options))) + u'\n'));
     return true;
+}
+
+} // namespace
+
+Saved saveFiles(const Measured& m, const RunOptions& options, const QStringList& reportLines)
+{
+    Saved saved;
+    const bool reportAsked = !options.reportPath.isEmpty();
+    if (reportAsked && !interrupted()) {
+        saved.report = writeReport(options, reportLines);
+        saved.failed = !saved.report;
+    }
+    if (options.saveName && (saved.report || !reportAsked) && !interrupted()) {
+        saved.result = addRecord(m, options);
+        saved.failed = !saved.result;
+    }
+    return saved;
+}
+
+QString interruptedLine(const RunOptions& options, const Saved& saved)
+{
+    const QString report = QDir::toNativeSeparators(options.reportPath);
+    QString written;
+    if (saved.report && saved.result)
+        written = QStringLiteral("the report \"%1\" was written and the result saved to \"%2\"")
+                      .arg(report, databaseShown(options));
+    else if (saved.report)
+        written = QStringLiteral("the report \"%1\" was written").arg(report);
+    else if (saved.result)
+        written = QStringLiteral("the result was saved to \"%1\"").arg(databaseShown(options));
+    else
+        written = QStringLiteral("nothing was written");
+    return QStringLiteral("interrupted: ") + written;
 }
 
 } // namespace terminal

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <memory>
 
 // The flag lives in the program itself: marking it so lets a pump call read
 // it with one instruction instead of going through the symbol table.
@@ -48,7 +49,7 @@ public:
 
 private:
     struct Impl;
-    Impl* d;
+    std::unique_ptr<Impl> d;
 };
 
 } // namespace platform

@@ -16,7 +16,7 @@ struct PumpTicker::Impl {
     std::thread thread;
 };
 
-PumpTicker::PumpTicker(int intervalMs) : d(new Impl)
+PumpTicker::PumpTicker(int intervalMs) : d(std::make_unique<Impl>())
 {
     dispatchDue.store(true, std::memory_order_relaxed);
     d->thread = std::thread([this, intervalMs] {
@@ -34,7 +34,6 @@ PumpTicker::~PumpTicker()
     }
     d->wake.notify_one();
     d->thread.join();
-    delete d;
 }
 
 } // namespace platform

@@ -68,18 +68,27 @@ void tickAndWatch(int stopFd, int socket, std::chrono::milliseconds interval)
 
 } // namespace
 
+// Owns the stop pipe: closed however the ticker ends, a failed start too.
 struct PumpTicker::Impl {
+    Impl()
+    {
+        if (pipe(stopPipe) != 0)
+            throw std::system_error(errno, std::generic_category(), "pipe");
+    }
+    ~Impl()
+    {
+        close(stopPipe[0]);
+        close(stopPipe[1]);
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
     int stopPipe[2] = {-1, -1};
     std::thread thread;
 };
 
-PumpTicker::PumpTicker(int intervalMs) : d(new Impl)
+PumpTicker::PumpTicker(int intervalMs) : d(std::make_unique<Impl>())
 {
-    if (pipe(d->stopPipe) != 0) {
-        const int error = errno;
-        delete d;
-        throw std::system_error(error, std::generic_category(), "pipe");
-    }
     dispatchDue.store(true, std::memory_order_relaxed);
     d->thread = std::thread(tickAndWatch, d->stopPipe[0], watchedInputSocket(), std::chrono::milliseconds(intervalMs));
 }
@@ -90,9 +99,6 @@ PumpTicker::~PumpTicker()
     while (write(d->stopPipe[1], &stop, 1) < 0 && errno == EINTR) {
     }
     d->thread.join();
-    close(d->stopPipe[0]);
-    close(d->stopPipe[1]);
-    delete d;
 }
 
 } // namespace platform

@@ -284,4 +284,5 @@ def main():
             manager.kill()
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -259,14 +259,16 @@ class Interrupt(unittest.TestCase):
         self.assertTrue(result["cancelled"])
         self.assertEqual([t["test"] for t in result["tests"]], [3])
         self.assertNotIn("total", result)
-        self.assertTrue(errors.endswith(b"interrupted\n"))
+        self.assertTrue(errors.endswith(b"interrupted\nbrontel: interrupted: nothing was written\n"), errors)
 
-    # Started with Ctrl+C and SIGTERM ignored (a background job, nohup):
-    # they stay ignored.
+    # Started with Ctrl+C, SIGTERM, SIGHUP and SIGUSR1 ignored (a background
+    # job, nohup): they stay ignored.
+    IGNORED = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGUSR1)
+
     def test_ignored_signals_stay_ignored(self):
         def ignore():
-            signal.signal(signal.SIGINT, signal.SIG_IGN)
-            signal.signal(signal.SIGTERM, signal.SIG_IGN)
+            for ignored in self.IGNORED:
+                signal.signal(ignored, signal.SIG_IGN)
         process = subprocess.Popen([PROGRAM, "--run", "--tests", "3,5", "--repetitions", "2", "--json"],
                                    env=environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                    preexec_fn=ignore)
@@ -274,8 +276,8 @@ class Interrupt(unittest.TestCase):
             for line in process.stderr:
                 if line.startswith(b"test 5, repetition 1 "):
                     break
-            process.send_signal(signal.SIGINT)
-            process.send_signal(signal.SIGTERM)
+            for ignored in self.IGNORED:
+                process.send_signal(ignored)
             output, errors = process.communicate(timeout=120)
         finally:
             process.kill()
@@ -389,19 +391,29 @@ class BurnIn(unittest.TestCase):
             # Each figure is rounded to a tenth.
             self.assertAlmostEqual(float(words[11].lstrip("(")), total / os.cpu_count(), delta=0.11)
 
-    def test_ctrl_c(self):
+    # Stopped by the signal, with its summary and 128 + the signal's number.
+    def stop_by(self, sent):
         process = subprocess.Popen([PROGRAM, "--burn-in"], env=environment(), stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE)
         try:
             self.assertTrue(process.stderr.readline().startswith(b"burn-in 1 s: "))
-            process.send_signal(signal.SIGINT)
+            process.send_signal(sent)
             output, _ = process.communicate(timeout=10)
         finally:
             process.kill()
             process.wait()
-        self.assertEqual(process.returncode, 130)
+        self.assertEqual(process.returncode, 128 + sent)
         self.assertTrue(output.startswith(self.summary(1)[:-1]), output)  # and this machine's sensor figures
         self.assertEqual(output.count(b"\n"), 1)
+
+    def test_ctrl_c(self):
+        self.stop_by(signal.SIGINT)
+
+    # A service manager's stop, a closed terminal.
+    def test_sigterm_and_sighup(self):
+        for sent in (signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=sent.name):
+                self.stop_by(sent)
 
     # The window's message, named by the program, and no summary.
     def test_wrong_result(self):
@@ -605,14 +617,21 @@ def record_bytes(name, result):
     return "".join(line + "\r\n" for line in [name] + [str(s) for s in scores]).encode("cp1251")
 
 
+# The factory database's bytes, written by the program's own tool.
+def factory_bytes(folder):
+    path = os.path.join(folder, "factory.btl")
+    subprocess.run([os.path.join(os.path.dirname(PROGRAM), "refdb", "write_factory_db"), path], check=True)
+    with open(path, "rb") as f:
+        data = f.read()
+    os.remove(path)
+    return data
+
+
 class SaveResult(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         self.addCleanup(self.folder.cleanup)
-        self.factory = subprocess.run([os.path.join(os.path.dirname(PROGRAM), "refdb", "write_factory_db"),
-                                       os.path.join(self.folder.name, "factory.btl")], check=True)
-        with open(os.path.join(self.folder.name, "factory.btl"), "rb") as f:
-            self.factory = f.read()
+        self.factory = factory_bytes(self.folder.name)
 
     def scratch_database(self, name):
         path = os.path.join(self.folder.name, name)
@@ -767,6 +786,107 @@ class SaveResult(unittest.TestCase):
         self.assertEqual(len(added), sum(len(r) for r in records.values()))
         for record in records.values():
             self.assertIn(record, added)
+
+
+# Ctrl+C, SIGTERM and SIGHUP end a run with 128 + the signal's number and a
+# last line that says which files it wrote: none when the signal came before
+# them; a write under way is finished first. Other signals end the program
+# as before, but never in the middle of a write.
+class Signals(unittest.TestCase):
+    STATUSES = ((signal.SIGINT, 130), (signal.SIGTERM, 143), (signal.SIGHUP, 129))
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.reports = os.path.join(folder.name, "reports")
+        self.databases = os.path.join(folder.name, "databases")
+        os.mkdir(self.reports)
+        os.mkdir(self.databases)
+        self.report = os.path.join(self.reports, "r.txt")
+        self.database = os.path.join(self.databases, "database.btl")
+        self.factory = factory_bytes(folder.name)
+        self.old = self.factory
+
+    # Starts a run that writes both files, waits for the stderr line that
+    # starts with `line`, then calls when(process).
+    def run_until(self, line, when):
+        with open(self.database, "wb") as f:
+            f.write(self.old)
+        process = subprocess.Popen([PROGRAM, "--run", "--report", self.report, "--save-result", "Мой ПК",
+                                    "--database", self.database, "--json"],
+                                   env=environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            for seen in process.stderr:
+                if seen.startswith(line):
+                    break
+            else:
+                self.fail("the run never showed " + line.decode())
+            when(process)
+            output, errors = process.communicate(timeout=120)
+        finally:
+            process.kill()
+            process.wait()
+        return process.returncode, output, errors
+
+    def database_bytes(self):
+        with open(self.database, "rb") as f:
+            return f.read()
+
+    def test_during_the_run_nothing_is_written(self):
+        for sent, status in self.STATUSES:
+            with self.subTest(signal=sent.name):
+                returncode, output, errors = self.run_until(b"test 2, repetition 1 ",
+                                                            lambda process: process.send_signal(sent))
+                self.assertEqual(returncode, status, errors)
+                self.assertTrue(json.loads(output)["cancelled"])
+                self.assertTrue(errors.endswith(b"interrupted\nbrontel: interrupted: nothing was written\n"),
+                                errors)
+                self.assertEqual(os.listdir(self.reports), [])
+                self.assertEqual(os.listdir(self.databases), ["database.btl"])
+                self.assertEqual(self.database_bytes(), self.old)
+
+    # Sends the signal once the database's write has begun: the new file
+    # beside it has appeared, or the file itself has changed. A large
+    # database (10 MB) keeps the write going long enough to be seen.
+    def signal_during_the_write(self, sent):
+        self.old = self.factory + b"".join(b"machine %d\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n" % i for i in range(300000))
+
+        def when_written(process):
+            while process.poll() is None:
+                if len(os.listdir(self.databases)) > 1 or os.path.getsize(self.database) != len(self.old):
+                    process.send_signal(sent)
+                    return
+            self.fail("the database's write was never seen")
+        return self.run_until(b"finished", when_written)
+
+    def check_files(self, name):
+        self.assertEqual(os.listdir(self.reports), ["r.txt"])
+        with open(self.report, "rb") as f:
+            self.assertEqual(len(f.read().split(b"\r\n")), 21)
+        self.assertEqual(os.listdir(self.databases), ["database.btl"])  # no new file left beside it
+        saved = self.database_bytes()
+        self.assertTrue(saved.startswith(self.old))
+        self.assertEqual(saved[len(self.old):].split(b"\r\n")[0], name.encode("cp1251"))
+
+    def test_during_the_write_the_write_finishes(self):
+        for sent, status in self.STATUSES:
+            with self.subTest(signal=sent.name):
+                returncode, output, errors = self.signal_during_the_write(sent)
+                self.assertEqual(returncode, status, errors)
+                self.check_files("Мой ПК")
+                self.assertEqual(self.database_bytes(), self.old + record_bytes("Мой ПК", json.loads(output)))
+                self.assertTrue(errors.endswith(('added "Мой ПК" to %s\nbrontel: interrupted: the report "%s" was '
+                                                 'written and the result saved to "%s"\n'
+                                                 % (self.database, self.report, self.database)).encode()), errors)
+
+    # A signal that is no interruption ends the program by itself, as it
+    # did, but only once the write is over.
+    def test_other_signals_wait_for_the_write(self):
+        for sent in (signal.SIGUSR1, signal.SIGALRM):
+            with self.subTest(signal=sent.name):
+                returncode, _, errors = self.signal_during_the_write(sent)
+                self.assertEqual(returncode, -sent, errors)
+                self.check_files("Мой ПК")
 
 
 if __name__ == "__main__":

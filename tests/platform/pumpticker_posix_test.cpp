@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <pthread.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -115,6 +118,30 @@ TEST(PumpTicker, SleepsBetweenTicks)
         close(fds[0]);
         close(fds[1]);
     }
+}
+
+std::ptrdiff_t openDescriptors()
+{
+    const std::filesystem::directory_iterator fds("/proc/self/fd");
+    return std::distance(begin(fds), end(fds));
+}
+
+// A ticker whose thread cannot start (here: no room for a stack of 2^62
+// bytes) says so and leaves no descriptor open behind it.
+TEST(PumpTicker, FailedStartLeavesNothingOpen)
+{
+    pthread_attr_t previous;
+    ASSERT_EQ(pthread_getattr_default_np(&previous), 0);
+    pthread_attr_t huge;
+    pthread_attr_init(&huge);
+    ASSERT_EQ(pthread_attr_setstacksize(&huge, std::size_t(1) << 62), 0);
+    const std::ptrdiff_t before = openDescriptors();
+    ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
+    EXPECT_THROW(platform::PumpTicker ticker(60'000), std::system_error);
+    pthread_setattr_default_np(&previous);
+    pthread_attr_destroy(&huge);
+    pthread_attr_destroy(&previous);
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 } // namespace
