@@ -128,6 +128,27 @@ TEST_F(TakenSignals, InterruptsSetTheFlag)
     }
 }
 
+// A second interrupt is the way out of a program that hangs: it ends it.
+[[noreturn]] void interruptTwice(int signal)
+{
+    static std::atomic<int> flag{0};
+    platform::takeEndingSignals(flag);
+    kill(getpid(), signal);
+    while (flag.load() != 1)
+        std::this_thread::sleep_for(1ms);
+    kill(getpid(), signal);
+    for (;;)
+        std::this_thread::sleep_for(1s);
+}
+
+TEST_F(TakenSignals, SecondInterruptEndsTheProcess)
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        EXPECT_EXIT(interruptTwice(signal), ::testing::KilledBySignal(signal), "");
+    }
+}
+
 // Which signals every thread blocks, one started later included: not the
 // faults of the program's own, nor those ignored or handled at start.
 [[noreturn]] void checkBlocked()
