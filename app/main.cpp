@@ -1,9 +1,9 @@
-#include "app/Unit1.h"
-#include "app/forms.h"
-#include "app/terminal.h"
-#include "platform/application.h"
-#include "platform/display.h"
-#include "platform/signalshold.h"
+#include "windows/Unit1.h"
+#include "windows/forms.h"
+#include "terminal/terminal.h"
+#include "platform/gui/application.h"
+#include "platform/gui/display.h"
+#include "platform/core/signalshold.h"
 
 #include <cstdio>
 

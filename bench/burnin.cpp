@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/errors.h"
-#include "platform/eventpump.h"
-#include "platform/computethread.h"
+#include "platform/core/errors.h"
+#include "platform/core/eventpump.h"
+#include "platform/core/computethread.h"
 
 namespace bench {
 

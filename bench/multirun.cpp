@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "bench/workloads.h"
-#include "platform/computethread.h"
-#include "platform/errors.h"
-#include "platform/tickcount.h"
+#include "platform/core/computethread.h"
+#include "platform/core/errors.h"
+#include "platform/core/tickcount.h"
 
 namespace bench {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "bench/workloads.h"
-#include "platform/computethread.h"
+#include "platform/core/computethread.h"
 
 namespace bench {
 

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "bench/testtable.h"
-#include "platform/tickcount.h"
+#include "platform/core/tickcount.h"
 
 namespace bench {
 

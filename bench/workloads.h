@@ -22,7 +22,7 @@
 #include "bench/extended.h"
 #include "bench/testtable.h"
 #include "bench/trig.h"
-#include "platform/eventpump.h"
+#include "platform/core/eventpump.h"
 
 namespace bench {
 

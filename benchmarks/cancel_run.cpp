@@ -31,14 +31,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/Unit1.h"
-#include "app/Unit2.h"
-#include "app/forms.h"
+#include "windows/Unit1.h"
+#include "windows/Unit2.h"
+#include "windows/forms.h"
 #include "bench/testrun.h"
-#include "platform/application.h"
-#include "platform/controls.h"
-#include "platform/dialogs.h"
-#include "platform/displaysocket.h"
+#include "platform/gui/application.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/displaysocket.h"
 
 namespace {
 

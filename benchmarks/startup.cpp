@@ -10,13 +10,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/Unit1.h"
-#include "app/Unit6.h"
-#include "app/forms.h"
+#include "windows/Unit1.h"
+#include "windows/Unit6.h"
+#include "windows/forms.h"
 #include "bench/testrun.h"
-#include "platform/application.h"
-#include "platform/controls.h"
-#include "platform/dialogs.h"
+#include "platform/gui/application.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/dialogs.h"
 
 namespace {
 

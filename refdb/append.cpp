@@ -1,9 +1,9 @@
 #include "refdb/append.h"
 
-#include "platform/ansitext.h"
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/inttext.h"
+#include "platform/core/ansitext.h"
+#include "platform/core/errors.h"
+#include "platform/core/files.h"
+#include "platform/core/inttext.h"
 #include "refdb/dbfile.h"
 #include "refdb/loader.h"
 

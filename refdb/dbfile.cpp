@@ -1,9 +1,9 @@
 #include "refdb/dbfile.h"
 
-#include "platform/ansitext.h"
-#include "platform/errors.h"
-#include "platform/files.h"
-#include "platform/userdata.h"
+#include "platform/core/ansitext.h"
+#include "platform/core/errors.h"
+#include "platform/core/files.h"
+#include "platform/core/userdata.h"
 
 #include <QDir>
 #include <QFileInfo>

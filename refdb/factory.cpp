@@ -1,7 +1,7 @@
 #include "refdb/factory.h"
 
-#include "platform/ansitext.h"
-#include "platform/files.h"
+#include "platform/core/ansitext.h"
+#include "platform/core/files.h"
 #include "refdb/append.h"
 #include "refdb/dbfile.h"
 

@@ -1,6 +1,6 @@
 #include "refdb/loader.h"
 
-#include "platform/inttext.h"
+#include "platform/core/inttext.h"
 #include "refdb/dbfile.h"
 
 namespace refdb {

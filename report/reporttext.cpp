@@ -1,6 +1,6 @@
 #include "report/reporttext.h"
 
-#include "platform/ansitext.h"
+#include "platform/core/ansitext.h"
 
 #include <QRegularExpression>
 

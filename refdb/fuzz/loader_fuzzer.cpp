@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes as database.btl. The loader may refuse them
 // with its message but must never crash, and the table stays consistent.
-#include "platform/ansitext.h"
-#include "platform/errors.h"
+#include "platform/core/ansitext.h"
+#include "platform/core/errors.h"
 #include "refdb/append.h"
 #include "refdb/dbfile.h"
 #include "refdb/loader.h"

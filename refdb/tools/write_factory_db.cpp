@@ -1,7 +1,7 @@
 // Writes the factory database for the build: beside the program (kept when it
 // is already there, so a rebuild never drops the user's added results) and
 // the copy that is installed.
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "refdb/factory.h"
 
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "bench/burnin.h"
 #include "bench/testrun.h"
 #include "bench/workloads.h"
-#include "platform/computethread.h"
+#include "platform/core/computethread.h"
 #include "policies.h"
 
 // A thread may start with the x87 unit at 53-bit precision (some hosts and

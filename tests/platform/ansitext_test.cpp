@@ -1,5 +1,5 @@
-#include "platform/ansitext.h"
-#include "platform/errors.h"
+#include "platform/core/ansitext.h"
+#include "platform/core/errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/application.h"
-#include "platform/dialogs.h"
-#include "platform/errors.h"
+#include "platform/gui/application.h"
+#include "platform/gui/dialogs.h"
+#include "platform/core/errors.h"
 
 #include <gtest/gtest.h>
 #include <vector>

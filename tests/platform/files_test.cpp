@@ -1,5 +1,5 @@
-#include "platform/files.h"
-#include "platform/files_os.h"
+#include "platform/core/files.h"
+#include "platform/core/files_os.h"
 #include "support/testfiles.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "platform/errors.h"
-#include "platform/inttext.h"
+#include "platform/core/errors.h"
+#include "platform/core/inttext.h"
 
 #include <gtest/gtest.h>
 

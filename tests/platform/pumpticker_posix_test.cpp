@@ -8,7 +8,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/eventpump.h"
+#include "platform/core/eventpump.h"
 
 // The pump's ticker raises the dispatch flag when input arrives on the
 // watched socket, without waiting for its tick. A pipe stands in for the

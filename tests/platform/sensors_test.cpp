@@ -1,5 +1,5 @@
-#include "platform/sensors.h"
-#include "platform/sysinfo.h"
+#include "platform/core/sensors.h"
+#include "platform/core/sysinfo.h"
 
 #include "fixturetree.h"
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/signalshold.h"
+#include "platform/core/signalshold.h"
 
 // The signals that end the process are taken by a thread of their own, for
 // the whole process. Each case runs in a process of its own: the signals are

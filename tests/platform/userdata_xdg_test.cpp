@@ -1,4 +1,4 @@
-#include "platform/userdata.h"
+#include "platform/core/userdata.h"
 
 #include <QFile>
 #include <QString>

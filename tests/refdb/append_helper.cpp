@@ -2,8 +2,8 @@
 //   append_helper append <path> <count> <tag>   adds records "<tag> <i>"
 //   append_helper hold <path>                    locks the file, says "locked",
 //                                                and holds it until killed
-#include "platform/errors.h"
-#include "platform/files.h"
+#include "platform/core/errors.h"
+#include "platform/core/files.h"
 #include "refdb/append.h"
 #include "refdb/dbfile.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ansitext.h"
+#include "platform/core/ansitext.h"
 #include "refdb/dbfile.h"
 #include "refdb/factory.h"
 #include "refdb/loader.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Files for tests: reading and writing them whole, errors as text, folders
 // and files nobody may write, a file-size limit, and database records.
-#include "platform/errors.h"
+#include "platform/core/errors.h"
 #include "refdb/reftable.h"
 
 #include <QFile>

@@ -1,0 +1,315 @@
+// Measures every place a workload or the burn-in runs, each time with the
+// creating thread's wide vector registers dirtied first, as the toolkit
+// leaves them, so a slow start cannot hide:
+// - the burn-in for a few seconds: how many logical processors it kept busy
+//   (process processor time over wall time; the aim is at least 0.9 of
+//   them) and its steps per second per processor, against a plain loop of
+//   the same step on every processor (the aim is at least 0.95);
+// - the burn-in with the sensors read every second (as the terminal's
+//   burn-in does) and without, alternating: the reading must cost nothing
+//   measurable (2 %);
+// - each workload with the program's event pump (ticker running, events
+//   really dispatched) and with the pump that does nothing (the terminal
+//   run's), alternating: the pump must cost at most 5 %;
+// - each workload on every logical processor at once, as the terminal's
+//   multi-threaded run does: each thread's time over the single-thread
+//   time, and the scaling (the aim is at least 0.9);
+// - test 4 against a plain loop of its steps (the aim is at most 1.03).
+//
+//   brontel-bench [rounds [sensor-root]]
+//                            sensor-root: where the sensors are looked for
+//                            (default /), such as a tree made for a machine
+//                            that has none.
+//                            Each round runs both versions of a test, one
+//                            after the other; the fastest time of each
+//                            version counts. At least `rounds` rounds
+//                            (default 5), and more for the short tests
+//                            until a test has had 10 s: on a shared machine
+//                            a single pass swings by 10-30 %, and a slow
+//                            spell (another guest on the host) can last
+//                            several seconds, so the short tests need enough
+//                            rounds for both versions to meet a quiet one.
+//                            The multi-threaded run and the plain loop of
+//                            test 4 run `rounds` times too.
+#include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "bench/burnin.h"
+#include "bench/multirun.h"
+#include "bench/testrun.h"
+#include "bench/workloads.h"
+#include "benchmarks/machine.h"
+#include "platform/core/computethread.h"
+#include "platform/core/sensors.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Times = std::array<double, bench::TestCount + 1>;
+
+constexpr double MinimumMsPerTest = 10'000;
+constexpr auto BurnSeconds = std::chrono::seconds(3);
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+template <class Policy>
+double timeWorkload(int test, Policy& policy)
+{
+    bench::Workspace ws;
+    benchmarks::dirtyVectorState();
+    const platform::ComputeThreadScope computeScope;
+    const auto start = Clock::now();
+    if (!bench::runWorkload(test, ws, policy)) {
+        std::fprintf(stderr, "test %d was cancelled\n", test);
+        std::exit(1);
+    }
+    return msSince(start);
+}
+
+// The burn-in's steps per second per processor.
+double burnInStepsPerProcessor()
+{
+    std::atomic<int> stopFlag{0};
+    QTimer::singleShot(std::chrono::milliseconds(BurnSeconds), [&] { stopFlag.store(1); }); // by the burn-in's pump
+    const std::clock_t processorStart = std::clock(); // all threads of the process
+    const std::uint64_t stepsStart = bench::burnStepsDone();
+    const auto wallStart = Clock::now();
+    benchmarks::dirtyVectorState();
+    if (const auto fault = bench::runBurnIn(stopFlag)) {
+        std::fprintf(stderr, "%s\n", qPrintable(bench::burnFaultMessage(*fault)));
+        std::exit(1);
+    }
+    const double processor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
+    const double wall = msSince(wallStart) / 1000;
+    const int processors = bench::burnThreadCount();
+    std::printf("burn-in load: %.2f of %d processors\n", processor / wall, processors);
+    return static_cast<double>(bench::burnStepsDone() - stepsStart) / wall / processors;
+}
+
+// The same step on every processor with nothing around it: no pump, no
+// comparison, the stop flag read once per thousand steps. Each thread starts
+// clean, each step from the last one's stored result.
+double plainBurnStepsPerProcessor()
+{
+    const int processors = bench::burnThreadCount();
+    std::atomic<bool> stop{false};
+    std::vector<std::uint64_t> steps(static_cast<std::size_t>(processors));
+    benchmarks::dirtyVectorState();
+    const auto start = Clock::now();
+    {
+        std::vector<std::jthread> threads;
+        for (std::uint64_t& count : steps)
+            threads.emplace_back([&stop, &count] {
+                const platform::ComputeThreadScope computeScope;
+                double x = 1.0;
+                while (!stop.load(std::memory_order_relaxed)) {
+                    for (int i = 0; i < 1000; ++i)
+                        x = bench::burnStep(x);
+                    count += 1000;
+                }
+            });
+        std::this_thread::sleep_for(BurnSeconds);
+        stop.store(true);
+    }
+    const double wall = msSince(start) / 1000;
+    std::uint64_t total = 0;
+    for (const std::uint64_t count : steps)
+        total += count;
+    return static_cast<double>(total) / wall / processors;
+}
+
+void printBurnIn()
+{
+    const double burnIn = burnInStepsPerProcessor();
+    const double plain = plainBurnStepsPerProcessor();
+    std::printf("burn-in: %.1f million steps/s per processor, plain loop %.1f million, ratio %.2f\n", burnIn / 1e6,
+                plain / 1e6, burnIn / plain);
+    std::fflush(stdout);
+}
+
+struct BurnRate {
+    double perSecond = 0;          // of wall time
+    double perProcessorSecond = 0; // of the process's processor time: what a
+                                   // busy host's other guests cannot blur
+};
+
+// Steps of a burn-in of durationMs, reading the sensors every second from
+// the burn-in's own pump when sensors are given.
+BurnRate burnRate(int durationMs, const platform::Sensors* sensors)
+{
+    std::atomic<int> stopFlag{0};
+    QTimer::singleShot(durationMs, [&] { stopFlag.store(1); });
+    QTimer reader;
+    reader.setInterval(1000);
+    QObject::connect(&reader, &QTimer::timeout, [&] { (void)sensors->read(); });
+    if (sensors)
+        reader.start();
+    const std::uint64_t stepsBefore = bench::burnStepsDone();
+    const std::clock_t processorStart = std::clock();
+    benchmarks::dirtyVectorState();
+    const auto start = std::chrono::steady_clock::now();
+    if (bench::runBurnIn(stopFlag))
+        std::exit(1);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double processor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
+    const auto steps = static_cast<double>(bench::burnStepsDone() - stepsBefore);
+    return {steps / seconds, steps / processor};
+}
+
+QString readingText(const platform::SensorReading& reading)
+{
+    QString text = reading.hottestCelsius ? QString::number(*reading.hottestCelsius) + " C" : "no temperature";
+    return text + (reading.meanClockMHz ? ", " + QString::number(*reading.meanClockMHz) + " MHz" : ", no clock");
+}
+
+// The fastest of each, alternating, so a slow spell of the host meets both.
+void printSensorCost(int rounds, const QString& root)
+{
+    const platform::Sensors sensors(root);
+    constexpr int Reads = 1000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < Reads; ++i)
+        (void)sensors.read();
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    std::printf("sensors under %s: %s, %.1f us a reading\n", qPrintable(root), qPrintable(readingText(sensors.read())),
+                us / Reads);
+    BurnRate off;
+    BurnRate on;
+    for (int r = 0; r < rounds; ++r) {
+        const BurnRate without = burnRate(3000, nullptr);
+        const BurnRate with = burnRate(3000, &sensors);
+        off = {std::max(off.perSecond, without.perSecond), std::max(off.perProcessorSecond, without.perProcessorSecond)};
+        on = {std::max(on.perSecond, with.perSecond), std::max(on.perProcessorSecond, with.perProcessorSecond)};
+    }
+    std::printf("burn-in steps/s: sensors read %.1f million, not read %.1f million, ratio %.3f\n", on.perSecond / 1e6,
+                off.perSecond / 1e6, on.perSecond / off.perSecond);
+    std::printf("burn-in steps per processor-second: sensors read %.1f million, not read %.1f million, ratio %.3f\n",
+                on.perProcessorSecond / 1e6, off.perProcessorSecond / 1e6,
+                on.perProcessorSecond / off.perProcessorSecond);
+    std::fflush(stdout);
+}
+
+// Every test once more on every logical processor at once, `rounds`
+// repetitions; each thread's fastest repetition against the single-thread
+// time. Returns the worst scaling.
+double printThreadedRuns(const Times& singleMs, int rounds)
+{
+    const int processors = bench::burnThreadCount();
+    struct : bench::RunObserver {
+        void testStarted(int) override {}
+        void testFinished(int) override {}
+    } quiet;
+    double worst = std::numeric_limits<double>::infinity();
+    for (int test = 1; test <= bench::TestCount; ++test) {
+        bench::RunRequest request;
+        request.ticked[test] = true;
+        request.repetitions = rounds;
+        bench::RunResults results;
+        bench::ThreadTimes times;
+        std::atomic<int> cancelFlag{0};
+        benchmarks::dirtyVectorState();
+        bench::runTestsThreaded(request, processors, results, times, cancelFlag, quiet);
+        std::printf("test %d on %d threads: single %.0f ms, each thread", test, processors, singleMs[test]);
+        double scaling = 0;
+        for (const std::vector<std::uint32_t>& own : times.ms[test]) {
+            const double fastest = std::max(1u, *std::min_element(own.begin(), own.end()));
+            std::printf(" %.0f ms (%.2f)", fastest, fastest / singleMs[test]);
+            scaling += singleMs[test] / fastest;
+        }
+        scaling /= processors;
+        worst = std::min(worst, scaling);
+        std::printf(", scaling %.2f\n", scaling);
+        std::fflush(stdout);
+    }
+    return worst;
+}
+
+// Test 4 against the plain loop of its steps, fastest of `rounds` each.
+double printTest4Floor(double test4Ms, int rounds)
+{
+    double plain = std::numeric_limits<double>::infinity();
+    for (int r = 0; r < rounds; ++r) {
+        bench::Workspace ws;
+        benchmarks::dirtyVectorState();
+        const platform::ComputeThreadScope computeScope;
+        plain = std::min(plain, benchmarks::plainTest4Ms(ws));
+    }
+    const double ratio = test4Ms / plain;
+    std::printf("test 4: bare %.0f ms, plain loop %.0f ms, ratio %.2f\n", test4Ms, plain, ratio);
+    return ratio;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    printBurnIn();
+    printSensorCost(rounds, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/"));
+
+    // A zero timer fires once per event-loop pass: it counts the dispatches.
+    long dispatches = 0;
+    QTimer counter;
+    counter.setInterval(0);
+    QObject::connect(&counter, &QTimer::timeout, [&] { ++dispatches; });
+    counter.start();
+
+    std::atomic<int> cancelFlag{0};
+    double worst = 0;
+    Times pumpedMs{}, bareMs{};
+    long dispatchCount[bench::TestCount + 1] = {};
+    for (int test = 1; test <= bench::TestCount; ++test) {
+        double pumped = std::numeric_limits<double>::infinity();
+        double bare = pumped;
+        double spentMs = 0;
+        for (int r = 0; r < rounds || spentMs < MinimumMsPerTest; ++r) {
+            {
+                platform::PumpTicker ticker;
+                bench::LivePolicy live{cancelFlag};
+                dispatches = 0;
+                const double ms = timeWorkload(test, live);
+                spentMs += ms;
+                if (ms < pumped) {
+                    pumped = ms;
+                    dispatchCount[test] = dispatches;
+                }
+            }
+            bench::NoPumpPolicy barePolicy{cancelFlag};
+            const double ms = timeWorkload(test, barePolicy);
+            spentMs += ms;
+            bare = std::min(bare, ms);
+        }
+        const double ratio = pumped / bare;
+        worst = std::max(worst, ratio);
+        pumpedMs[test] = pumped;
+        bareMs[test] = bare;
+        std::printf("test %d: pumped %.0f ms, bare %.0f ms, ratio %.2f\n", test, pumped, bare, ratio);
+        std::fflush(stdout);
+    }
+    counter.stop();
+    for (int test = 1; test <= bench::TestCount; ++test)
+        std::printf("score %d: %d (%ld dispatches)\n", test,
+                    bench::scoreForAverage(static_cast<std::int32_t>(pumpedMs[test])), dispatchCount[test]);
+    std::printf("worst ratio %.2f\n", worst);
+    std::fflush(stdout);
+
+    const double scaling = printThreadedRuns(bareMs, rounds);
+    const double floorRatio = printTest4Floor(bareMs[4], rounds);
+    std::printf("worst scaling %.2f\ntest 4 over its plain loop %.2f\n", scaling, floorRatio);
+    return 0;
+}

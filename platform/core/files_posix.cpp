@@ -1,0 +1,619 @@
+#include "platform/core/errors.h"
+#include "platform/core/files.h"
+#include "platform/core/files_os.h"
+#include "platform/core/signalshold.h"
+
+#include <QFile>
+#include <QList>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <acl/libacl.h>
+#include <attr/libattr.h>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/acl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace os {
+
+namespace {
+
+QString systemReason(int error)
+{
+    return qt_error_string(error);
+}
+
+[[noreturn]] void failCreate(const QString& path, int error)
+{
+    failOn("Cannot create file", path, systemReason(error));
+}
+
+// Why a path leads to no file to use; the caller names the access that
+// failed ("Cannot open file", "Cannot create file").
+struct Refused {
+    QString reason;
+};
+
+[[noreturn]] void refuse(int error)
+{
+    throw Refused{systemReason(error)};
+}
+
+[[noreturn]] void refuse(const char* reason)
+{
+    throw Refused{QLatin1String(reason)};
+}
+
+// A descriptor, closed with its holder.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : value(fd) {}
+    Fd(Fd&& other) noexcept : value(std::exchange(other.value, -1)) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        std::swap(value, other.value);
+        return *this;
+    }
+    ~Fd()
+    {
+        if (value >= 0)
+            ::close(value);
+    }
+    int get() const { return value; }
+    int release() { return std::exchange(value, -1); }
+    explicit operator bool() const { return value >= 0; }
+
+private:
+    int value;
+};
+
+// Where a path leads: the folder the file lies in, opened, and its name
+// there.
+struct Place {
+    Fd folder;
+    QByteArray name;
+    bool exists = false;
+    struct stat info {}; // of the file, when it exists
+};
+
+// A path's parts, first to last. A final slash asks for a folder, as the
+// system reads it.
+QList<QByteArray> partsOf(const QByteArray& path)
+{
+    QList<QByteArray> parts;
+    for (const QByteArray& part : path.split('/'))
+        if (!part.isEmpty() && part != ".")
+            parts << part;
+    if (parts.isEmpty() || path.endsWith('/'))
+        parts << ".";
+    return parts;
+}
+
+Fd openFolder(const char* name)
+{
+    Fd folder(::open(name, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder)
+        refuse(errno);
+    return folder;
+}
+
+// The files of /proc name what processes have open, not files to read or
+// replace under them (/dev/stdout and /dev/fd/N lead there too).
+bool inProc(int folder)
+{
+    struct statfs info {};
+    return ::fstatfs(folder, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
+}
+
+// A link is followed where only the user may write the folder it lies in;
+// where others may (everyone, a group, or the folder is another user's),
+// only the user's own links and the folder owner's, as the kernel's
+// fs.protected_symlinks does for sticky folders everyone may write. So a
+// link a second user planted cannot redirect a read or a write.
+bool mayFollow(int folder, const struct stat& link)
+{
+    struct stat info {};
+    if (::fstat(folder, &info) != 0)
+        return false;
+    const uid_t user = ::geteuid();
+    const bool shared = (info.st_mode & (S_IWGRP | S_IWOTH)) || (info.st_uid != user && (info.st_mode & S_IWUSR));
+    return !shared || link.st_uid == user || link.st_uid == info.st_uid;
+}
+
+QByteArray linkTarget(int link)
+{
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    const ssize_t size = ::readlinkat(link, "", target.data(), size_t(target.size()));
+    if (size < 0)
+        refuse(errno);
+    target.truncate(size);
+    return target;
+}
+
+// Follows path one part at a time, each part opened without following it
+// and looked at through that descriptor, so the link judged is the link
+// followed. ".." is the folder's real parent.
+Place resolve(const QString& path)
+{
+    constexpr int MaxLinks = 40;
+    const QByteArray native = QFile::encodeName(path);
+    if (native.isEmpty())
+        refuse(ENOENT);
+    Place place;
+    place.folder = openFolder(native.startsWith('/') ? "/" : ".");
+    QList<QByteArray> parts = partsOf(native);
+    int links = 0;
+    for (;;) {
+        const QByteArray part = parts.takeFirst();
+        const bool last = parts.isEmpty();
+        const int folder = place.folder.get();
+        Fd next(::openat(folder, part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!next && errno == ENOENT && last) {
+            place.name = part;
+            return place;
+        }
+        struct stat info {};
+        if (!next || ::fstat(next.get(), &info) != 0)
+            refuse(errno);
+        if ((last || S_ISLNK(info.st_mode)) && inProc(folder))
+            refuse(NotRegular);
+        if (S_ISLNK(info.st_mode)) {
+            if (!mayFollow(folder, info))
+                refuse("Permission denied: the link belongs to another user in a shared folder");
+            if (++links > MaxLinks)
+                refuse(ELOOP);
+            const QByteArray target = linkTarget(next.get());
+            parts = partsOf(target) + parts;
+            if (target.startsWith('/'))
+                place.folder = openFolder("/");
+        } else if (last) {
+            place.name = part;
+            place.exists = true;
+            place.info = info;
+            return place;
+        } else if (!S_ISDIR(info.st_mode)) {
+            refuse(ENOTDIR);
+        } else {
+            place.folder = std::move(next);
+        }
+    }
+}
+
+// The ordinary file a path leads to, opened once.
+struct Opened {
+    Place place;
+    Fd file;            // none when there is no file
+    int writeError = 0; // why it is open for reading only
+};
+
+// Opens what path leads to, for reading, or for reading and writing (for
+// reading only, saying why, when the user may not write it). Non-blocking
+// and checked after opening: whatever was put at the name meanwhile,
+// opening must not wait and only an ordinary file is used.
+Opened openPath(const QString& path, bool forWriting)
+{
+    constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    for (int attempt = 0;; ++attempt) {
+        Opened opened;
+        opened.place = resolve(path);
+        const Place& place = opened.place;
+        if (!place.exists)
+            return opened;
+        if (!S_ISREG(place.info.st_mode))
+            refuse(NotRegular);
+        const auto openAs = [&](int mode) { return Fd(::openat(place.folder.get(), place.name.constData(), mode | Flags)); };
+        opened.file = openAs(forWriting ? O_RDWR : O_RDONLY);
+        if (!opened.file && forWriting && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
+            opened.writeError = errno;
+            opened.file = openAs(O_RDONLY);
+        }
+        // A link or nothing put at the name since it was looked at: look again.
+        if (!opened.file && (errno == ELOOP || errno == ENOENT) && attempt < 3)
+            continue;
+        struct stat info {};
+        if (!opened.file || ::fstat(opened.file.get(), &info) != 0)
+            refuse(errno);
+        if (!S_ISREG(info.st_mode))
+            refuse(NotRegular);
+        return opened;
+    }
+}
+
+// Opened for replacing: raises the "Cannot create file" error of a path
+// that leads to no file the user may write.
+Opened openForReplacing(const QString& path)
+{
+    try {
+        Opened opened = openPath(path, true);
+        if (opened.writeError)
+            failCreate(path, opened.writeError);
+        return opened;
+    } catch (const Refused& refused) {
+        failOn("Cannot create file", path, refused.reason);
+    }
+}
+
+QByteArray readFrom(int fd, const QString& path, qint64 maxSize)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        failOn("Cannot open file", path, systemReason(errno));
+    if (maxSize >= 0 && info.st_size > maxSize)
+        failTooLarge(path, info.st_size, maxSize);
+    QByteArray bytes;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::pread(fd, chunk, sizeof chunk, off_t(bytes.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw Error(QStringLiteral("Read error: %1").arg(systemReason(errno)));
+        if (n == 0)
+            return bytes;
+        bytes.append(chunk, n);
+        if (maxSize >= 0 && bytes.size() > maxSize) // it grew while being read
+            failTooLarge(path, bytes.size(), maxSize);
+    }
+}
+
+// Bytes written at offset before the first failure (errno then says why).
+qint64 writeAt(int fd, const QByteArray& bytes, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+bool readAt(int fd, QByteArray& bytes, qint64 offset)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// A file in a folder its users may not write into (or one with no room for
+// a new file): bytes go into the file itself at offset `from`, the bytes
+// before it untouched, and the file ends after them. A failure puts back
+// what the write covered and the old length.
+void writeInPlace(const QString& path, int fd, const QByteArray& bytes, qint64 from)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        failCreate(path, errno);
+    const qint64 oldSize = info.st_size;
+    QByteArray kept(std::clamp<qint64>(oldSize - from, 0, bytes.size()), Qt::Uninitialized);
+    if (!readAt(fd, kept, from))
+        failOn("Cannot open file", path, systemReason(errno));
+    const qint64 written = writeAt(fd, bytes, from);
+    if (written == bytes.size() && ::ftruncate(fd, from + bytes.size()) == 0)
+        return;
+    const qint64 covered = std::min<qint64>(written, kept.size());
+    const bool restored =
+        (covered <= 0 || writeAt(fd, kept.left(covered), from) == covered) && ::ftruncate(fd, oldSize) == 0;
+    if (!restored)
+        throw Error(QStringLiteral("Stream write error: \"%1\" may be damaged, its old contents could not be put back")
+                        .arg(path));
+    failStreamWrite();
+}
+
+// Errors of creating a file that leave writing the old one in place.
+bool leavesTheFileWritable(int error)
+{
+    return error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT;
+}
+
+const QByteArray TemporaryMark = ".brontel-";
+const QByteArray TemporaryEnd = ".tmp";
+
+// ".<name>.brontel-<letters and digits>.tmp": hidden, and known as ours.
+QByteArray temporaryName(const QByteArray& name)
+{
+    return '.' + name + TemporaryMark + QByteArray::number(QRandomGenerator::global()->generate(), 36) +
+           TemporaryEnd;
+}
+
+bool isTemporaryOf(const QByteArray& entry, const QByteArray& name)
+{
+    const QByteArray start = '.' + name + TemporaryMark;
+    if (!entry.startsWith(start) || !entry.endsWith(TemporaryEnd))
+        return false;
+    const QByteArray letters = entry.mid(start.size(), entry.size() - start.size() - TemporaryEnd.size());
+    return !letters.isEmpty() &&
+           std::all_of(letters.begin(), letters.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// Our own temporary files for the name that a writer killed before its
+// rename left behind: ordinary files of this user named as ours. Called
+// under the file's lock, when no writer of ours can be making one.
+void removeStaleTemporaries(const Place& place)
+{
+    Fd list(::openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* entries = list ? ::fdopendir(list.get()) : nullptr;
+    if (!entries)
+        return; // a folder we may not list keeps them
+    list.release();
+    const auto closeList = qScopeGuard([entries] { ::closedir(entries); });
+    while (const dirent* entry = ::readdir(entries)) {
+        struct stat info {};
+        if (isTemporaryOf(entry->d_name, place.name) &&
+            ::fstatat(place.folder.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+            ::unlinkat(place.folder.get(), entry->d_name, 0);
+    }
+}
+
+// A new file in the folder that only its owner may read, under a name
+// nobody else holds.
+Fd createTemporary(const Place& place, QByteArray& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = temporaryName(place.name);
+        Fd fd(::openat(place.folder.get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       0600));
+        if (fd || errno != EEXIST)
+            return fd;
+    }
+    return Fd();
+}
+
+// Gives the new file the old one's group (as far as the process may),
+// permission bits, access list and user attributes. The owner stays the
+// writer: the file is never given away. A set-user-ID bit is kept only where
+// the writer is the old owner, a set-group-ID bit only with the old group.
+void keepAttributes(int old, int fd)
+{
+    struct stat info {};
+    if (::fstat(old, &info) != 0)
+        return;
+    mode_t mode = info.st_mode & 07777;
+    if (info.st_uid != ::geteuid())
+        mode &= ~S_ISUID;
+    if (::fchown(fd, static_cast<uid_t>(-1), info.st_gid) != 0)
+        mode &= ~S_ISGID;
+    (void)::fchmod(fd, mode);
+    if (acl_t acl = acl_get_fd(old)) {
+        (void)acl_set_fd(fd, acl);
+        acl_free(acl);
+    }
+    // The default check leaves out the access list, copied above.
+    (void)attr_copy_fd("", old, "", fd, nullptr, nullptr);
+}
+
+// A default access list as a create with mode 0666 applies it: no execute
+// bit for the owner, the group class (the mask, or the owning group without
+// one) and others.
+void withoutExecute(acl_t acl)
+{
+    bool hasMask = false;
+    acl_entry_t entry;
+    acl_tag_t tag;
+    for (int which = ACL_FIRST_ENTRY; acl_get_entry(acl, which, &entry) == 1; which = ACL_NEXT_ENTRY)
+        hasMask |= acl_get_tag_type(entry, &tag) == 0 && tag == ACL_MASK;
+    for (int which = ACL_FIRST_ENTRY; acl_get_entry(acl, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+        acl_permset_t permissions;
+        if (acl_get_tag_type(entry, &tag) == 0 &&
+            (tag == ACL_USER_OBJ || tag == ACL_OTHER || tag == (hasMask ? ACL_MASK : ACL_GROUP_OBJ)) &&
+            acl_get_permset(entry, &permissions) == 0) {
+            acl_delete_perm(permissions, ACL_EXECUTE);
+            acl_set_permset(entry, permissions);
+        }
+    }
+}
+
+// The umask, read without changing it: another thread may be creating a
+// file meanwhile.
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:"))
+                return static_cast<mode_t>(line.mid(6).trimmed().toUInt(nullptr, 8));
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// What a plain create would give a file new in the folder: the folder's
+// default access list, or else 0666 less the umask.
+void giveNewFileMode(int folder, int fd)
+{
+    const QByteArray folderName = "/proc/self/fd/" + QByteArray::number(folder);
+    if (acl_t acl = acl_get_file(folderName.constData(), ACL_TYPE_DEFAULT)) {
+        bool given = false;
+        if (acl_entries(acl) > 0) {
+            withoutExecute(acl);
+            given = acl_set_fd(fd, acl) == 0;
+        }
+        acl_free(acl);
+        if (given)
+            return;
+    }
+    (void)::fchmod(fd, 0666 & ~currentUmask());
+}
+
+// Writes `whole` to a new file renamed over the opened one (or where there
+// is none); where the folder takes no new file, writes `tail` into the
+// opened file at offset `from` instead. The rename is into the name that
+// was resolved, never through a link put there meanwhile.
+void write(const QString& path, const Opened& opened, const QByteArray& whole, const QByteArray& tail, qint64 from)
+{
+    const platform::SignalsHeld held;
+    const Place& place = opened.place;
+    QByteArray name;
+    Fd fd = createTemporary(place, name);
+    if (!fd) {
+        const int error = errno;
+        if (opened.file && !opened.writeError && leavesTheFileWritable(error))
+            return writeInPlace(path, opened.file.get(), tail, from);
+        failCreate(path, error);
+    }
+    bool renamed = false;
+    const auto removeNew = qScopeGuard([&] {
+        if (!renamed)
+            ::unlinkat(place.folder.get(), name.constData(), 0);
+    });
+    if (temporaryCreated)
+        temporaryCreated(fd.get());
+    if (opened.file)
+        keepAttributes(opened.file.get(), fd.get());
+    else
+        giveNewFileMode(place.folder.get(), fd.get());
+    const bool written = writeAt(fd.get(), whole, 0) == whole.size() && ::fsync(fd.get()) == 0;
+    if (::close(fd.release()) != 0 || !written)
+        failStreamWrite();
+    if (::renameat(place.folder.get(), name.constData(), place.folder.get(), place.name.constData()) != 0)
+        failCreate(path, errno);
+    renamed = true;
+}
+
+// An open-file-description lock of the file itself: unlike a lock file
+// beside it, it needs no writable folder, the kernel drops it with the
+// process that held it, and another descriptor of the same file closing in
+// this process does not release it (as it would a classic POSIX lock).
+enum class Lock { Held, Again, Unsupported };
+
+Lock lockWhole(const Opened& opened)
+{
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(opened.file.get(), F_OFD_SETLK, &whole) != 0)
+        return errno == EAGAIN || errno == EACCES ? Lock::Again : Lock::Unsupported;
+    // A writer before us may have renamed a new file over the one we waited
+    // on: the lock must be of the file that has the name now.
+    struct stat locked {}, named {};
+    const bool same = ::fstat(opened.file.get(), &locked) == 0 &&
+                      ::fstatat(opened.place.folder.get(), opened.place.name.constData(), &named,
+                                AT_SYMLINK_NOFOLLOW) == 0 &&
+                      locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
+    return same ? Lock::Held : Lock::Again;
+}
+
+} // namespace
+
+QByteArray read(const QString& path, qint64 maxSize)
+{
+    Opened opened;
+    try {
+        opened = openPath(path, false);
+    } catch (const Refused& refused) {
+        failOn("Cannot open file", path, refused.reason);
+    }
+    if (!opened.file)
+        failOn("Cannot open file", path, systemReason(ENOENT));
+    return readFrom(opened.file.get(), path, maxSize);
+}
+
+void checkReplaceable(const QString& path)
+{
+    openForReplacing(path);
+}
+
+void replace(const QString& path, const QByteArray& bytes)
+{
+    write(path, openForReplacing(path), bytes, bytes, 0);
+}
+
+} // namespace os
+
+struct LockedFile::State {
+    QString path;
+    os::Opened opened;
+    QString failure; // why the path leads to no file: the access that follows says it
+    bool locked = false;
+    qint64 readSize = 0;
+
+    void write(const QByteArray& whole, const QByteArray& tail, qint64 from) const
+    {
+        if (!failure.isEmpty())
+            failOn("Cannot create file", path, failure);
+        if (opened.writeError)
+            os::failCreate(path, opened.writeError);
+        if (locked)
+            os::removeStaleTemporaries(opened.place);
+        os::write(path, opened, whole, tail, from);
+    }
+};
+
+LockedFile::LockedFile() = default;
+LockedFile::~LockedFile() = default;
+
+bool LockedFile::lock(const QString& path, std::chrono::milliseconds wait)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + wait;
+    for (;;) {
+        state = std::make_unique<State>();
+        state->path = path;
+        try {
+            state->opened = os::openPath(path, true);
+        } catch (const os::Refused& refused) {
+            state->failure = refused.reason;
+            return true;
+        }
+        if (!state->opened.file || state->opened.writeError)
+            return true; // nothing this process could write
+        switch (os::lockWhole(state->opened)) {
+        case os::Lock::Held:
+            state->locked = true;
+            return true;
+        case os::Lock::Unsupported: // no locks on this file system: go on without
+            return true;
+        case os::Lock::Again:
+            break;
+        }
+        if (Clock::now() >= deadline)
+            return false;
+        QThread::msleep(20);
+    }
+}
+
+QByteArray LockedFile::read(qint64 maxSize)
+{
+    if (!state->failure.isEmpty())
+        failOn("Cannot open file", state->path, state->failure);
+    if (!state->opened.file)
+        failOn("Cannot open file", state->path, os::systemReason(ENOENT));
+    const QByteArray bytes = os::readFrom(state->opened.file.get(), state->path, maxSize);
+    state->readSize = bytes.size();
+    return bytes;
+}
+
+void LockedFile::append(const QByteArray& whole, const QByteArray& added)
+{
+    state->write(whole, added, state->readSize);
+}
+
+void LockedFile::replace(const QByteArray& bytes)
+{
+    state->write(bytes, bytes, 0);
+}
+
+} // namespace platform

@@ -1,0 +1,10 @@
+#include "platform/gui/xserver.h"
+
+namespace platform {
+
+bool xServerAnswers(const QString&)
+{
+    return true;
+}
+
+} // namespace platform

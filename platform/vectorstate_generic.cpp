@@ -1,8 +1,0 @@
-#include "platform/vectorstate.h"
-
-namespace platform {
-
-// Processors without split wide registers have nothing to clean.
-void cleanVectorState() {}
-
-} // namespace platform

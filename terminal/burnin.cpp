@@ -1,0 +1,275 @@
+#include "terminal/burnin.h"
+
+#include "terminal/output.h"
+#include "bench/burnin.h"
+#include "platform/core/sensors.h"
+#include "platform/core/terminaltext.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <unistd.h>
+
+namespace terminal {
+
+namespace {
+
+QString& sensorRoot()
+{
+    static QString root = QStringLiteral("/");
+    return root;
+}
+
+// The sensors' figures over a whole burn-in.
+struct SensorRange {
+    std::optional<double> hottest;
+    std::optional<double> lowestClock;
+    std::optional<double> highestClock;
+
+    void add(const platform::SensorReading& reading)
+    {
+        if (const auto celsius = reading.hottestCelsius)
+            hottest = std::max(hottest.value_or(*celsius), *celsius);
+        if (const auto mhz = reading.meanClockMHz) {
+            lowestClock = std::min(lowestClock.value_or(*mhz), *mhz);
+            highestClock = std::max(highestClock.value_or(*mhz), *mhz);
+        }
+    }
+};
+
+QString hottestText(double celsius)
+{
+    return QStringLiteral("hottest %1 °C").arg(celsius, 0, 'f', 0);
+}
+
+// One second's sensor figures as parts of its line: none where the system
+// gives none.
+QStringList sensorParts(const platform::SensorReading& reading)
+{
+    QStringList parts;
+    if (reading.hottestCelsius)
+        parts << hottestText(*reading.hottestCelsius);
+    if (reading.meanClockMHz)
+        parts << QStringLiteral("clock %1 MHz").arg(*reading.meanClockMHz, 0, 'f', 0);
+    return parts;
+}
+
+// The whole burn-in's, for the final line.
+QStringList rangeParts(const SensorRange& range)
+{
+    QStringList parts;
+    if (range.hottest)
+        parts << hottestText(*range.hottest);
+    if (range.lowestClock)
+        parts << QStringLiteral("clock %1 to %2 MHz")
+                     .arg(*range.lowestClock, 0, 'f', 0)
+                     .arg(*range.highestClock, 0, 'f', 0);
+    return parts;
+}
+
+// A line's parts, in order: other figures join as further parts.
+QString joined(const QStringList& parts)
+{
+    return parts.join(QStringLiteral(", "));
+}
+
+// One second's line: its figures, the sensors' last.
+QString secondLine(long long second, double busy, int processors, double millions,
+                   const platform::SensorReading& reading)
+{
+    const QStringList parts{QStringLiteral("%1 of %2 processors busy").arg(busy, 0, 'f', 2).arg(processors),
+                            QStringLiteral("%1 million steps/s (%2 per processor)")
+                                .arg(millions, 0, 'f', 1)
+                                .arg(millions / processors, 0, 'f', 1)};
+    return QStringLiteral("burn-in %1 s: ").arg(second) + joined(parts + sensorParts(reading));
+}
+
+enum class Stop { Interrupt, Duration, Temperature };
+
+// Watches the burn-in from its own thread's event pump: shows the progress
+// and the sensors every second, and stops the burn-in when the duration has
+// passed or the processor has reached the temperature limit.
+class BurnWatch {
+public:
+    BurnWatch(const BurnInOptions& options, int processorCount, const platform::Sensors& processorSensors)
+        : durationMs(1000LL * options.durationSeconds), maxCelsius(options.maxCelsius), processors(processorCount),
+          sensors(processorSensors)
+    {
+        clock.start();
+        timer.setInterval(100);
+        QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
+        timer.start();
+    }
+
+    void end()
+    {
+        timer.stop();
+        if (onTerminal && shown)
+            toStderr("\n");
+    }
+
+    long long elapsedMs() const { return clock.elapsed(); }
+    double stepsPerSecond() const
+    {
+        const long long ms = std::max(1LL, elapsedMs());
+        return static_cast<double>(bench::burnStepsDone() - firstSteps) * 1000.0 / static_cast<double>(ms);
+    }
+
+    Stop stoppedBy = Stop::Interrupt;
+    SensorRange range;
+    std::optional<double> tooHot; // the temperature that reached the limit
+
+private:
+    void tick()
+    {
+        const long long now = clock.elapsed();
+        if (durationMs > 0 && now >= durationMs)
+            stop(Stop::Duration);
+        if (now - lastMs >= 1000)
+            show(now);
+    }
+
+    // The first reason stands; Ctrl+C (or SIGTERM, SIGHUP) may have come before.
+    void stop(Stop why)
+    {
+        if (stoppedBy == Stop::Interrupt && interruptFlag.exchange(1) == 0)
+            stoppedBy = why;
+    }
+
+    void show(long long now)
+    {
+        const std::clock_t cpu = std::clock();
+        const std::uint64_t steps = bench::burnStepsDone();
+        const double seconds = static_cast<double>(now - lastMs) / 1000.0;
+        const double busy = static_cast<double>(cpu - lastCpu) / CLOCKS_PER_SEC / seconds;
+        const double millions = static_cast<double>(steps - lastSteps) / seconds / 1e6;
+        const platform::SensorReading reading = sensors.read();
+        range.add(reading);
+        const QByteArray line = platform::toTerminal(secondLine(now / 1000, busy, processors, millions, reading));
+        toStderr(onTerminal ? "\r" + line + "\x1b[K" : line + '\n');
+        shown = true;
+        lastMs = now;
+        lastCpu = cpu;
+        lastSteps = steps;
+        keepLimit(reading);
+    }
+
+    void keepLimit(const platform::SensorReading& reading)
+    {
+        if (maxCelsius && reading.hottestCelsius && *reading.hottestCelsius >= *maxCelsius && !tooHot) {
+            tooHot = reading.hottestCelsius;
+            stop(Stop::Temperature);
+        }
+    }
+
+    const long long durationMs; // 0: until Ctrl+C
+    const std::optional<int> maxCelsius;
+    const int processors;
+    const platform::Sensors& sensors;
+    const bool onTerminal = isatty(STDERR_FILENO) == 1;
+    QElapsedTimer clock;
+    QTimer timer;
+    bool shown = false;
+    long long lastMs = 0;
+    std::clock_t lastCpu = std::clock();
+    const std::uint64_t firstSteps = bench::burnStepsDone();
+    std::uint64_t lastSteps = firstSteps;
+};
+
+QString stopName(const std::optional<bench::BurnFault>& fault, Stop stop)
+{
+    if (fault)
+        return QStringLiteral("wrongResult");
+    switch (stop) {
+    case Stop::Duration:
+        return QStringLiteral("duration");
+    case Stop::Temperature:
+        return QStringLiteral("temperature");
+    case Stop::Interrupt:
+        break;
+    }
+    return QStringLiteral("interrupt");
+}
+
+double oneDecimal(double value)
+{
+    return std::round(value * 10) / 10;
+}
+
+QByteArray jsonText(const BurnWatch& watch, int processors, const std::optional<bench::BurnFault>& fault,
+                    const BurnInOptions& options)
+{
+    QJsonObject object{{"durationSeconds", oneDecimal(static_cast<double>(watch.elapsedMs()) / 1000)},
+                       {"processors", processors},
+                       {"stepsPerSecond", std::round(watch.stepsPerSecond())},
+                       {"result", fault ? "wrongResult" : "noWrongResult"},
+                       {"stoppedBy", stopName(fault, watch.stoppedBy)}};
+    if (fault)
+        object.insert("wrongResult", QJsonObject{{"thread", fault->thread},
+                                                 {"threads", fault->threadCount},
+                                                 {"value", fault->value},
+                                                 {"afterMs", static_cast<qint64>(fault->after.count())}});
+    if (options.maxCelsius)
+        object.insert("maxTempCelsius", *options.maxCelsius);
+    const SensorRange& range = watch.range;
+    if (range.hottest)
+        object.insert("hottestCelsius", oneDecimal(*range.hottest));
+    if (range.lowestClock) {
+        object.insert("lowestClockMHz", std::round(*range.lowestClock));
+        object.insert("highestClockMHz", std::round(*range.highestClock));
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+QByteArray summaryText(const BurnWatch& watch, int processors)
+{
+    const QString head =
+        QStringLiteral("no wrong result in %1 s on %2 processors").arg(watch.elapsedMs() / 1000).arg(processors);
+    return platform::toTerminal(joined(QStringList{head} + rangeParts(watch.range)) + u'\n');
+}
+
+} // namespace
+
+void setSensorRoot(const QString& root)
+{
+    sensorRoot() = root;
+}
+
+int runBurnInMode(const BurnInOptions& options)
+{
+    const platform::Sensors sensors(sensorRoot());
+    if (options.maxCelsius && !sensors.read().hottestCelsius) {
+        errorLine(QStringLiteral("--max-temp: this machine gives no processor temperature, so nothing could keep "
+                                 "the limit."));
+        return WrongUsage;
+    }
+    const int processors = bench::burnThreadCount();
+    BurnWatch watch(options, processors, sensors);
+    const std::optional<bench::BurnFault> fault = bench::runBurnIn(interruptFlag);
+    watch.end();
+    if (fault)
+        errorLine(bench::burnFaultMessage(*fault));
+    else if (watch.tooHot)
+        errorLine(QStringLiteral("the processor reached %1 °C, the limit of --max-temp %2: burn-in stopped after "
+                                 "%3 s.")
+                      .arg(*watch.tooHot, 0, 'f', 1)
+                      .arg(*options.maxCelsius)
+                      .arg(watch.elapsedMs() / 1000));
+    // A wrong result in text has its message only.
+    const bool written = options.json ? toStdout(jsonText(watch, processors, fault, options))
+                                      : fault || toStdout(summaryText(watch, processors));
+    // What the burn-in found counts before a lost output.
+    if (fault)
+        return WrongResult;
+    if (watch.tooHot)
+        return TooHot;
+    if (!written)
+        return Failed;
+    return watch.stoppedBy == Stop::Duration ? Done : interruptedStatus();
+}
+
+} // namespace terminal

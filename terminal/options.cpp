@@ -1,0 +1,412 @@
+#include "terminal/options.h"
+
+#include "bench/multirun.h"
+#include "platform/core/errors.h"
+#include "platform/core/files.h"
+#include "platform/core/files_os.h"
+#include "platform/core/sysinfo.h"
+#include "platform/core/version.h"
+#include "refdb/append.h"
+#include "refdb/dbfile.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <new>
+
+namespace terminal {
+
+namespace {
+
+std::optional<int> numberIn(const QString& text, int low, int high)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// The bytes as UTF-8 text, each byte that is not part of it as \xHH.
+QString shownBytes(const QByteArray& bytes)
+{
+    QString shown;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const qsizetype length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const QByteArray piece = bytes.mid(i, length);
+        const QString text = QString::fromUtf8(piece);
+        if (text.toUtf8() == piece) { // not a replacement character for bytes that were none
+            shown += text;
+            i += length;
+        } else {
+            shown += QStringLiteral("\\x") + QString::number(lead, 16).toUpper().rightJustified(2, u'0');
+            ++i;
+        }
+    }
+    return shown;
+}
+
+// "  1  Простые вычисления   simple calculations: ...", a line per test.
+QString testLines()
+{
+    QString lines = QStringLiteral("\nTests (the window's titles, in English):\n");
+    for (const bench::TestInfo& test : bench::Tests)
+        lines += QStringLiteral("  %1  %2%3\n").arg(test.number).arg(test.title.toString().leftJustified(21),
+                                                                   QString::fromUtf8(test.gloss));
+    return lines;
+}
+
+const char* const HelpScores = R"(A score is 10,000,000 divided by the average milliseconds; the total is the
+sum of the five.
+
+Exit status:
+  0    done (a burn-in: the duration passed with no wrong result)
+  1    a file or standard output could not be written
+  2    a wrong option, or a report file or database that would be refused:
+       nothing ran
+  3    the burn-in met a wrong result
+  4    the burn-in stopped at the temperature limit (--max-temp)
+  130  interrupted with Ctrl+C (143 SIGTERM, 129 SIGHUP): a run prints what finished
+       and a last line saying which files were written
+
+Examples:
+  brontel --run
+  brontel --run --tests 1,3 --repetitions 3 --report report.txt --note "fan at full speed"
+  brontel --run --threads all --json > result.json
+  brontel --run --save-result "My PC, 4.2 GHz"
+  brontel --run --save-result "Server 12" --database /srv/shared/database.btl
+  brontel --burn-in --duration 600
+  brontel --burn-in --max-temp 90 --json > burn-in.json
+)";
+
+// refdb::checkAppendable, with memory that runs out while the file is read
+// said as a file error: a large database needs several times its size.
+void checkAppendable(const QString& path, const QStringList& lines)
+{
+    try {
+        refdb::checkAppendable(path, lines);
+    } catch (const std::bad_alloc&) {
+        platform::failOn("Cannot open file", path, QStringLiteral("Out of memory"));
+    }
+}
+
+// The options of the command line and their checks.
+class Parser {
+public:
+    Parser();
+
+    // The options, or nothing with the refusal in error.
+    std::optional<Options> parse(const QList<QByteArray>& arguments);
+
+    QString error;
+    QString help() const { return parser.helpText() + testLines() + QString::fromUtf8(HelpScores); }
+
+private:
+    QList<QCommandLineOption> ownOptions() const
+    {
+        return {runOption, tests, repetitions, threads, reportFile, note, json, saveResult, database, burnIn,
+                duration, maxTemp};
+    }
+    std::optional<Options> refuse(const QString& message);
+    QStringList sameOption(const QString& name) const;
+    QString repeatedOption() const;
+    bool checkPathBytes(const QCommandLineOption& option);
+    bool refuseOtherMode(const QList<const QCommandLineOption*>& others, const QString& mode);
+    std::optional<Options> runOptions();
+    std::optional<Options> burnInOptions();
+    bool checkReportPath(const QString& path);
+    bool checkSave(RunOptions& run);
+
+    QCommandLineParser parser;
+    // The same command line with each byte a character: a path's own bytes.
+    QCommandLineParser bytesParser;
+    QCommandLineOption help_ = parser.addHelpOption();
+    QCommandLineOption version = parser.addVersionOption();
+    QCommandLineOption runOption{"run", "Run the tests in the terminal."};
+    QCommandLineOption tests{"tests", "The tests to run, numbers 1 to 5 with commas (default: all).", "list"};
+    QCommandLineOption repetitions{"repetitions", "How often each test runs, 1 to 100 (default: 1).", "N"};
+    QCommandLineOption threads{"threads",
+                               "Run every test on N threads at once, 1 to 1024, or 'all' for every logical "
+                               "processor (default: 1). Above 1, a single-thread pass runs first and the output "
+                               "gives each test's scaling.",
+                               "N|all"};
+    QCommandLineOption reportFile{"report", "Also write the report file (Windows-1251, CR LF) to FILE.", "FILE"};
+    QCommandLineOption note{"note", "The report file's note (with --report).", "TEXT"};
+    QCommandLineOption json{"json",
+                            "Print one JSON object instead of the report's lines (with --burn-in: the burn-in's "
+                            "figures at its end)."};
+    QCommandLineOption saveResult{"save-result",
+                                  "Add the result to the database as the add window does, under NAME (all five "
+                                  "tests, one thread).",
+                                  "NAME"};
+    QCommandLineOption database{"database", "The database file --save-result adds to (default: the program's).",
+                                "FILE"};
+    QCommandLineOption burnIn{"burn-in", "Load every logical processor with the burn-in, checking every result."};
+    QCommandLineOption duration{"duration", "End the burn-in after SECONDS (default: at Ctrl+C).", "SECONDS"};
+    QCommandLineOption maxTemp{"max-temp",
+                               "Stop the burn-in (status 4) when the hottest processor sensor reaches C "
+                               "degrees Celsius, 30 to 150.",
+                               "C"};
+};
+
+Parser::Parser()
+{
+    parser.setApplicationDescription(
+        "Brontel, a processor benchmark. Without options it opens its windows; with --run it runs the tests "
+        "in the terminal, without any display, shows progress on standard error and prints the report on "
+        "standard output; with --burn-in it runs the burn-in.");
+    parser.addOptions(ownOptions());
+    bytesParser.addHelpOption();
+    bytesParser.addVersionOption();
+    bytesParser.addOptions(ownOptions());
+}
+
+std::optional<Options> Parser::refuse(const QString& message)
+{
+    error = message;
+    return std::nullopt;
+}
+
+// The names of the option that name is one of (-h and --help are one).
+QStringList Parser::sameOption(const QString& name) const
+{
+    for (const QCommandLineOption& option : ownOptions() + QList<QCommandLineOption>{help_, version})
+        if (option.names().contains(name))
+            return option.names();
+    return {name};
+}
+
+// The first option given twice, as the user wrote it; empty when none is.
+// The parser keeps the last value, and an earlier wrong one would pass
+// unseen.
+QString Parser::repeatedOption() const
+{
+    const QStringList names = parser.optionNames();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QStringList same = sameOption(names[i]);
+        if (std::any_of(names.begin() + i + 1, names.end(), [&](const QString& n) { return same.contains(n); }))
+            return (names[i].size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + names[i];
+    }
+    return {};
+}
+
+// True when an option of the other mode was given (and error says which).
+bool Parser::refuseOtherMode(const QList<const QCommandLineOption*>& others, const QString& mode)
+{
+    for (const QCommandLineOption* option : others)
+        if (parser.isSet(*option)) {
+            error = QStringLiteral("--%1 does not go with %2.").arg(option->names().front(), mode);
+            return true;
+        }
+    return false;
+}
+
+std::optional<Options> Parser::parse(const QList<QByteArray>& arguments)
+{
+    QStringList decoded; // as QCoreApplication::arguments() decodes them
+    QStringList bytes;
+    for (const QByteArray& argument : arguments) {
+        decoded << QString::fromLocal8Bit(argument);
+        bytes << QString::fromLatin1(argument);
+    }
+    if (!parser.parse(decoded))
+        return refuse(parser.errorText());
+    bytesParser.parse(bytes);
+    if (const QString repeated = repeatedOption(); !repeated.isEmpty())
+        return refuse(QStringLiteral("%1 is given more than once: give each option once.").arg(repeated));
+    if (parser.isSet(help_) || parser.isSet(QStringLiteral("help-all")))
+        return Options{Mode::Help};
+    if (parser.isSet(version))
+        return Options{Mode::Version};
+    if (!parser.positionalArguments().isEmpty())
+        return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().front()));
+    if (parser.isSet(runOption) && parser.isSet(burnIn))
+        return refuse(QStringLiteral("--run and --burn-in are two modes: choose one."));
+    if (parser.isSet(burnIn)) {
+        if (refuseOtherMode({&tests, &repetitions, &threads, &reportFile, &note, &saveResult, &database},
+                            QStringLiteral("--burn-in")))
+            return std::nullopt;
+        return burnInOptions();
+    }
+    if (!parser.isSet(runOption))
+        return refuse(QStringLiteral("Nothing to do: the tests run with --run, the burn-in with --burn-in."));
+    if (refuseOtherMode({&duration, &maxTemp}, QStringLiteral("--run")))
+        return std::nullopt;
+    return runOptions();
+}
+
+std::optional<Options> Parser::burnInOptions()
+{
+    Options options{Mode::BurnIn};
+    BurnInOptions& burn = options.burnIn;
+    if (parser.isSet(duration)) {
+        const auto seconds = numberIn(parser.value(duration), 1, 100'000'000);
+        if (!seconds)
+            return refuse(QStringLiteral("--duration takes whole seconds from 1 to 100000000, not '%1'.")
+                              .arg(parser.value(duration)));
+        burn.durationSeconds = *seconds;
+    }
+    // Below 30 the limit stops an idle machine; above 150 no processor runs.
+    if (parser.isSet(maxTemp)) {
+        burn.maxCelsius = numberIn(parser.value(maxTemp), 30, 150);
+        if (!burn.maxCelsius)
+            return refuse(QStringLiteral("--max-temp takes whole degrees Celsius from 30 to 150, not '%1'.")
+                              .arg(parser.value(maxTemp)));
+    }
+    burn.json = parser.isSet(json);
+    return options;
+}
+
+std::optional<Options> Parser::runOptions()
+{
+    Options options{Mode::Run};
+    RunOptions& run = options.run;
+    if (!checkPathBytes(reportFile) || !checkPathBytes(database))
+        return std::nullopt;
+    if (parser.isSet(tests)) {
+        for (const QString& item : parser.value(tests).split(u',')) {
+            const auto test = numberIn(item, 1, bench::TestCount);
+            if (!test)
+                return refuse(QStringLiteral("--tests takes test numbers from 1 to 5, such as 1,3,5; not '%1'.")
+                                  .arg(item));
+            run.request.ticked[*test] = true;
+        }
+    } else {
+        run.request.ticked.fill(true);
+    }
+    if (parser.isSet(repetitions)) {
+        const auto count = numberIn(parser.value(repetitions), 1, 100);
+        if (!count)
+            return refuse(QStringLiteral("--repetitions takes a number from 1 to 100, not '%1'.")
+                              .arg(parser.value(repetitions)));
+        run.request.repetitions = *count;
+    }
+    if (parser.isSet(threads)) {
+        const QString value = parser.value(threads);
+        const auto count = value.trimmed() == u"all"
+                               ? std::min(bench::MaxThreads, platform::systemInfo().logicalProcessors)
+                               : numberIn(value, 1, bench::MaxThreads);
+        if (!count)
+            return refuse(QStringLiteral("--threads takes a number from 1 to 1024 or 'all', not '%1'.").arg(value));
+        run.threads = *count;
+    }
+    if (parser.isSet(note) && !parser.isSet(reportFile))
+        return refuse(QStringLiteral("--note is the note of the report file: use it with --report."));
+    if (parser.isSet(reportFile) && !checkReportPath(parser.value(reportFile)))
+        return std::nullopt;
+    run.reportPath = parser.value(reportFile);
+    run.note = parser.value(note);
+    run.json = parser.isSet(json);
+    if (!checkSave(run))
+        return std::nullopt;
+    return options;
+}
+
+// A path whose bytes are not UTF-8 loses them in decoding, and its file
+// would be another one: written under another name, or not found.
+bool Parser::checkPathBytes(const QCommandLineOption& option)
+{
+    const QByteArray bytes = bytesParser.value(option).toLatin1();
+    if (QFile::encodeName(parser.value(option)) == bytes)
+        return true;
+    error = QStringLiteral("--%1: '%2' is not UTF-8 text; the program takes only file names in UTF-8.")
+                .arg(option.names().front(), shownBytes(bytes));
+    return false;
+}
+
+// Found now, not after a run of several minutes: everything the write would
+// refuse before writing (a FIFO, a device, /dev/stdout, a link it may not
+// follow, a file the user may not write).
+bool Parser::checkReportPath(const QString& path)
+{
+    if (path.isEmpty()) {
+        error = QStringLiteral("--report needs a file name.");
+        return false;
+    }
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    if (file.isDir())
+        error = QStringLiteral("--report: '%1' is a folder.").arg(path);
+    else if (!folder.isDir())
+        error = QStringLiteral("--report: the folder '%1' does not exist.").arg(folder.filePath());
+    else if (!folder.isWritable())
+        error = QStringLiteral("--report: the folder '%1' is not writable.").arg(folder.filePath());
+    else
+        try {
+            platform::checkReplaceable(path);
+            return true;
+        } catch (const platform::Error& e) {
+            error = QStringLiteral("--report: ") + platform::errorBoxText(e.message());
+        }
+    return false;
+}
+
+// The add window's checks, and what only a terminal run can get wrong.
+bool Parser::checkSave(RunOptions& run)
+{
+    if (!parser.isSet(saveResult)) {
+        if (parser.isSet(database))
+            error = QStringLiteral("--database is the file --save-result adds to: use it with --save-result.");
+        return !parser.isSet(database);
+    }
+    const QString name = parser.value(saveResult);
+    const auto& ticked = run.request.ticked;
+    const bool allTests = std::all_of(ticked.begin() + 1, ticked.end(), [](bool t) { return t; });
+    if (const refdb::Refusal refusal = refdb::checkNewRecord(name, allTests); refusal != refdb::Refusal::None) {
+        error = refdb::refusalMessage(refusal);
+        return false;
+    }
+    if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; })) {
+        error = QStringLiteral("--save-result: the name has a control character (a tab, an escape), which the "
+                               "list of processors cannot show.");
+        return false;
+    }
+    if (run.threads > 1) {
+        error = QStringLiteral("--save-result stores single-thread scores: leave out --threads.");
+        return false;
+    }
+    run.saveName = name;
+    try {
+        run.databasePath = parser.isSet(database) ? parser.value(database) : refdb::databasePath();
+    } catch (const platform::Error& e) { // the user's copy of the factory file could not be made
+        error = platform::errorBoxText(e.message());
+        return false;
+    }
+    const QFileInfo file(run.databasePath);
+    if (!file.isFile())
+        error = QStringLiteral("there is no database file '%1'.").arg(run.databasePath);
+    else if (!file.isReadable() || !file.isWritable())
+        error = QStringLiteral("the database file '%1' is not readable and writable.").arg(run.databasePath);
+    else
+        try { // the scores do not change whether the file takes a record
+            checkAppendable(run.databasePath, refdb::recordLines(name, bench::ScoreRow{}));
+            platform::checkReplaceable(run.databasePath);
+            return true;
+        } catch (const platform::Error& e) {
+            error = platform::errorBoxText(e.message());
+        }
+    return false;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QList<QByteArray>& arguments)
+{
+    Parser parser;
+    CommandLine result;
+    result.options = parser.parse(arguments);
+    result.error = parser.error;
+    result.help = parser.help();
+    return result;
+}
+
+QString versionText()
+{
+    return QStringLiteral("Brontel %1\nCopyright (c) 2026 The Brontel developers\n"
+                          "MIT licence: see LICENSE, installed as /usr/share/doc/brontel/copyright\n")
+        .arg(platform::programVersion());
+}
+
+} // namespace terminal

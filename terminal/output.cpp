@@ -1,0 +1,79 @@
+#include "terminal/output.h"
+
+#include "platform/core/signalshold.h"
+#include "platform/core/terminaltext.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace terminal {
+
+std::atomic<int> interruptFlag{0};
+
+bool interrupted()
+{
+    return platform::interruptingSignal() != 0;
+}
+
+int interruptedStatus()
+{
+    const int signal = platform::interruptingSignal();
+    return 128 + (signal != 0 ? signal : SIGINT);
+}
+
+bool prepareStreams()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    bool stdoutOpen = true;
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        if (fd == STDOUT_FILENO)
+            stdoutOpen = false;
+        open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY); // takes the lowest free number: fd
+    }
+    return stdoutOpen;
+}
+
+bool toStdout(const QByteArray& bytes)
+{
+    errno = 0;
+    const size_t size = static_cast<size_t>(bytes.size());
+    if (std::fwrite(bytes.constData(), 1, size, stdout) == size && std::fflush(stdout) == 0)
+        return true;
+    const int error = errno;
+    std::clearerr(stdout);
+    errorLine(QStringLiteral("cannot write to standard output: %1")
+                  .arg(QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO))));
+    return false;
+}
+
+void toStderr(const QByteArray& bytes)
+{
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+QString shownSafely(const QString& text)
+{
+    QString shown;
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            shown += QStringLiteral("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+void errorLine(const QString& message)
+{
+    toStderr(platform::toTerminal(QStringLiteral("brontel: ") + shownSafely(message) + u'\n'));
+}
+
+} // namespace terminal

@@ -1,0 +1,91 @@
+#include "terminal/save.h"
+
+#include "terminal/output.h"
+#include "platform/core/errors.h"
+#include "platform/core/files.h"
+#include "platform/core/terminaltext.h"
+#include "refdb/append.h"
+#include "report/reporttext.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace terminal {
+
+namespace {
+
+// A file's error on its own line, naming the file when the message does not.
+void fileError(const QString& path, const QString& message)
+{
+    const QString named = message.contains(QDir::toNativeSeparators(path))
+                              ? message
+                              : QStringLiteral("%1 (\"%2\")").arg(message, QDir::toNativeSeparators(path));
+    errorLine(platform::errorBoxText(named));
+}
+
+// The database as the lines about it name it: its whole path.
+QString databaseShown(const RunOptions& options)
+{
+    return QFileInfo(options.databasePath).absoluteFilePath();
+}
+
+bool writeReport(const RunOptions& options, const QStringList& reportLines)
+{
+    try {
+        platform::replaceWholeFile(options.reportPath, report::fileBytes(report::fileLines(reportLines, options.note)));
+    } catch (const platform::Error& e) {
+        fileError(options.reportPath, e.message());
+        return false;
+    }
+    return true;
+}
+
+bool addRecord(const Measured& m, const RunOptions& options)
+{
+    try {
+        refdb::appendRecord(options.databasePath,
+                            refdb::recordLines(*options.saveName,
+                                               refdb::storedScores(m.single.TotalScore, m.single.TestScore)));
+    } catch (const platform::Error& e) {
+        fileError(options.databasePath, e.message());
+        return false;
+    }
+    toStderr(platform::toTerminal(
+        shownSafely(QStringLiteral("added \"%1\" to %2").arg(*options.saveName, databaseShown(options))) + u'\n'));
+    return true;
+}
+
+} // namespace
+
+Saved saveFiles(const Measured& m, const RunOptions& options, const QStringList& reportLines)
+{
+    Saved saved;
+    const bool reportAsked = !options.reportPath.isEmpty();
+    if (reportAsked && !interrupted()) {
+        saved.report = writeReport(options, reportLines);
+        saved.failed = !saved.report;
+    }
+    if (options.saveName && (saved.report || !reportAsked) && !interrupted()) {
+        saved.result = addRecord(m, options);
+        saved.failed = !saved.result;
+    }
+    return saved;
+}
+
+QString interruptedLine(const RunOptions& options, const Saved& saved)
+{
+    const QString report = QDir::toNativeSeparators(options.reportPath);
+    QString written;
+    if (saved.report && saved.result)
+        written = QStringLiteral("the report \"%1\" was written and the result saved to \"%2\"")
+                      .arg(report, databaseShown(options));
+    else if (saved.report)
+        written = QStringLiteral("the report \"%1\" was written").arg(report);
+    else if (saved.result)
+        written = QStringLiteral("the result was saved to \"%1\"").arg(databaseShown(options));
+    else
+        written = QStringLiteral("nothing was written");
+    return QStringLiteral("interrupted: ") + written;
+}
+
+} // namespace terminal

@@ -1,0 +1,104 @@
+#include "terminal/terminal.h"
+
+#include "terminal/burnin.h"
+#include "terminal/json.h"
+#include "terminal/measure.h"
+#include "terminal/options.h"
+#include "terminal/output.h"
+#include "terminal/save.h"
+#include "terminal/text.h"
+#include "platform/core/errors.h"
+#include "platform/core/signalshold.h"
+#include "platform/core/sysinfo.h"
+#include "platform/core/terminaltext.h"
+#include "platform/core/version.h"
+#include "report/datetimetext.h"
+#include "report/reporttext.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <exception>
+
+using namespace terminal;
+
+namespace {
+
+// Standard output's text: the facts and the report's lines, or the JSON.
+QByteArray shownText(const Measured& m, const RunOptions& options, const QStringList& lines, const QDateTime& now)
+{
+    if (options.json)
+        return jsonText(m, options.request.repetitions, now);
+    QStringList shown = factLines(m.threads) + lines;
+    if (m.threads > 1)
+        shown += scalingLines(m);
+    return platform::toTerminal(shown.join(u'\n') + u'\n');
+}
+
+int runBenchmark(const RunOptions& options)
+{
+    const Measured m = measure(options.request, options.threads);
+    for (const QString& warning : spreadWarnings(m, options.request.repetitions))
+        errorLine(warning);
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QStringList lines = report::reportLines(m.result(), report::dateTimeText(now, QLocale::system()));
+    // Files first: a reader that closes the pipe early must not cost them.
+    const Saved saved = m.cancelled ? Saved{} : saveFiles(m, options, lines); // a cut run writes no file
+    const bool outputWritten = toStdout(shownText(m, options, lines, now));
+    const bool cut = interrupted();
+    if (cut)
+        errorLine(interruptedLine(options, saved));
+    if (!outputWritten || saved.failed)
+        return Failed;
+    if (cut)
+        return interruptedStatus();
+    if (options.request.repetitions == 1 && platform::systemInfo().hypervisor)
+        errorLine(QStringLiteral("note: scores of virtual machines drift from run to run; --repetitions 3 or more "
+                                 "shows by how much."));
+    return Done;
+}
+
+int runMode(const QList<QByteArray>& arguments)
+{
+    const CommandLine commandLine = parseCommandLine(arguments);
+    if (!commandLine.options) {
+        errorLine(commandLine.error);
+        toStderr("Try 'brontel --help' for more information.\n");
+        return WrongUsage;
+    }
+    switch (commandLine.options->mode) {
+    case Mode::Help:
+        return toStdout(platform::toTerminal(commandLine.help)) ? Done : Failed;
+    case Mode::Version:
+        return toStdout(platform::toTerminal(versionText())) ? Done : Failed;
+    case Mode::BurnIn:
+        return runBurnInMode(commandLine.options->burnIn);
+    case Mode::Run:
+        break;
+    }
+    return runBenchmark(commandLine.options->run);
+}
+
+} // namespace
+
+int runInTerminal(int argc, char* argv[])
+{
+    platform::takeEndingSignals(interruptFlag); // before anything starts a thread
+    const bool stdoutOpen = prepareStreams();
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Brontel"));
+    QCoreApplication::setApplicationVersion(platform::programVersion());
+    if (!stdoutOpen) {
+        errorLine(QStringLiteral("standard output is closed: nothing would be seen."));
+        return Failed;
+    }
+    // The one place a failure of the logic ends up (platform/errors.h).
+    try {
+        return runMode({argv, argv + argc}); // without the arguments Qt took out
+    } catch (const platform::Error& e) {
+        errorLine(platform::errorBoxText(e.message()));
+    } catch (const std::exception& e) { // out of memory, or a library's own exception
+        errorLine(platform::errorBoxText(QString::fromLocal8Bit(e.what())));
+    }
+    return Failed;
+}
