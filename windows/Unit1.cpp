@@ -355,7 +355,7 @@ void TfrmMain::btnRunTestsClick()
     frmTest->showFinished(allFive ? platform::intToText(results.TotalScore) + QStringLiteral(" баллов") : QString());
     if (allFive)
         lblResult->setText(QStringLiteral("Ваш результат: ") + platform::intToText(results.TotalScore));
-    showUserValue(results);
+    showUserValue();
     SpeedButton2Click();
 }
 
@@ -435,12 +435,14 @@ void TfrmMain::cbxWResChange()
     showReference(cbxR1, lblR1);
     showReference(cbxR2, lblR2);
     showReference(cbxR3, lblR3);
-    showUserValue(bench::runResults());
+    showUserValue();
     SpeedButton2Click();
 }
 
-void TfrmMain::showUserValue(const bench::RunResults& results)
+// The user's score in the current view.
+void TfrmMain::showUserValue()
 {
+    const bench::RunResults& results = bench::runResults();
     lblURes->setText(platform::intToText(comparison.userValue(results.TotalScore, results.TestScore)));
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The main window: test selection, repetitions, the run command, the
 // comparison chart with its selectors, the report command and the menu.
-#include "bench/testrun.h"
 #include "bench/testtable.h"
 #include "chart/scaling.h"
 #include "chart/view.h"
@@ -132,7 +131,7 @@ private:
     void btnBurnClick();
 
     void endUnfinishedRun();
-    void showUserValue(const bench::RunResults& results);
+    void showUserValue();
     void btnAllClick();
     void btnClearClick();
     void btnShowOtchetClick();
