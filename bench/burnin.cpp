@@ -45,7 +45,7 @@ public:
             if (!fault)
                 fault = BurnFault{thread, threadCount, value, after};
         }
-        stopFlag.store(1);
+        stopFlag.store(StopRequested);
     }
 
     std::optional<BurnFault> first()
@@ -104,7 +104,7 @@ std::optional<BurnFault> burnWith(std::atomic<int>& stopFlag, const Step& step)
             faults.report(1, x);
             break;
         }
-        if (stopFlag.load(std::memory_order_relaxed) == 1)
+        if (stopFlag.load(std::memory_order_relaxed) == StopRequested)
             break;
     }
 

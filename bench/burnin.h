@@ -11,6 +11,7 @@
 
 #include "bench/barrier.h"
 #include "bench/extended.h"
+#include "bench/stopflag.h"
 
 namespace bench {
 
@@ -52,9 +53,10 @@ struct BurnFault {
 int burnThreadCount();
 
 // Runs the burn-in on the calling (user-interface) thread: pump, step,
-// compare, stop-flag test, until the flag reads 1; meanwhile a worker per
-// further logical processor repeats the step without pumping. A wrong result
-// on any thread stops the burn-in as "Остановить" does: it sets the flag to 1.
+// compare, stop-flag test, until the flag reads StopRequested
+// (bench/stopflag.h); meanwhile a worker per further logical processor
+// repeats the step without pumping. A wrong result on any thread stops the
+// burn-in as "Остановить" does: it sets the flag to StopRequested.
 // Returns when every worker has been joined, with the first wrong result if
 // there was one. Raises platform::Error when the workers cannot be started.
 std::optional<BurnFault> runBurnIn(std::atomic<int>& stopFlag);

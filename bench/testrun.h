@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "bench/stopflag.h"
 #include "bench/testtable.h"
 #include "platform/core/tickcount.h"
 
@@ -63,7 +64,7 @@ RunOutcome runTests(const RunRequest& request, RunResults& results, const Repeti
                     const platform::TickSource& ticks, RunObserver& observer);
 
 // Runs the real workloads with the live event pump against a fresh pair of
-// arrays, reading `cancelFlag` (1 = cancel) at every check.
+// arrays, reading `cancelFlag` (bench/stopflag.h) at every check.
 RunOutcome runTestsLive(const RunRequest& request, RunResults& results, const std::atomic<int>& cancelFlag,
                         RunObserver& observer);
 

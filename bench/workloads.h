@@ -20,6 +20,7 @@
 
 #include "bench/barrier.h"
 #include "bench/extended.h"
+#include "bench/stopflag.h"
 #include "bench/testtable.h"
 #include "bench/trig.h"
 #include "platform/core/eventpump.h"
@@ -85,10 +86,10 @@ public:
     explicit LivePolicy(const std::atomic<int>& cancelFlag) : flag(&cancelFlag) {}
 
     void pump() { platform::pumpEvents(); }
-    bool check() const { return flag->load(std::memory_order_relaxed) == 1; }
+    bool check() const { return flag->load(std::memory_order_relaxed) == StopRequested; }
 
 private:
-    const std::atomic<int>* flag; // 1 = stop
+    const std::atomic<int>* flag;
 };
 
 // The program's policy less the event pump, for a run without windows to
@@ -98,10 +99,10 @@ public:
     explicit NoPumpPolicy(const std::atomic<int>& cancelFlag) : flag(&cancelFlag) {}
 
     void pump() {}
-    bool check() const { return flag->load(std::memory_order_relaxed) == 1; }
+    bool check() const { return flag->load(std::memory_order_relaxed) == StopRequested; }
 
 private:
-    const std::atomic<int>* flag; // 1 = stop
+    const std::atomic<int>* flag;
 };
 
 // A thread of a multi-threaded run: no pump, and a seed of its own, since
@@ -111,11 +112,11 @@ public:
     ThreadPolicy(const std::atomic<int>& cancelFlag, std::uint32_t& seed) : flag(&cancelFlag), seedPlace(&seed) {}
 
     void pump() {}
-    bool check() const { return flag->load(std::memory_order_relaxed) == 1; }
+    bool check() const { return flag->load(std::memory_order_relaxed) == StopRequested; }
     std::uint32_t& seed() const { return *seedPlace; }
 
 private:
-    const std::atomic<int>* flag; // 1 = stop
+    const std::atomic<int>* flag;
     std::uint32_t* seedPlace;
 };
 

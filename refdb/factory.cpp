@@ -64,17 +64,6 @@ constexpr FactoryRecord Records[] = {
 
 } // namespace
 
-ReferenceTable factoryTable()
-{
-    ReferenceTable table;
-    for (const FactoryRecord& record : Records) {
-        table.RefNames << QString::fromUtf16(record.name);
-        table.RefScores.push_back(record.scores);
-    }
-    table.RefCount = static_cast<std::int32_t>(table.RefNames.size());
-    return table;
-}
-
 QStringList factoryLines()
 {
     QStringList lines;

@@ -2,16 +2,12 @@
 // The factory database: 43 processors, written by the restore command and by
 // the build beside the program.
 #include "refdb/dbfile.h"
-#include "refdb/reftable.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 namespace refdb {
-
-// The factory records as a table.
-ReferenceTable factoryTable();
 
 // Its 301 lines in file order.
 QStringList factoryLines();

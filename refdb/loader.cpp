@@ -20,7 +20,6 @@ void loadTable(const QStringList& lines, ReferenceTable& table)
     qsizetype record = 0;
     do {
         table.RefNames << lineAt(lines, nameLine(record));
-        ++table.RefCount;
         ++record;
     } while (!lineAt(lines, nameLine(record)).isEmpty());
 

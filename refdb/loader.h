@@ -18,8 +18,8 @@ constexpr std::array<int, 3> DefaultReferences = {2, 30, 37};
 // ends at the first record whose name line is empty or past the end. All
 // names are read first, then the values one column at a time, so a bad value
 // raises platform::Error "'<line>' is not a valid integer value" for the
-// first bad one in column order. On that failure the names, the count and
-// the values converted before it stay in the table.
+// first bad one in column order. On that failure the names and the values
+// converted before it stay in the table.
 void loadTable(const QStringList& lines, ReferenceTable& table);
 
 } // namespace refdb

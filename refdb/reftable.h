@@ -1,7 +1,6 @@
 #pragma once
 // The reference table: the processors read from the database at start-up.
 #include <QStringList>
-#include <cstdint>
 #include <vector>
 
 #include "bench/testtable.h"
@@ -13,7 +12,6 @@ namespace refdb {
 struct ReferenceTable {
     QStringList RefNames;
     std::vector<bench::ScoreRow> RefScores; // column 0 the overall score, then the tests
-    std::int32_t RefCount = 0;
 };
 
 } // namespace refdb

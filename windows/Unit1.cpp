@@ -67,18 +67,12 @@ void setShownWidth(QWidget* widget, std::int64_t width)
     widget->resize(static_cast<int>(std::max<std::int64_t>(width, 0)), widget->height());
 }
 
-// "Тест 1: Простые вычисления": a test's check box.
-QString testCaption(const bench::TestInfo& test)
-{
-    return QStringLiteral("Тест %1: %2").arg(test.number).arg(test.title);
-}
-
 // The result-view selector's items: the overall score, then the tests.
 QStringList viewItems()
 {
     QStringList items{QStringLiteral("Общие результаты")};
     for (const bench::TestInfo& test : bench::Tests)
-        items << testCaption(test);
+        items << testCaption(test.number);
     // The design spells these two items its own way; kept on purpose.
     items[1] = QStringLiteral("Тест 1:  Простые вычисления");
     items[2] = QStringLiteral("Тест 2: Сложные вычислений");
@@ -94,6 +88,12 @@ QComboBox* dropDown(QWidget* parent, QRect geometry)
 }
 
 } // namespace
+
+QString testCaption(int test)
+{
+    const bench::TestInfo& info = bench::Tests[test - 1];
+    return QStringLiteral("Тест %1: %2").arg(info.number).arg(info.title);
+}
 
 TfrmMain::TfrmMain()
     : Form(QStringLiteral("Brontel"), ClientSize, Border::Single, TitleButtons::MinimiseClose)
@@ -177,7 +177,7 @@ void TfrmMain::createControls()
     const std::array<int, bench::TestCount> widths = {169, 169, 161, 161, 161};
     for (const bench::TestInfo& test : bench::Tests) {
         const int t = test.number;
-        cbxTest[t] = new QCheckBox(testCaption(test), client);
+        cbxTest[t] = new QCheckBox(testCaption(t), client);
         cbxTest[t]->setGeometry(32, 8 + 24 * t, widths[t - 1], 17);
         cbxTest[t]->setChecked(true);
     }
@@ -205,7 +205,7 @@ void TfrmMain::createControls()
     cbxR2 = dropDown(client, {240, 187, 153, 21});
     cbxR3 = dropDown(client, {240, 219, 153, 21});
     btnOtchet = new Button(QStringLiteral("Отчет о результатах"), client, {536, 264, 129, 25});
-    memH = new platform::LineBuffer(client, {17, 352, 249, 193});
+    memH = new platform::LineBuffer(client, {17, 352, 249, 193}); // hidden, in the tab order
 
     gbxTests->setFocusPolicy(Qt::NoFocus);
     QList<QWidget*> tabOrder = {btnRunTests};
@@ -248,8 +248,8 @@ void TfrmMain::activated(bool fromOwnWindow)
 void TfrmMain::closeRequested(QCloseEvent* event)
 {
     event->accept();
-    frmTest->btnAbortTest->Tag = 1;
-    frmBurn->btnStopBurn->Tag = 1;
+    frmTest->btnAbortTest->Tag = bench::StopRequested;
+    frmBurn->btnStopBurn->Tag = bench::StopRequested;
     for (QWidget* window : QApplication::topLevelWidgets())
         window->hide();
     QCoreApplication::quit();
@@ -281,11 +281,8 @@ void selectDefaultReference(QComboBox* selector, int item)
 // selectors empty and the labels at their design texts.
 void TfrmMain::FormCreate()
 {
-    memH->setLines({});
     // Either throw ends the handler here, as the event loop shows the error.
-    const QStringList lines = refdb::readLines(refdb::databasePath());
-    memH->setLines(lines);
-    refdb::loadTable(lines, referenceTable);
+    refdb::loadTable(refdb::readLines(refdb::databasePath()), referenceTable);
 
     const std::array<QComboBox*, 3> selectors = {cbxR1, cbxR2, cbxR3};
     const std::array<platform::Label*, 3> labels = {lblR1, lblR2, lblR3};
@@ -358,11 +355,7 @@ void TfrmMain::btnRunTestsClick()
     frmTest->showFinished(allFive ? platform::intToText(results.TotalScore) + QStringLiteral(" баллов") : QString());
     if (allFive)
         lblResult->setText(QStringLiteral("Ваш результат: ") + platform::intToText(results.TotalScore));
-    const int view = cbxWRes->currentIndex();
-    if (view == 0)
-        lblURes->setText(platform::intToText(results.TotalScore));
-    else if (view >= 1 && view <= bench::TestCount)
-        lblURes->setText(platform::intToText(results.TestScore[view]));
+    showUserValue();
     SpeedButton2Click();
 }
 
@@ -371,7 +364,7 @@ void TfrmMain::btnRunTestsClick()
 void TfrmMain::endUnfinishedRun()
 {
     frmTest->hide();
-    frmTest->btnAbortTest->Tag = 0;
+    frmTest->btnAbortTest->Tag = bench::StopCleared;
     setEnabled(true);
 }
 
@@ -399,7 +392,7 @@ void TfrmMain::btnBurnClick()
     const std::optional<bench::BurnFault> fault = bench::runBurnIn(frmBurn->btnStopBurn->Tag);
     if (fault)
         frmBurn->btnStopBurnClick();
-    frmBurn->btnStopBurn->Tag = 10;
+    frmBurn->btnStopBurn->Tag = bench::BurnInEnded;
     SpeedButton2Click();
     if (fault)
         throw platform::Error(bench::burnFaultMessage(*fault));
@@ -442,9 +435,15 @@ void TfrmMain::cbxWResChange()
     showReference(cbxR1, lblR1);
     showReference(cbxR2, lblR2);
     showReference(cbxR3, lblR3);
+    showUserValue();
+    SpeedButton2Click();
+}
+
+// The user's score in the current view.
+void TfrmMain::showUserValue()
+{
     const bench::RunResults& results = bench::runResults();
     lblURes->setText(platform::intToText(comparison.userValue(results.TotalScore, results.TestScore)));
-    SpeedButton2Click();
 }
 
 void TfrmMain::cbxR1Change()

@@ -28,6 +28,10 @@ class Shape;
 class UpDown;
 } // namespace platform
 
+// "Тест 1: Простые вычисления": the caption of test 1..TestCount on its check
+// box and in the progress window.
+QString testCaption(int test);
+
 class TfrmMain : public platform::Form {
     Q_OBJECT
 public:
@@ -113,11 +117,23 @@ private:
 
     void FormCreate();
     void Sravn();
+
+    // The test run and the burn-in run inside these two handlers and pump the
+    // events as they go, so other handlers run while they are on the stack.
+    // With the main window disabled those are only: the progress window's
+    // "Отмена" and the burn-in window's "Остановить" (their close keys too),
+    // which raise the stop flag (bench/stopflag.h); the main window's close,
+    // which raises both flags and quits; and the activation handlers
+    // (Form::activated: the main window redraws its chart). "Остановить"
+    // enables the main window before the burn-in reads the flag, so a click
+    // queued behind it reaches the main window's handlers within that pump.
     void btnRunTestsClick();
+    void btnBurnClick();
+
     void endUnfinishedRun();
+    void showUserValue();
     void btnAllClick();
     void btnClearClick();
-    void btnBurnClick();
     void btnShowOtchetClick();
     void saveResClick();
     void N10Click();

@@ -6,7 +6,6 @@
 #include "platform/gui/controls.h"
 #include "platform/core/eventpump.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QProgressBar>
 
@@ -65,7 +64,7 @@ void TfrmTest::showFinished(const QString& result)
 
 void TfrmTest::testStarted(int test)
 {
-    lblProcces->setText(frmMain->cbxTest[test]->text());
+    lblProcces->setText(testCaption(test));
 }
 
 // The window is drawn with what changed before the clock starts, so a
@@ -84,10 +83,10 @@ void TfrmTest::testFinished(int test)
 void TfrmTest::btnAbortTestClick()
 {
     if (btnAbortTest->text() == Cancel) {
-        btnAbortTest->Tag = 1;
+        btnAbortTest->Tag = bench::StopRequested;
     } else if (btnAbortTest->text() == Ok) {
         hide();
-        frmMain->setEnabled(true);
+        enableOwner();
     }
 }
 

@@ -1,6 +1,6 @@
 #include "windows/Unit4.h"
 
-#include "windows/Unit1.h"
+#include "bench/stopflag.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
 #include "resources/pictures.h"
@@ -28,9 +28,9 @@ TfrmBurn::TfrmBurn() : Form(QStringLiteral("Разогрев"), {313, 112}, Bord
 
 void TfrmBurn::btnStopBurnClick()
 {
-    btnStopBurn->Tag = 1;
+    btnStopBurn->Tag = bench::StopRequested;
     hide();
-    frmMain->setEnabled(true);
+    enableOwner();
 }
 
 // No close box: a close key acts as "Остановить".

@@ -17,7 +17,7 @@ public:
     platform::Memo* Memo1;
     platform::Button* btnStopBurn;
 
-    // "Остановить": the stop flag to 1, this window hidden, the main window
+    // "Остановить": the stop flag raised, this window hidden, the main window
     // enabled. The burn-in also ends this way on a wrong result.
     void btnStopBurnClick();
 

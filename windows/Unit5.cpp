@@ -1,6 +1,5 @@
 #include "windows/Unit5.h"
 
-#include "windows/Unit1.h"
 #include "bench/testrun.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
@@ -31,7 +30,7 @@ TfrmOtchet::TfrmOtchet() : Form(QStringLiteral("Отчет"), {290, 255}, Border
     edtZam = new QLineEdit(this);
     edtZam->setGeometry(8, 192, 273, 21);
     edtZam->setMaxLength(std::numeric_limits<int>::max()); // the note is kept whole
-    memH = new platform::LineBuffer(this, {304, 8, 273, 265}, QStringList(report::FileLineCount, QString()));
+    memH = new platform::LineBuffer(this, {304, 8, 273, 265}); // hidden, in the tab order
     setTabOrder(memOtchet, btnSaveOtchet);
     setTabOrder(btnSaveOtchet, btnCloseOtchet);
     setTabOrder(btnCloseOtchet, memH);
@@ -53,22 +52,24 @@ void TfrmOtchet::OnActicate()
     memOtchet->setLines(report::reportLines(bench::runResults(), report::dateTimeText(clock(), regional)));
 }
 
+// The file holds the report and the note as they were when the button was
+// pressed.
 void TfrmOtchet::btnSaveOtchetClick()
 {
-    memH->setLines(report::fileLines(memOtchet->lines(), edtZam->text()));
+    const QByteArray bytes = report::fileBytes(report::fileLines(memOtchet->lines(), edtZam->text()));
     const platform::dialogs::SaveRequest request{QStringLiteral("Текстовый документ (*.txt)"), QStringLiteral("txt"),
                                                  lastSavedPath};
     const QString path = platform::dialogs::saveFileName(this, request);
     if (path.isEmpty())
         return;
     lastSavedPath = path;
-    platform::replaceWholeFile(path, report::fileBytes(memH->lines()));
+    platform::replaceWholeFile(path, bytes);
 }
 
 void TfrmOtchet::btnCloseOtchetClick()
 {
     hide();
-    frmMain->setEnabled(true);
+    enableOwner();
 }
 
 // The regional settings are read again when the system announces a change.

@@ -1,8 +1,6 @@
 #include "windows/Unit6.h"
 
-#include "windows/Unit1.h"
 #include "bench/testrun.h"
-#include "platform/core/ansitext.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialogs.h"
@@ -29,7 +27,7 @@ TfrmAdd::TfrmAdd() : Form(QStringLiteral("Добавить результат"),
                       QStringLiteral("разгона\" и \"после разгона\". "), QString(),
                       QStringLiteral("Добавляйте свой результат только после "), QStringLiteral("тестирования!")},
                      Memo::ReadOnly | Memo::Borderless | Memo::FaceColour);
-    Memo2 = new platform::LineBuffer(this, {352, 8, 185, 129});
+    Memo2 = new platform::LineBuffer(this, {352, 8, 185, 129}); // hidden, in the tab order
     setTabOrder(edtAdd, btnAdd);
     setTabOrder(btnAdd, Memo1);
     setTabOrder(Memo1, Memo2);
@@ -49,17 +47,16 @@ void TfrmAdd::btnAddClick()
         const QStringList record =
             refdb::recordLines(name, refdb::storedScores(results.TotalScore, results.TestScore));
         // A failed write throws: the steps after it are skipped.
-        const QByteArray written = refdb::appendRecord(refdb::databasePath(), record);
-        Memo2->setText(platform::fromAnsi(written));
+        refdb::appendRecord(refdb::databasePath(), record);
         hide();
         platform::dialogs::showPlain(QStringLiteral("Новая запись появится только после перезапуска приложения!"));
     }
-    frmMain->setEnabled(true);
+    enableOwner();
 }
 
 void TfrmAdd::FormClose()
 {
-    frmMain->setEnabled(true);
+    enableOwner();
 }
 
 void TfrmAdd::closeRequested(QCloseEvent*)

@@ -1,6 +1,5 @@
 #include "windows/Unit8.h"
 
-#include "windows/Unit1.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/dialogs.h"
@@ -18,7 +17,7 @@ TfrmBase0::TfrmBase0() : Form(QStringLiteral("Brontel"), {298, 91}, Border::Dial
                      Memo::ReadOnly | Memo::Borderless | Memo::FaceColour | Memo::NoWrap);
     Button1 = new platform::Button(QStringLiteral("Да"), this, {24, 56, 75, 25});
     Button2 = new platform::Button(QStringLiteral("Отмена"), this, {192, 56, 75, 25});
-    Memo2 = new platform::LineBuffer(this, {48, 184, 185, 89}, refdb::factoryLines());
+    Memo2 = new platform::LineBuffer(this, {48, 184, 185, 89}); // hidden, in the tab order
     setTabOrder(Memo1, Button1);
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Memo2);
@@ -33,18 +32,18 @@ void TfrmBase0::Button1Click()
     refdb::restoreFactory(refdb::databasePath()); // a failed write throws: the steps after it are skipped
     hide();
     platform::dialogs::showPlain(QStringLiteral("Изменения вступят в силу только после перезапуска приложения!"));
-    frmMain->setEnabled(true);
+    enableOwner();
 }
 
 void TfrmBase0::Button2Click()
 {
     hide();
-    frmMain->setEnabled(true);
+    enableOwner();
 }
 
 void TfrmBase0::FormClose()
 {
-    frmMain->setEnabled(true);
+    enableOwner();
 }
 
 void TfrmBase0::closeRequested(QCloseEvent*)

@@ -1,6 +1,5 @@
 #include "windows/Unit9.h"
 
-#include "windows/Unit1.h"
 #include "platform/gui/controls.h"
 #include "resources/pictures.h"
 
@@ -26,7 +25,7 @@ TfrmInfo::TfrmInfo() : Form(QStringLiteral("Информация"), {363, 280}, 
 
 void TfrmInfo::FormClose()
 {
-    frmMain->setEnabled(true);
+    enableOwner();
 }
 
 void TfrmInfo::closeRequested(QCloseEvent*)

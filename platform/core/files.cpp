@@ -5,22 +5,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
 namespace platform {
 
 void (*os::temporaryCreated)(int fd) = nullptr;
-
-namespace {
-
-[[noreturn]] void fail(const char* what, const QString& path, const QFileDevice& file)
-{
-    failOn(what, path, file.errorString());
-}
-
-} // namespace
 
 QString megabytes(qint64 bytes, bool roundUp)
 {
@@ -64,19 +54,6 @@ QString executableFolder()
 QByteArray readWholeFile(const QString& path, qint64 maxSize)
 {
     return os::read(path, maxSize);
-}
-
-void writeWholeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    // Unbuffered, so a full disk shows at the write that meets it.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        fail("Cannot create file", path, file);
-    if (file.write(bytes) != bytes.size())
-        failStreamWrite();
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        failStreamWrite();
 }
 
 void checkReplaceable(const QString& path)

@@ -35,10 +35,6 @@ constexpr qint64 AnySize = -1;
 // it. A file of more than maxSize bytes is refused before anything is read.
 QByteArray readWholeFile(const QString& path, qint64 maxSize = AnySize);
 
-// Creates the file or cuts it to nothing, then writes bytes. A write that
-// fails part-way leaves what was written before it.
-void writeWholeFile(const QString& path, const QByteArray& bytes);
-
 // Writes bytes to a new file in the same folder and renames it over path
 // only once all of it is written: a failure at any point leaves the old file
 // as it was. Through a link, the link's target is replaced and the link

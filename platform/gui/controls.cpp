@@ -141,10 +141,6 @@ bool UpDown::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace platform
-
-namespace platform {
-
 Memo::Memo(QWidget* parent, QRect geometry, const QStringList& lines, int options) : QPlainTextEdit(parent)
 {
     setGeometry(geometry);
@@ -183,15 +179,6 @@ QString Memo::line(int index) const
 {
     const QStringList all = lines();
     return index >= 0 && index < all.size() ? all[index] : QString();
-}
-
-void Memo::setLine(int index, const QString& text)
-{
-    QStringList all = lines();
-    while (all.size() <= index)
-        all << QString();
-    all[index] = text;
-    setLines(all);
 }
 
 LineBuffer::LineBuffer(QWidget* parent, QRect geometry, const QStringList& lines) : QPlainTextEdit(parent)

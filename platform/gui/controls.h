@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <atomic>
@@ -87,12 +88,6 @@ private:
     int current;
 };
 
-} // namespace platform
-
-#include <QPlainTextEdit>
-
-namespace platform {
-
 // A multi-line text addressable by line. Lines past the last one read as empty.
 class Memo : public QPlainTextEdit {
 public:
@@ -102,7 +97,6 @@ public:
     QStringList lines() const;
     void setLines(const QStringList& lines);
     QString line(int index) const;
-    void setLine(int index, const QString& text);
 };
 
 // A memo that lies outside its window and is never seen: a buffer of lines.

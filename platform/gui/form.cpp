@@ -31,6 +31,12 @@ void Form::showWindow()
     activateWindow();
 }
 
+void Form::enableOwner()
+{
+    if (owner)
+        owner->setEnabled(true);
+}
+
 void Form::showEvent(QShowEvent* event)
 {
     // Every showing by the program is a fresh activation. (Without a window

@@ -23,6 +23,10 @@ public:
     // stays above the window it belongs to.
     void setOwner(QWidget* window) { owner = window; }
 
+    // Gives the input back to the owner, which the program disables while
+    // this window is up. Without an owner it does nothing.
+    void enableOwner();
+
 protected:
     // The window became the program's active window. fromOwnWindow is true on
     // the first activation after the program showed it and when the focus came

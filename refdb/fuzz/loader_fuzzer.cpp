@@ -38,9 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const platform::Error& error) {
         check(error.message().endsWith(u" is not a valid integer value"));
     }
-    check(table.RefCount >= 1);
-    check(table.RefNames.size() == table.RefCount);
-    check(table.RefScores.size() == static_cast<std::size_t>(table.RefCount));
+    check(!table.RefNames.isEmpty());
+    check(table.RefScores.size() == static_cast<std::size_t>(table.RefNames.size()));
 
     // Appending to the same bytes changes nothing of them but their line ends.
     const QByteArray appended = refdb::appendedBytes(bytes, {QStringLiteral("x"), QStringLiteral("1")});

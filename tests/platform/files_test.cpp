@@ -28,15 +28,14 @@ using testfiles::linkOwnedBy;
 using testfiles::makeReadOnly;
 using testfiles::OtherUser;
 
-TEST(Files, ReadsAndWritesWholeFiles)
+TEST(Files, ReadsAndReplacesWholeFiles)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.txt");
-    platform::writeWholeFile(path, "first, longer text");
-    platform::writeWholeFile(path, "second");
+    testfiles::write(path, "first, longer text");
+    EXPECT_EQ(platform::readWholeFile(path), QByteArray("first, longer text"));
+    platform::replaceWholeFile(path, "second");
     EXPECT_EQ(platform::readWholeFile(path), QByteArray("second"));
-    platform::replaceWholeFile(path, "third");
-    EXPECT_EQ(platform::readWholeFile(path), QByteArray("third"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.txt"});
 }
 
@@ -53,14 +52,7 @@ TEST(Files, UncreatableFileGivesTheCreateMessage)
     QTemporaryDir dir;
     const QString path = dir.filePath("no/such/folder.txt");
     const QString expected = QString("Cannot create file \"%1\". No such file or directory").arg(path);
-    EXPECT_EQ(errorOf([&] { platform::writeWholeFile(path, "x"); }), expected);
-    EXPECT_TRUE(errorOf([&] { platform::replaceWholeFile(path, "x"); }).startsWith("Cannot create file \""));
-}
-
-TEST(Files, FullDiskGivesTheStreamWriteError)
-{
-    EXPECT_EQ(errorOf([] { platform::writeWholeFile("/dev/full", QByteArray(100000, 'x')); }),
-              QString("Stream write error"));
+    EXPECT_EQ(errorOf([&] { platform::replaceWholeFile(path, "x"); }), expected);
 }
 
 // The safe writer never touches the old file when neither a new one nor
@@ -69,7 +61,7 @@ TEST(Files, ReplaceInAnUnwritableFolderKeepsTheOldFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("database.btl");
-    platform::writeWholeFile(path, "old");
+    testfiles::write(path, "old");
     if (!makeReadOnly(dir.path(), true) || !makeReadOnly(path, true))
         GTEST_SKIP() << "cannot make a folder read-only here";
     const QString message = errorOf([&] { platform::replaceWholeFile(path, "new"); });
@@ -85,7 +77,7 @@ TEST(Files, ReplaceThatRunsOutOfSpaceKeepsTheOldFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("database.btl");
-    platform::writeWholeFile(path, "old");
+    testfiles::write(path, "old");
     QString message;
     {
         const FileSizeLimit limit(1000, SIG_IGN);
@@ -102,7 +94,7 @@ TEST(Files, ReadOnlyFolderWithAWritableFileIsWrittenInPlace)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("database.btl");
-    platform::writeWholeFile(path, QByteArray(100000, 'o'));
+    testfiles::write(path, QByteArray(100000, 'o'));
     struct stat before {};
     ::stat(QFile::encodeName(path).constData(), &before);
     if (!makeReadOnly(dir.path(), true))
@@ -127,7 +119,7 @@ TEST(Files, ReplaceKeepsModeGroupAndLinksButNeverGivesTheFileAway)
     QTemporaryDir dir;
     const QString path = dir.filePath("database.btl");
     const QByteArray name = QFile::encodeName(path);
-    platform::writeWholeFile(path, "old");
+    testfiles::write(path, "old");
     ASSERT_EQ(::chmod(name.constData(), 0664), 0);
     const bool root = geteuid() == 0;
     if (root) {
@@ -183,7 +175,7 @@ TEST(Files, TooLargeFileIsRefusedBeforeReading)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("big.btl");
-    platform::writeWholeFile(path, QByteArray(11, 'x'));
+    testfiles::write(path, QByteArray(11, 'x'));
     EXPECT_EQ(platform::readWholeFile(path, 11), QByteArray(11, 'x'));
     EXPECT_EQ(errorOf([&] { platform::readWholeFile(path, 10); }),
               QString("Файл \"%1\" слишком большой (0,1 МБ): прочитать можно файл не больше 0,0 МБ").arg(path));
@@ -240,7 +232,7 @@ TEST(Files, LinksInSharedFoldersFollowOneRule)
             QTemporaryDir dir;
             const QString victim = dir.filePath("victim.txt");
             if (!dangling)
-                platform::writeWholeFile(victim, "victim's");
+                testfiles::write(victim, "victim's");
             const QString shared = folderOwnedBy(dir, "shared", c.folderOwner, c.folderMode);
             ASSERT_FALSE(shared.isEmpty());
             const QString link = shared + "/rep.txt";
@@ -299,7 +291,7 @@ TEST(Files, EveryPartOfThePathFollowsTheRule)
                 QTemporaryDir dir;
                 const QString privateFolder = folderOwnedBy(dir, "private", 0, 0700);
                 const QString victim = privateFolder + "/victim.txt";
-                platform::writeWholeFile(victim, "private");
+                testfiles::write(victim, "private");
                 const QString shared = folderOwnedBy(dir, "shared", c.folderOwner, c.folderMode);
                 ASSERT_FALSE(shared.isEmpty());
                 const QString link = shared + "/link";
@@ -330,8 +322,8 @@ TEST(Files, LockedFileKeepsToTheFileItLocked)
         ASSERT_TRUE(QDir(dir.path()).mkdir("files"));
         const QString first = dir.filePath("files/db1.btl");
         const QString second = dir.filePath("files/db2.btl");
-        platform::writeWholeFile(first, "one\r\n");
-        platform::writeWholeFile(second, "two\r\n");
+        testfiles::write(first, "one\r\n");
+        testfiles::write(second, "two\r\n");
         const QString link = dir.filePath("L.btl");
         ASSERT_TRUE(QFile::link(first, link));
         if (inPlace && !makeReadOnly(dir.filePath("files"), true))
@@ -360,7 +352,7 @@ TEST(Files, EveryLinkOfAChainIsChecked)
         GTEST_SKIP() << "links and folders of a second user need root";
     QTemporaryDir dir;
     const QString victim = dir.filePath("victim.txt");
-    platform::writeWholeFile(victim, "victim's");
+    testfiles::write(victim, "victim's");
     const QString shared = folderOwnedBy(dir, "shared", 0, 01777);
     ASSERT_FALSE(shared.isEmpty());
     ASSERT_TRUE(linkOwnedBy(victim, shared + "/planted", OtherUser));
@@ -377,7 +369,7 @@ TEST(Files, OpenFilesOfProcessesAreNotReplaced)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("out.txt");
-    platform::writeWholeFile(path, "output");
+    testfiles::write(path, "output");
     QFile open(path);
     ASSERT_TRUE(open.open(QIODevice::ReadOnly));
     const QString linkToStdout = dir.filePath("own.txt");
@@ -398,7 +390,7 @@ TEST(Files, UnwritableFileGivesTheSystemsReason)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("database.btl");
-    platform::writeWholeFile(path, "old");
+    testfiles::write(path, "old");
     const bool root = geteuid() == 0;
     if (root ? !makeReadOnly(path, true) : !QFile::setPermissions(path, QFileDevice::ReadOwner))
         GTEST_SKIP() << "cannot make a file read-only here";
@@ -416,7 +408,7 @@ namespace {
 // takes no new file, under a file-size limit; returns the error.
 QString inPlaceUnderLimit(const QString& path, const QByteArray& old, const QByteArray& bytes, rlim_t limit)
 {
-    platform::writeWholeFile(path, old);
+    testfiles::write(path, old);
     const QString folder = QFileInfo(path).absolutePath();
     if (!makeReadOnly(folder, true))
         return "<skip>";
@@ -466,7 +458,7 @@ TEST(Files, ReplaceKeepsAccessListsAndUserAttributes)
     QTemporaryDir dir;
     const QString path = dir.filePath("database.btl");
     const QByteArray name = QFile::encodeName(path);
-    platform::writeWholeFile(path, "old");
+    testfiles::write(path, "old");
     ASSERT_EQ(::chmod(name.constData(), 0600), 0);
     const QByteArray text = "u::rw-,u:" + QByteArray::number(OtherUser) + ":rw-,g::---,m::rw-,o::---";
     acl_t acl = acl_from_text(text.constData());
@@ -568,9 +560,9 @@ TEST(Files, TemporaryFileIsPrivateUntilItHasItsFinalMode)
         }
         const QString path = dir.filePath("database.btl");
         const QString plain = dir.filePath("plain.btl"); // made as any program makes a file
-        platform::writeWholeFile(plain, "plain");
+        testfiles::write(plain, "plain");
         if (c.oldMode) {
-            platform::writeWholeFile(path, "old");
+            testfiles::write(path, "old");
             ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.oldMode), 0);
         }
         created = {};
@@ -594,17 +586,17 @@ TEST(Files, LockedWriteRemovesOurOwnLeftovers)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("database.btl");
-    platform::writeWholeFile(path, "old\r\n");
+    testfiles::write(path, "old\r\n");
     const QString ours = ".database.btl.brontel-k1.tmp";
-    platform::writeWholeFile(dir.filePath(ours), "half");
+    testfiles::write(dir.filePath(ours), "half");
     QStringList kept = {"database.btl", ".other.btl.brontel-k2.tmp", "database.btl.k3", ".database.btl.brontel-.tmp"};
     for (const QString& name : kept.mid(1))
-        platform::writeWholeFile(dir.filePath(name), "not ours");
+        testfiles::write(dir.filePath(name), "not ours");
     ASSERT_TRUE(QDir(dir.path()).mkdir(".database.btl.brontel-k4.tmp"));
     kept << ".database.btl.brontel-k4.tmp";
     if (geteuid() == 0) {
         const QString foreign = ".database.btl.brontel-k5.tmp";
-        platform::writeWholeFile(dir.filePath(foreign), "another user's");
+        testfiles::write(dir.filePath(foreign), "another user's");
         ASSERT_EQ(::chown(QFile::encodeName(dir.filePath(foreign)).constData(), OtherUser, OtherUser), 0);
         kept << foreign;
     }
@@ -634,7 +626,7 @@ TEST(Files, NoInodesLeftWritesInPlace)
         GTEST_SKIP() << "cannot mount a file system here: " << std::strerror(errno);
     const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
     const QString path = dir.filePath("database.btl");
-    platform::writeWholeFile(path, "old\r\n");
+    testfiles::write(path, "old\r\n");
     for (int i = 0;; ++i) {
         const int fd = ::open(QFile::encodeName(dir.filePath(QString("fill%1").arg(i))).constData(),
                               O_WRONLY | O_CREAT | O_EXCL, 0644);

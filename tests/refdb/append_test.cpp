@@ -115,7 +115,7 @@ TEST(Append, NinthAddedResultLoadsLikeTheFirst)
         refdb::appendRecord(path, refdb::recordLines(QString("мой %1").arg(i), refdb::storedScores(900 + i, {0, 1, 2, 3, 4, 5})));
     refdb::ReferenceTable table;
     refdb::loadTable(refdb::readLines(path), table);
-    ASSERT_EQ(table.RefCount, 52);
+    ASSERT_EQ(table.RefNames.size(), 52);
     EXPECT_EQ(table.RefNames[43], QString("мой 1"));
     EXPECT_EQ(table.RefNames[51], QString("мой 9"));
     EXPECT_EQ(table.RefScores[51], (bench::ScoreRow{914, 2, 3, 4, 5, 6}));
@@ -188,7 +188,7 @@ TEST(Append, InPlaceAddWritesOnlyAfterTheOldBytes)
         EXPECT_EQ(contents(path), c.old + c.added);
         refdb::ReferenceTable table;
         refdb::loadTable(refdb::readLines(path), table);
-        ASSERT_EQ(table.RefCount, 4);
+        ASSERT_EQ(table.RefNames.size(), 4);
         EXPECT_EQ(table.RefNames[3], Record[0]);
     }
 }

@@ -8,6 +8,18 @@
 #include <gtest/gtest.h>
 #include <numeric>
 
+namespace {
+
+// The factory file as the program loads it.
+refdb::ReferenceTable loadedFactory()
+{
+    refdb::ReferenceTable table;
+    refdb::loadTable(refdb::splitLines(platform::fromAnsi(refdb::factoryFileBytes())), table);
+    return table;
+}
+
+} // namespace
+
 TEST(Factory, FileIs301CrLfLinesOf2429Bytes)
 {
     const QByteArray bytes = refdb::factoryFileBytes();
@@ -35,9 +47,9 @@ TEST(Factory, NamesUseTheirExactBytes)
 
 TEST(Factory, EveryTotalIsTheSumOfItsTests)
 {
-    const refdb::ReferenceTable table = refdb::factoryTable();
-    ASSERT_EQ(table.RefCount, 43);
-    for (int r = 0; r < table.RefCount; ++r) {
+    const refdb::ReferenceTable table = loadedFactory();
+    ASSERT_EQ(table.RefScores.size(), 43u);
+    for (std::size_t r = 0; r < table.RefScores.size(); ++r) {
         const bench::ScoreRow& row = table.RefScores[r];
         EXPECT_EQ(row[0], std::accumulate(row.begin() + 1, row.end(), 0)) << r;
     }
@@ -46,7 +58,7 @@ TEST(Factory, EveryTotalIsTheSumOfItsTests)
 // The records the selectors start on, with the overall scores they show.
 TEST(Factory, DefaultReferences)
 {
-    const refdb::ReferenceTable table = refdb::factoryTable();
+    const refdb::ReferenceTable table = loadedFactory();
     const QStringList names = {"Pentium 4ЕЕ 3400Mhz НТ", "Pentium 4  2667Mhz", "Celeron 2400Mhz"};
     const int overall[] = {15526, 10904, 9447};
     for (int i = 0; i < 3; ++i) {

@@ -51,7 +51,7 @@ TEST(Loader, LineEndsAndAFinalLineEndDoNotMatter)
     const QStringList lines = records(3);
     const Loaded expected = load(joined(lines, "\r\n", true));
     ASSERT_EQ(expected.error, QString());
-    ASSERT_EQ(expected.table.RefCount, 3);
+    ASSERT_EQ(expected.table.RefNames.size(), 3);
     EXPECT_EQ(expected.table.RefScores[2], (ScoreRow{201, 202, 203, 204, 205, 206}));
     for (const char* lineEnd : {"\r\n", "\n", "\r"}) {
         for (const bool finalLineEnd : {false, true}) {
@@ -86,7 +86,6 @@ TEST_P(LoaderCases, LoadAsTheFormatSays)
     const Loaded loaded = load(joined(c.lines, "\r\n", true));
     EXPECT_EQ(loaded.error, c.error);
     EXPECT_EQ(loaded.table.RefNames, c.names);
-    EXPECT_EQ(loaded.table.RefCount, c.names.size());
     EXPECT_EQ(loaded.table.RefScores, c.scores);
 }
 
@@ -136,7 +135,7 @@ TEST(Loader, MoreThan51RecordsAreAllLoaded)
 {
     const Loaded loaded = load(joined(records(60), "\r\n", true));
     ASSERT_EQ(loaded.error, QString());
-    ASSERT_EQ(loaded.table.RefCount, 60);
+    ASSERT_EQ(loaded.table.RefNames.size(), 60);
     EXPECT_EQ(loaded.table.RefNames[59], QString("cpu59"));
     EXPECT_EQ(loaded.table.RefScores[59], (ScoreRow{5901, 5902, 5903, 5904, 5905, 5906}));
 }
@@ -151,15 +150,16 @@ TEST(Loader, UndefinedByteLoadsAsReplacementCharacter)
     EXPECT_EQ(loaded.table.RefNames, QStringList{QString("cpu") + QChar(0xFFFD) + u'Ж'});
 }
 
-TEST(Loader, FactoryFileLoadsTheFactoryTable)
+TEST(Loader, FactoryFileLoadsAllItsRecords)
 {
     const Loaded loaded = load(refdb::factoryFileBytes());
-    const refdb::ReferenceTable factory = refdb::factoryTable();
     ASSERT_EQ(loaded.error, QString());
-    EXPECT_EQ(loaded.table.RefCount, 43);
-    EXPECT_EQ(loaded.table.RefNames, factory.RefNames);
-    EXPECT_EQ(loaded.table.RefScores, factory.RefScores);
+    ASSERT_EQ(loaded.table.RefNames.size(), 43);
+    ASSERT_EQ(loaded.table.RefScores.size(), 43u);
     EXPECT_EQ(loaded.table.RefNames[0], QString("Athlon 64 3200+ "));
+    EXPECT_EQ(loaded.table.RefScores[0], (ScoreRow{13550, 3350, 2370, 3422, 2370, 2038}));
+    EXPECT_EQ(loaded.table.RefNames[42], QString("Pentium 3 733Mhz"));
+    EXPECT_EQ(loaded.table.RefScores[42], (ScoreRow{4136, 1011, 802, 1025, 751, 547}));
 }
 
 TEST(Loader, MissingFileGivesTheOpenMessage)

@@ -39,7 +39,7 @@ TEST(Lock, TwoWritersNeverLoseARecord)
     }
     refdb::ReferenceTable table;
     refdb::loadTable(refdb::readLines(path), table);
-    ASSERT_EQ(table.RefCount, 43 + 2 * Each);
+    ASSERT_EQ(table.RefNames.size(), 43 + 2 * Each);
     const QSet<QString> names(table.RefNames.begin() + 43, table.RefNames.end());
     for (int i = 0; i < Each; ++i) {
         EXPECT_TRUE(names.contains(QString("a %1").arg(i))) << i;

@@ -81,7 +81,6 @@ private slots:
         refdb::ReferenceTable& table = frmMain->referenceTable;
         table.RefNames = {"Альфа 100", "Бета 200", "Гамма 300", "Дельта 400"};
         table.RefScores = refScores;
-        table.RefCount = 4;
         for (QComboBox* selector : {frmMain->cbxR1, frmMain->cbxR2, frmMain->cbxR3}) {
             selector->clear();
             selector->addItems(table.RefNames);

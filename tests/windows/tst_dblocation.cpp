@@ -12,6 +12,7 @@
 #include "platform/gui/controls.h"
 #include "refdb/dbfile.h"
 #include "refdb/factory.h"
+#include "refdb/loader.h"
 #include "support/testfiles.h"
 
 #include <QComboBox>
@@ -101,7 +102,9 @@ private slots:
         QCOMPARE(refdb::databasePath(), userFile());
         QCOMPARE(testfiles::contents(userFile()), testfiles::contents(prefix() + "/share/brontel/database.btl"));
         QCOMPARE(testfiles::contents(userFile()), refdb::factoryFileBytes());
-        const QStringList names = refdb::factoryTable().RefNames;
+        refdb::ReferenceTable factory;
+        refdb::loadTable(refdb::factoryLines(), factory);
+        const QStringList names = factory.RefNames;
         QCOMPARE(names.size(), 43);
         for (QComboBox* box : {frmMain->cbxR1, frmMain->cbxR2, frmMain->cbxR3}) {
             QStringList items;

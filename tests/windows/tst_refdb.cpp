@@ -110,8 +110,8 @@ private slots:
         QCOMPARE(frmMain->cbxR2->currentText(), QString("Pentium 4  2667Mhz"));
         QCOMPARE(frmMain->cbxR3->currentText(), QString("Celeron 2400Mhz"));
         QCOMPARE(referenceLabels(), (QStringList{"15526", "10904", "9447"}));
-        QCOMPARE(frmMain->referenceTable.RefCount, 43);
-        QCOMPARE(frmMain->memH->lines(), refdb::factoryLines());
+        QCOMPARE(frmMain->referenceTable.RefNames.size(), 43);
+        QCOMPARE(frmMain->referenceTable.RefScores.back(), (bench::ScoreRow{4136, 1011, 802, 1025, 751, 547}));
     }
 
     void missingFileIsReportedAndTheProgramStarts()
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(selections(), (QList<int>{-1, -1, -1}));
         QCOMPARE(referenceLabels(), DesignLabels);
         QVERIFY(frmMain->isVisible());
-        QCOMPARE(frmMain->referenceTable.RefCount, 0);
+        QCOMPARE(frmMain->referenceTable.RefNames.size(), 0);
     }
 
     void badValueIsReportedAndLeavesTheSelectorsEmpty()
@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(boxes[0].text, QString("'2O1' is not a valid integer value."));
         QCOMPARE(frmMain->cbxR1->count(), 0);
         QCOMPARE(referenceLabels(), DesignLabels);
-        QCOMPARE(frmMain->referenceTable.RefCount, 3);
+        QCOMPARE(frmMain->referenceTable.RefNames.size(), 3);
     }
 
     // Files that are no real database: read fast or refused before reading,
@@ -253,8 +253,6 @@ private slots:
         QCOMPARE(fileBytes(), refdb::factoryFileBytes() +
                                   platform::toAnsi("Мой ПК \r\n905\r\n201\r\n151\r\n251\r\n181\r\n121\r\n"));
         QCOMPARE(frmMain->cbxR1->count(), 43); // the running program keeps its table
-        QCOMPARE(frmAdd->Memo2->lines(), refdb::splitLines(platform::fromAnsi(fileBytes())));
-        QCOMPARE(frmAdd->Memo2->lines().size(), 43 * 7 + 7);
 
         restart();
         QCOMPARE(frmMain->cbxR1->count(), 44);

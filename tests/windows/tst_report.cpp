@@ -6,6 +6,7 @@
 #include "windows/Unit3.h"
 #include "windows/Unit5.h"
 #include "bench/testrun.h"
+#include "platform/core/ansitext.h"
 #include "platform/gui/controls.h"
 #include "report/reporttext.h"
 #include "support/testfiles.h"
@@ -164,7 +165,8 @@ private slots:
         const QStringList shown = frmOtchet->memOtchet->lines();
         QCOMPARE(contents(answers.path), report::fileBytes(report::fileLines(shown, "Мой ПК")));
         QCOMPARE(contents(answers.path).count("\r\n"), 20);
-        QCOMPARE(frmOtchet->memH->lines().mid(11, 3), (QStringList{"", "Пометки:", "Мой ПК"}));
+        QCOMPARE(platform::fromAnsi(contents(answers.path)).split("\r\n").mid(11, 3),
+                 (QStringList{"", "Пометки:", "Мой ПК"}));
 
         // Opened again later: a new date; the same note goes to the same name.
         closeReport();
@@ -180,7 +182,6 @@ private slots:
         answers.path.clear();
         frmOtchet->btnSaveOtchet->click();
         QVERIFY(contents(dir.filePath("report.txt")).contains("\xCC\xEE\xE9 \xCF\xCA")); // "Мой ПК"
-        QCOMPARE(frmOtchet->memH->line(13), QString("другая"));
 
         QCOMPARE(answers.asked.size(), 3);
         QCOMPARE(answers.asked[0].initialFile, QString());

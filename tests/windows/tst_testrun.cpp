@@ -20,6 +20,13 @@ void tickOnly(std::initializer_list<int> tests)
         frmMain->cbxTest[t]->setChecked(std::find(tests.begin(), tests.end(), t) != tests.end());
 }
 
+// The user's choice of view, as the list reports it.
+void chooseView(int view)
+{
+    frmMain->cbxWRes->setCurrentIndex(view);
+    emit frmMain->cbxWRes->activated(view);
+}
+
 struct ProgressState {
     bool shown = false;
     bool mainEnabled = true;
@@ -143,7 +150,7 @@ private slots:
     void fullRunPublishesTheTotal()
     {
         tickOnly({1, 2, 3, 4, 5});
-        frmMain->cbxWRes->setCurrentIndex(3);
+        chooseView(3);
         frmMain->btnRunTests->click();
 
         const bench::RunResults& r = bench::runResults();
@@ -153,7 +160,7 @@ private slots:
         QCOMPARE(frmMain->lblResult->text(), "Ваш результат: " + QString::number(r.TotalScore));
         QCOMPARE(frmMain->lblURes->text(), QString::number(r.TestScore[3])); // the view of test 3
         frmTest->btnAbortTest->click();
-        frmMain->cbxWRes->setCurrentIndex(0);
+        chooseView(0);
 
         // A later partial run leaves the total line alone.
         const QString total = frmMain->lblResult->text();
