@@ -138,6 +138,14 @@ class Refusals(unittest.TestCase):
         self.assertEqual(done.stderr, b"brontel: --tests takes test numbers from 1 to 5, such as 1,3,5; not '7'.\n"
                          + TRY_HELP)
 
+    # The parser gets argv's own bytes: decoded, the name would lose its byte
+    # and the file would get another one. The control character is shown.
+    def test_path_that_is_not_utf8(self):
+        done = run("--run", "--report", os.fsdecode(b"r\xfe\x01\xd0\x9f.txt"))
+        self.assertEqual(done.returncode, 2)
+        self.assertEqual(done.stderr, "brontel: --report: 'r\\xFE\\x01\u041f.txt' is not UTF-8 text; the program "
+                                      "takes only file names in UTF-8.\n".encode() + TRY_HELP)
+
     def test_help_and_version(self):
         for option in ("--help", "--help-all"):
             with self.subTest(option=option):
