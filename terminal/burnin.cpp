@@ -1,16 +1,14 @@
 #include "terminal/burnin.h"
 
+#include "terminal/json.h"
 #include "terminal/output.h"
 #include "bench/burnin.h"
 #include "platform/core/sensors.h"
 #include "platform/core/terminaltext.h"
 
 #include <QElapsedTimer>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
 #include <ctime>
 #include <unistd.h>
 
@@ -88,8 +86,6 @@ QString secondLine(long long second, double busy, int processors, double million
     return QStringLiteral("burn-in %1 s: ").arg(second) + joined(parts + sensorParts(reading));
 }
 
-enum class Stop { Interrupt, Duration, Temperature };
-
 // Watches the burn-in from its own thread's event pump: shows the progress
 // and the sensors every second, and stops the burn-in when the duration has
 // passed or the processor has reached the temperature limit.
@@ -119,7 +115,7 @@ public:
         return static_cast<double>(bench::burnStepsDone() - firstSteps) * 1000.0 / static_cast<double>(ms);
     }
 
-    Stop stoppedBy = Stop::Interrupt;
+    BurnStop stoppedBy = BurnStop::Interrupt;
     SensorRange range;
     std::optional<double> tooHot; // the temperature that reached the limit
 
@@ -128,15 +124,15 @@ private:
     {
         const long long now = clock.elapsed();
         if (durationMs > 0 && now >= durationMs)
-            stop(Stop::Duration);
+            stop(BurnStop::Duration);
         if (now - lastMs >= 1000)
             show(now);
     }
 
     // The first reason stands; Ctrl+C (or SIGTERM, SIGHUP) may have come before.
-    void stop(Stop why)
+    void stop(BurnStop why)
     {
-        if (stoppedBy == Stop::Interrupt && interruptFlag.exchange(1) == 0)
+        if (stoppedBy == BurnStop::Interrupt && interruptFlag.exchange(1) == 0)
             stoppedBy = why;
     }
 
@@ -162,7 +158,7 @@ private:
     {
         if (maxCelsius && reading.hottestCelsius && *reading.hottestCelsius >= *maxCelsius && !tooHot) {
             tooHot = reading.hottestCelsius;
-            stop(Stop::Temperature);
+            stop(BurnStop::Temperature);
         }
     }
 
@@ -180,49 +176,18 @@ private:
     std::uint64_t lastSteps = firstSteps;
 };
 
-QString stopName(const std::optional<bench::BurnFault>& fault, Stop stop)
+BurnInFigures figures(const BurnWatch& watch, int processors, const std::optional<bench::BurnFault>& fault,
+                      const BurnInOptions& options)
 {
-    if (fault)
-        return QStringLiteral("wrongResult");
-    switch (stop) {
-    case Stop::Duration:
-        return QStringLiteral("duration");
-    case Stop::Temperature:
-        return QStringLiteral("temperature");
-    case Stop::Interrupt:
-        break;
-    }
-    return QStringLiteral("interrupt");
-}
-
-double oneDecimal(double value)
-{
-    return std::round(value * 10) / 10;
-}
-
-QByteArray jsonText(const BurnWatch& watch, int processors, const std::optional<bench::BurnFault>& fault,
-                    const BurnInOptions& options)
-{
-    QJsonObject object{{"durationSeconds", oneDecimal(static_cast<double>(watch.elapsedMs()) / 1000)},
-                       {"processors", processors},
-                       {"stepsPerSecond", std::round(watch.stepsPerSecond())},
-                       {"result", fault ? "wrongResult" : "noWrongResult"},
-                       {"stoppedBy", stopName(fault, watch.stoppedBy)}};
-    if (fault)
-        object.insert("wrongResult", QJsonObject{{"thread", fault->thread},
-                                                 {"threads", fault->threadCount},
-                                                 {"value", fault->value},
-                                                 {"afterMs", static_cast<qint64>(fault->after.count())}});
-    if (options.maxCelsius)
-        object.insert("maxTempCelsius", *options.maxCelsius);
-    const SensorRange& range = watch.range;
-    if (range.hottest)
-        object.insert("hottestCelsius", oneDecimal(*range.hottest));
-    if (range.lowestClock) {
-        object.insert("lowestClockMHz", std::round(*range.lowestClock));
-        object.insert("highestClockMHz", std::round(*range.highestClock));
-    }
-    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+    return {.elapsedMs = watch.elapsedMs(),
+            .processors = processors,
+            .stepsPerSecond = watch.stepsPerSecond(),
+            .stoppedBy = watch.stoppedBy,
+            .fault = fault,
+            .maxCelsius = options.maxCelsius,
+            .hottestCelsius = watch.range.hottest,
+            .lowestClockMHz = watch.range.lowestClock,
+            .highestClockMHz = watch.range.highestClock};
 }
 
 QByteArray summaryText(const BurnWatch& watch, int processors)
@@ -260,7 +225,7 @@ int runBurnInMode(const BurnInOptions& options)
                       .arg(*options.maxCelsius)
                       .arg(watch.elapsedMs() / 1000));
     // A wrong result in text has its message only.
-    const bool written = options.json ? toStdout(jsonText(watch, processors, fault, options))
+    const bool written = options.json ? toStdout(burnInJson(figures(watch, processors, fault, options)))
                                       : fault || toStdout(summaryText(watch, processors));
     // What the burn-in found counts before a lost output.
     if (fault)
@@ -269,7 +234,7 @@ int runBurnInMode(const BurnInOptions& options)
         return TooHot;
     if (!written)
         return Failed;
-    return watch.stoppedBy == Stop::Duration ? Done : interruptedStatus();
+    return watch.stoppedBy == BurnStop::Duration ? Done : interruptedStatus();
 }
 
 } // namespace terminal

@@ -13,9 +13,10 @@ struct BurnInOptions {
 // brontel --burn-in: the window's burn-in on every logical processor until
 // the duration passes (or Ctrl+C, SIGTERM, SIGHUP, or the temperature limit),
 // progress and the processor's sensors on standard error. Returns the exit
-// status: 0 the duration passed, interruptedStatus() a signal, 3 a wrong
-// result, 4 the temperature limit, 2 a limit with no temperature to watch,
-// 1 standard output failed.
+// status (terminal/output.h): Done the duration passed, interruptedStatus()
+// a signal, WrongResult a wrong result, TooHot the temperature limit,
+// WrongUsage a limit with no temperature to watch, Failed standard output
+// failed.
 int runBurnInMode(const BurnInOptions& options);
 
 // Where the sensors are looked for: "/" unless a test gives its own tree.

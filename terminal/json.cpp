@@ -13,6 +13,11 @@ namespace terminal {
 
 namespace {
 
+double oneDecimal(double value)
+{
+    return std::round(value * 10) / 10;
+}
+
 QJsonArray jsonTimes(const std::vector<std::uint32_t>& ms)
 {
     QJsonArray array;
@@ -27,7 +32,7 @@ void addSpread(QJsonObject& object, const std::vector<std::uint32_t>& ms)
     object.insert("minMs", spread.min);
     object.insert("medianMs", spread.median);
     object.insert("maxMs", spread.max);
-    object.insert("spreadPercent", std::round(spread.percent() * 10) / 10);
+    object.insert("spreadPercent", oneDecimal(spread.percent()));
 }
 
 QJsonObject jsonTest(const Measured& m, int t)
@@ -64,9 +69,24 @@ QJsonObject jsonSystem(const platform::SystemInfo& system)
     return object;
 }
 
+QString stopName(const BurnInFigures& figures)
+{
+    if (figures.fault)
+        return QStringLiteral("wrongResult");
+    switch (figures.stoppedBy) {
+    case BurnStop::Duration:
+        return QStringLiteral("duration");
+    case BurnStop::Temperature:
+        return QStringLiteral("temperature");
+    case BurnStop::Interrupt:
+        break;
+    }
+    return QStringLiteral("interrupt");
+}
+
 } // namespace
 
-QByteArray jsonText(const Measured& m, int repetitions, const QDateTime& time)
+QByteArray runJson(const Measured& m, int repetitions, const QDateTime& time)
 {
     QJsonArray tests;
     for (int t = 1; t <= bench::TestCount; ++t)
@@ -81,6 +101,30 @@ QByteArray jsonText(const Measured& m, int repetitions, const QDateTime& time)
                        {"cancelled", m.cancelled}};
     if (m.result().AllTestsDone && !m.cancelled)
         object.insert("total", m.result().TotalScore);
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+QByteArray burnInJson(const BurnInFigures& figures)
+{
+    const auto& fault = figures.fault;
+    QJsonObject object{{"durationSeconds", oneDecimal(static_cast<double>(figures.elapsedMs) / 1000)},
+                       {"processors", figures.processors},
+                       {"stepsPerSecond", std::round(figures.stepsPerSecond)},
+                       {"result", fault ? "wrongResult" : "noWrongResult"},
+                       {"stoppedBy", stopName(figures)}};
+    if (fault)
+        object.insert("wrongResult", QJsonObject{{"thread", fault->thread},
+                                                 {"threads", fault->threadCount},
+                                                 {"value", fault->value},
+                                                 {"afterMs", static_cast<qint64>(fault->after.count())}});
+    if (figures.maxCelsius)
+        object.insert("maxTempCelsius", *figures.maxCelsius);
+    if (figures.hottestCelsius)
+        object.insert("hottestCelsius", oneDecimal(*figures.hottestCelsius));
+    if (figures.lowestClockMHz) {
+        object.insert("lowestClockMHz", std::round(*figures.lowestClockMHz));
+        object.insert("highestClockMHz", std::round(*figures.highestClockMHz));
+    }
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 

@@ -1,14 +1,36 @@
 #pragma once
-// --json: the run's figures as one JSON object on standard output.
+// --json: a run's or a burn-in's figures as one JSON object on standard
+// output, the two writers side by side.
 #include "terminal/measure.h"
+#include "bench/burnin.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <optional>
 
 namespace terminal {
 
 // The tests that finished every pass, with each repetition's time and their
 // spread, the system's facts, and the total when all five finished.
-QByteArray jsonText(const Measured& m, int repetitions, const QDateTime& time);
+QByteArray runJson(const Measured& m, int repetitions, const QDateTime& time);
+
+// Why a burn-in ended, a wrong result aside.
+enum class BurnStop { Interrupt, Duration, Temperature };
+
+// What a burn-in's JSON says; the sensor figures only where the system gave
+// them.
+struct BurnInFigures {
+    long long elapsedMs = 0;
+    int processors = 0;
+    double stepsPerSecond = 0;
+    BurnStop stoppedBy = BurnStop::Interrupt;
+    std::optional<bench::BurnFault> fault;
+    std::optional<int> maxCelsius; // --max-temp
+    std::optional<double> hottestCelsius;
+    std::optional<double> lowestClockMHz;
+    std::optional<double> highestClockMHz;
+};
+
+QByteArray burnInJson(const BurnInFigures& figures);
 
 } // namespace terminal

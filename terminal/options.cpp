@@ -1,29 +1,37 @@
 #include "terminal/options.h"
 
+#include "terminal/output.h"
 #include "bench/multirun.h"
-#include "platform/core/errors.h"
-#include "platform/core/files.h"
-#include "platform/core/files_os.h"
-#include "platform/core/sysinfo.h"
 #include "platform/core/version.h"
 #include "refdb/append.h"
-#include "refdb/dbfile.h"
 
 #include <QCommandLineParser>
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
-#include <new>
 
 namespace terminal {
 
 namespace {
 
-std::optional<int> numberIn(const QString& text, int low, int high)
+// An option's whole numbers, said the same way in --help and in its refusal.
+struct Range {
+    int low;
+    int high;
+    QString text() const { return QStringLiteral("%1 to %2").arg(low).arg(high); }
+};
+
+constexpr Range TestNumbers{1, bench::TestCount};
+constexpr Range RepetitionCounts{1, 100};
+constexpr Range ThreadCounts{1, bench::MaxThreads};
+constexpr Range DurationSeconds{1, 100'000'000};
+// Below 30 the limit stops an idle machine; above 150 no processor runs.
+constexpr Range LimitCelsius{30, 150};
+
+std::optional<int> numberIn(const QString& text, Range range)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
-    if (!ok || value < low || value > high)
+    if (!ok || value < range.low || value > range.high)
         return std::nullopt;
     return value;
 }
@@ -60,17 +68,22 @@ QString testLines()
 
 const char* const HelpScores = R"(A score is 10,000,000 divided by the average milliseconds; the total is the
 sum of the five.
+)";
 
-Exit status:
-  0    done (a burn-in: the duration passed with no wrong result)
-  1    a file or standard output could not be written
-  2    a wrong option, or a report file or database that would be refused:
-       nothing ran
-  3    the burn-in met a wrong result
-  4    the burn-in stopped at the temperature limit (--max-temp)
-  130  interrupted with Ctrl+C (143 SIGTERM, 129 SIGHUP): a run prints what finished
-       and a last line saying which files were written
+// "  2    a wrong option, ...", a status a line, its meaning's further lines
+// below it.
+QString statusLines()
+{
+    QString lines = QStringLiteral("\nExit status:\n");
+    for (const ExitStatus& row : ExitStatuses) {
+        const QString meaning = QString::fromUtf8(row.meaning.data(), qsizetype(row.meaning.size()));
+        lines += QStringLiteral("  %1%2\n").arg(QString::number(row.status).leftJustified(5),
+                                                meaning.split(u'\n').join(QStringLiteral("\n       ")));
+    }
+    return lines;
+}
 
+const char* const HelpExamples = R"(
 Examples:
   brontel --run
   brontel --run --tests 1,3 --repetitions 3 --report report.txt --note "fan at full speed"
@@ -81,27 +94,21 @@ Examples:
   brontel --burn-in --max-temp 90 --json > burn-in.json
 )";
 
-// refdb::checkAppendable, with memory that runs out while the file is read
-// said as a file error: a large database needs several times its size.
-void checkAppendable(const QString& path, const QStringList& lines)
-{
-    try {
-        refdb::checkAppendable(path, lines);
-    } catch (const std::bad_alloc&) {
-        platform::failOn("Cannot open file", path, QStringLiteral("Out of memory"));
-    }
-}
-
 // The options of the command line and their checks.
 class Parser {
 public:
-    Parser();
+    // logicalProcessors: what --threads all means.
+    explicit Parser(int logicalProcessors);
 
     // The options, or nothing with the refusal in error.
     std::optional<Options> parse(const QList<QByteArray>& arguments);
 
     QString error;
-    QString help() const { return parser.helpText() + testLines() + QString::fromUtf8(HelpScores); }
+    QString help() const
+    {
+        return parser.helpText() + testLines() + QString::fromUtf8(HelpScores) + statusLines() +
+               QString::fromUtf8(HelpExamples);
+    }
 
 private:
     QList<QCommandLineOption> ownOptions() const
@@ -116,21 +123,26 @@ private:
     bool refuseOtherMode(const QList<const QCommandLineOption*>& others, const QString& mode);
     std::optional<Options> runOptions();
     std::optional<Options> burnInOptions();
-    bool checkReportPath(const QString& path);
     bool checkSave(RunOptions& run);
 
+    const int logicalProcessors;
     QCommandLineParser parser;
     // The same command line with each byte a character: a path's own bytes.
     QCommandLineParser bytesParser;
     QCommandLineOption help_ = parser.addHelpOption();
     QCommandLineOption version = parser.addVersionOption();
     QCommandLineOption runOption{"run", "Run the tests in the terminal."};
-    QCommandLineOption tests{"tests", "The tests to run, numbers 1 to 5 with commas (default: all).", "list"};
-    QCommandLineOption repetitions{"repetitions", "How often each test runs, 1 to 100 (default: 1).", "N"};
+    QCommandLineOption tests{
+        "tests", QStringLiteral("The tests to run, numbers %1 with commas (default: all).").arg(TestNumbers.text()),
+        "list"};
+    QCommandLineOption repetitions{
+        "repetitions", QStringLiteral("How often each test runs, %1 (default: 1).").arg(RepetitionCounts.text()),
+        "N"};
     QCommandLineOption threads{"threads",
-                               "Run every test on N threads at once, 1 to 1024, or 'all' for every logical "
-                               "processor (default: 1). Above 1, a single-thread pass runs first and the output "
-                               "gives each test's scaling.",
+                               QStringLiteral("Run every test on N threads at once, %1, or 'all' for every logical "
+                                              "processor (default: 1). Above 1, a single-thread pass runs first "
+                                              "and the output gives each test's scaling.")
+                                   .arg(ThreadCounts.text()),
                                "N|all"};
     QCommandLineOption reportFile{"report", "Also write the report file (Windows-1251, CR LF) to FILE.", "FILE"};
     QCommandLineOption note{"note", "The report file's note (with --report).", "TEXT"};
@@ -146,12 +158,14 @@ private:
     QCommandLineOption burnIn{"burn-in", "Load every logical processor with the burn-in, checking every result."};
     QCommandLineOption duration{"duration", "End the burn-in after SECONDS (default: at Ctrl+C).", "SECONDS"};
     QCommandLineOption maxTemp{"max-temp",
-                               "Stop the burn-in (status 4) when the hottest processor sensor reaches C "
-                               "degrees Celsius, 30 to 150.",
+                               QStringLiteral("Stop the burn-in (status %1) when the hottest processor sensor "
+                                              "reaches C degrees Celsius, %2.")
+                                   .arg(TooHot)
+                                   .arg(LimitCelsius.text()),
                                "C"};
 };
 
-Parser::Parser()
+Parser::Parser(int processors) : logicalProcessors(processors)
 {
     parser.setApplicationDescription(
         "Brontel, a processor benchmark. Without options it opens its windows; with --run it runs the tests "
@@ -242,18 +256,17 @@ std::optional<Options> Parser::burnInOptions()
     Options options{Mode::BurnIn};
     BurnInOptions& burn = options.burnIn;
     if (parser.isSet(duration)) {
-        const auto seconds = numberIn(parser.value(duration), 1, 100'000'000);
+        const auto seconds = numberIn(parser.value(duration), DurationSeconds);
         if (!seconds)
-            return refuse(QStringLiteral("--duration takes whole seconds from 1 to 100000000, not '%1'.")
-                              .arg(parser.value(duration)));
+            return refuse(QStringLiteral("--duration takes whole seconds from %1, not '%2'.")
+                              .arg(DurationSeconds.text(), parser.value(duration)));
         burn.durationSeconds = *seconds;
     }
-    // Below 30 the limit stops an idle machine; above 150 no processor runs.
     if (parser.isSet(maxTemp)) {
-        burn.maxCelsius = numberIn(parser.value(maxTemp), 30, 150);
+        burn.maxCelsius = numberIn(parser.value(maxTemp), LimitCelsius);
         if (!burn.maxCelsius)
-            return refuse(QStringLiteral("--max-temp takes whole degrees Celsius from 30 to 150, not '%1'.")
-                              .arg(parser.value(maxTemp)));
+            return refuse(QStringLiteral("--max-temp takes whole degrees Celsius from %1, not '%2'.")
+                              .arg(LimitCelsius.text(), parser.value(maxTemp)));
     }
     burn.json = parser.isSet(json);
     return options;
@@ -267,35 +280,35 @@ std::optional<Options> Parser::runOptions()
         return std::nullopt;
     if (parser.isSet(tests)) {
         for (const QString& item : parser.value(tests).split(u',')) {
-            const auto test = numberIn(item, 1, bench::TestCount);
+            const auto test = numberIn(item, TestNumbers);
             if (!test)
-                return refuse(QStringLiteral("--tests takes test numbers from 1 to 5, such as 1,3,5; not '%1'.")
-                                  .arg(item));
+                return refuse(QStringLiteral("--tests takes test numbers from %1, such as 1,3,5; not '%2'.")
+                                  .arg(TestNumbers.text(), item));
             run.request.ticked[*test] = true;
         }
     } else {
         run.request.ticked.fill(true);
     }
     if (parser.isSet(repetitions)) {
-        const auto count = numberIn(parser.value(repetitions), 1, 100);
+        const auto count = numberIn(parser.value(repetitions), RepetitionCounts);
         if (!count)
-            return refuse(QStringLiteral("--repetitions takes a number from 1 to 100, not '%1'.")
-                              .arg(parser.value(repetitions)));
+            return refuse(QStringLiteral("--repetitions takes a number from %1, not '%2'.")
+                              .arg(RepetitionCounts.text(), parser.value(repetitions)));
         run.request.repetitions = *count;
     }
     if (parser.isSet(threads)) {
         const QString value = parser.value(threads);
-        const auto count = value.trimmed() == u"all"
-                               ? std::min(bench::MaxThreads, platform::systemInfo().logicalProcessors)
-                               : numberIn(value, 1, bench::MaxThreads);
+        const auto count = value.trimmed() == u"all" ? std::min(ThreadCounts.high, logicalProcessors)
+                                                     : numberIn(value, ThreadCounts);
         if (!count)
-            return refuse(QStringLiteral("--threads takes a number from 1 to 1024 or 'all', not '%1'.").arg(value));
+            return refuse(
+                QStringLiteral("--threads takes a number from %1 or 'all', not '%2'.").arg(ThreadCounts.text(), value));
         run.threads = *count;
     }
     if (parser.isSet(note) && !parser.isSet(reportFile))
         return refuse(QStringLiteral("--note is the note of the report file: use it with --report."));
-    if (parser.isSet(reportFile) && !checkReportPath(parser.value(reportFile)))
-        return std::nullopt;
+    if (parser.isSet(reportFile) && parser.value(reportFile).isEmpty())
+        return refuse(QStringLiteral("--report needs a file name."));
     run.reportPath = parser.value(reportFile);
     run.note = parser.value(note);
     run.json = parser.isSet(json);
@@ -316,34 +329,8 @@ bool Parser::checkPathBytes(const QCommandLineOption& option)
     return false;
 }
 
-// Found now, not after a run of several minutes: everything the write would
-// refuse before writing (a FIFO, a device, /dev/stdout, a link it may not
-// follow, a file the user may not write).
-bool Parser::checkReportPath(const QString& path)
-{
-    if (path.isEmpty()) {
-        error = QStringLiteral("--report needs a file name.");
-        return false;
-    }
-    const QFileInfo file(path);
-    const QFileInfo folder(file.absolutePath());
-    if (file.isDir())
-        error = QStringLiteral("--report: '%1' is a folder.").arg(path);
-    else if (!folder.isDir())
-        error = QStringLiteral("--report: the folder '%1' does not exist.").arg(folder.filePath());
-    else if (!folder.isWritable())
-        error = QStringLiteral("--report: the folder '%1' is not writable.").arg(folder.filePath());
-    else
-        try {
-            platform::checkReplaceable(path);
-            return true;
-        } catch (const platform::Error& e) {
-            error = QStringLiteral("--report: ") + platform::errorBoxText(e.message());
-        }
-    return false;
-}
-
-// The add window's checks, and what only a terminal run can get wrong.
+// The add window's checks of the name, and what only a terminal run can get
+// wrong.
 bool Parser::checkSave(RunOptions& run)
 {
     if (!parser.isSet(saveResult)) {
@@ -368,33 +355,15 @@ bool Parser::checkSave(RunOptions& run)
         return false;
     }
     run.saveName = name;
-    try {
-        run.databasePath = parser.isSet(database) ? parser.value(database) : refdb::databasePath();
-    } catch (const platform::Error& e) { // the user's copy of the factory file could not be made
-        error = platform::errorBoxText(e.message());
-        return false;
-    }
-    const QFileInfo file(run.databasePath);
-    if (!file.isFile())
-        error = QStringLiteral("there is no database file '%1'.").arg(run.databasePath);
-    else if (!file.isReadable() || !file.isWritable())
-        error = QStringLiteral("the database file '%1' is not readable and writable.").arg(run.databasePath);
-    else
-        try { // the scores do not change whether the file takes a record
-            checkAppendable(run.databasePath, refdb::recordLines(name, bench::ScoreRow{}));
-            platform::checkReplaceable(run.databasePath);
-            return true;
-        } catch (const platform::Error& e) {
-            error = platform::errorBoxText(e.message());
-        }
-    return false;
+    run.databasePath = parser.value(database);
+    return true;
 }
 
 } // namespace
 
-CommandLine parseCommandLine(const QList<QByteArray>& arguments)
+CommandLine parseCommandLine(const QList<QByteArray>& arguments, int logicalProcessors)
 {
-    Parser parser;
+    Parser parser(logicalProcessors);
     CommandLine result;
     result.options = parser.parse(arguments);
     result.error = parser.error;

@@ -1,6 +1,6 @@
 #pragma once
 // The terminal mode's command line: its options, their checks and the texts
-// of --help and --version.
+// of --help and --version. Parsing only: the files are preflight()'s.
 #include "terminal/burnin.h"
 #include "bench/testrun.h"
 
@@ -19,7 +19,7 @@ struct RunOptions {
     QString note;
     bool json = false;
     std::optional<QString> saveName;
-    QString databasePath; // with saveName
+    QString databasePath; // with saveName: --database, or empty for the program's until preflight()
 };
 
 enum class Mode { Help, Version, Run, BurnIn };
@@ -37,10 +37,10 @@ struct CommandLine {
     QString help;                   // the text of --help
 };
 
-// Everything is checked before anything runs: a report file or a database
-// that would be refused is refused now, not after a run of minutes.
-// arguments are argv's bytes, the program's name first.
-CommandLine parseCommandLine(const QList<QByteArray>& arguments);
+// The options and their own checks, without touching a file (preflight()
+// checks the files). arguments are argv's bytes, the program's name first;
+// logicalProcessors is what --threads all means.
+CommandLine parseCommandLine(const QList<QByteArray>& arguments, int logicalProcessors);
 
 QString versionText();
 

@@ -2,15 +2,49 @@
 // The terminal mode's streams and exit statuses, shared by its two modes.
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <atomic>
+#include <csignal>
+#include <string_view>
 
 namespace terminal {
 
-constexpr int Done = 0;
-constexpr int Failed = 1;
-constexpr int WrongUsage = 2;
-constexpr int WrongResult = 3;
-constexpr int TooHot = 4;
+struct ExitStatus {
+    int status;
+    std::string_view name;    // as the code says it
+    std::string_view meaning; // as --help says it; a line break goes on below
+};
+
+// Every exit status, once: the code returns them by name, --help prints them,
+// and the README and the manual page say the same in prose. A signal that
+// interrupts gives 128 plus its number, as a shell reports a program the
+// signal ended.
+inline constexpr std::array<ExitStatus, 8> ExitStatuses{{
+    {0, "Done", "done (a burn-in: the duration passed with no wrong result)"},
+    {1, "Failed", "a file or standard output could not be written"},
+    {2, "WrongUsage", "a wrong option, or a report file or database that would be refused:\nnothing ran"},
+    {3, "WrongResult", "the burn-in met a wrong result"},
+    {4, "TooHot", "the burn-in stopped at the temperature limit (--max-temp)"},
+    {128 + SIGINT, "Interrupted",
+     "interrupted with Ctrl+C: a run prints what finished and a last line saying\nwhich files were written"},
+    {128 + SIGTERM, "Terminated", "interrupted with SIGTERM, as with Ctrl+C"},
+    {128 + SIGHUP, "HungUp", "interrupted with SIGHUP, as with Ctrl+C"},
+}};
+
+// The status of that name; a name the table lacks does not compile.
+consteval int exitStatus(std::string_view name)
+{
+    for (const ExitStatus& row : ExitStatuses)
+        if (row.name == name)
+            return row.status;
+    throw "no such exit status";
+}
+
+constexpr int Done = exitStatus("Done");
+constexpr int Failed = exitStatus("Failed");
+constexpr int WrongUsage = exitStatus("WrongUsage");
+constexpr int WrongResult = exitStatus("WrongResult");
+constexpr int TooHot = exitStatus("TooHot");
 
 // Before anything else: a closed pipe or a file-size limit turns into a
 // failed write instead of a signal that kills the program, and a closed
@@ -40,9 +74,8 @@ extern std::atomic<int> interruptFlag;
 // Whether one of those signals came.
 bool interrupted();
 
-// The status of a run those signals cut short: 128 plus the signal's number,
-// as a shell reports a program the signal ended (130 Ctrl+C, 143 SIGTERM,
-// 129 SIGHUP).
+// The status of a run those signals cut short: 128 plus the signal's number
+// (Interrupted, Terminated or HungUp of the table).
 int interruptedStatus();
 
 } // namespace terminal

@@ -5,6 +5,7 @@
 #include "terminal/measure.h"
 #include "terminal/options.h"
 #include "terminal/output.h"
+#include "terminal/preflight.h"
 #include "terminal/save.h"
 #include "terminal/text.h"
 #include "platform/core/errors.h"
@@ -27,7 +28,7 @@ namespace {
 QByteArray shownText(const Measured& m, const RunOptions& options, const QStringList& lines, const QDateTime& now)
 {
     if (options.json)
-        return jsonText(m, options.request.repetitions, now);
+        return runJson(m, options.request.repetitions, now);
     QStringList shown = factLines(m.threads) + lines;
     if (m.threads > 1)
         shown += scalingLines(m);
@@ -58,25 +59,33 @@ int runBenchmark(const RunOptions& options)
     return Done;
 }
 
+int wrongUsage(const QString& error)
+{
+    errorLine(error);
+    toStderr("Try 'brontel --help' for more information.\n");
+    return WrongUsage;
+}
+
 int runMode(const QList<QByteArray>& arguments)
 {
-    const CommandLine commandLine = parseCommandLine(arguments);
-    if (!commandLine.options) {
-        errorLine(commandLine.error);
-        toStderr("Try 'brontel --help' for more information.\n");
-        return WrongUsage;
-    }
-    switch (commandLine.options->mode) {
+    CommandLine commandLine = parseCommandLine(arguments, platform::systemInfo().logicalProcessors);
+    if (!commandLine.options)
+        return wrongUsage(commandLine.error);
+    Options& options = *commandLine.options;
+    // Everything is checked before anything runs, the options first.
+    if (const auto refusal = preflight(options))
+        return wrongUsage(*refusal);
+    switch (options.mode) {
     case Mode::Help:
         return toStdout(platform::toTerminal(commandLine.help)) ? Done : Failed;
     case Mode::Version:
         return toStdout(platform::toTerminal(versionText())) ? Done : Failed;
     case Mode::BurnIn:
-        return runBurnInMode(commandLine.options->burnIn);
+        return runBurnInMode(options.burnIn);
     case Mode::Run:
         break;
     }
-    return runBenchmark(commandLine.options->run);
+    return runBenchmark(options.run);
 }
 
 } // namespace

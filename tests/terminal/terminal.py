@@ -111,105 +111,40 @@ class OneTest(unittest.TestCase):
             self.assertEqual(shown[6:-1], saved[:11])
             self.assertEqual(saved[13], "")
 
-    # A report file that cannot be written is found before the run: each of
-    # these once cost a whole run, or wrote where it must not.
+    # A report file that cannot be written is found before the run, and left
+    # as it is (the table of such files is preflight_test.cpp's; here a FIFO).
     def test_report_file_refused_before_the_run(self):
         with tempfile.TemporaryDirectory() as folder:
             fifo = os.path.join(folder, "fifo.txt")
             os.mkfifo(fifo)
-            cases = [("/nonexistent-brontel-folder/r.txt", "the folder '/nonexistent-brontel-folder' does not exist."),
-                     (folder, "'%s' is a folder." % folder),
-                     # Which files are no ordinary file is the file writer's
-                     # own table; here one, checked before the run.
-                     (fifo, 'Cannot create file "%s". Not a regular file.' % fifo),
-                     # Decoded, the name would lose its byte: the file would
-                     # get another one.
-                     (os.path.join(folder, os.fsdecode(b"r\xfe\x01\xd0\x9f.txt")),
-                      "'%s/r\\xFE\\x01\u041f.txt' is not UTF-8 text; the program takes only file names in UTF-8."
-                      % folder)]
-            if os.geteuid() == 0:
-                cases.append(planted_link(folder))
-            made = set(os.listdir(folder))
-            for path, message in cases:
-                with self.subTest(path=path):
-                    with open(os.path.join(folder, "stdout"), "wb") as stdout:
-                        done = subprocess.run([PROGRAM, "--run", "--tests", "3", "--report", path],
-                                              env=environment(), stdout=stdout, stderr=subprocess.PIPE, timeout=120)
-                    self.assertEqual(done.returncode, 2)
-                    self.assertEqual(os.path.getsize(os.path.join(folder, "stdout")), 0)
-                    self.assertEqual(done.stderr, ("brontel: --report: %s\n" % message).encode() + TRY_HELP)
+            with open(os.path.join(folder, "stdout"), "wb") as stdout:
+                done = subprocess.run([PROGRAM, "--run", "--tests", "3", "--report", fifo],
+                                      env=environment(), stdout=stdout, stderr=subprocess.PIPE, timeout=120)
+            self.assertEqual(done.returncode, 2)
+            self.assertEqual(os.path.getsize(os.path.join(folder, "stdout")), 0)
+            self.assertEqual(done.stderr, ('brontel: --report: Cannot create file "%s". Not a regular file.\n'
+                                           % fifo).encode() + TRY_HELP)
             self.assertEqual(os.stat(fifo).st_mode & 0o170000, 0o010000)
-            self.assertEqual(set(os.listdir(folder)), made | {"stdout"})
-            if os.geteuid() == 0:
-                with open(os.path.join(folder, "victim.txt")) as f:
-                    self.assertEqual(f.read(), "root's")
-
-
-# Another user's link in a shared folder (sticky, everyone may write), to a
-# file of root's: the kernel would not follow it for root, so neither may
-# the program. Returns the link and the message it gets.
-def planted_link(folder):
-    victim = os.path.join(folder, "victim.txt")
-    with open(victim, "w") as f:
-        f.write("root's")
-    shared = os.path.join(folder, "shared")
-    os.mkdir(shared)
-    os.chmod(shared, 0o1777)
-    link = os.path.join(shared, "rep.txt")
-    os.symlink(victim, link)
-    os.lchown(link, 54321, 54321)
-    return link, ('Cannot create file "%s". Permission denied: the link belongs to another user in a shared '
-                  'folder.' % link)
+            self.assertEqual(sorted(os.listdir(folder)), ["fifo.txt", "stdout"])
 
 
 class Refusals(unittest.TestCase):
-    def test_wrong_options_run_nothing(self):
-        cases = [
-            (["--run", "--tests", "7"], "'7'"),
-            (["--run", "--tests", "1,,2"], "''"),
-            (["--run", "--tests", ""], "''"),
-            (["--run", "--repetitions", "0"], "'0'"),
-            (["--run", "--repetitions", "101"], "'101'"),
-            (["--run", "--repetitions", "two"], "'two'"),
-            (["--run", "--bogus"], "Unknown option 'bogus'"),
-            (["--run", "--report"], "Missing value after '--report'"),
-            (["--run", "--note", "x"], "--report"),
-            (["--tests", "1"], "--run"),
-            (["--run", "stray"], "'stray'"),
-            (["--run", "--threads", "0"], "'0'"),
-            (["--run", "--threads", "1025"], "'1025'"),
-            (["--run", "--threads", "some"], "'some'"),
-            (["--run", "--threads", "all", "--save-result", "x"], "single-thread"),
-            (["--run", "--database", "x.btl"], "--save-result"),
-            (["--run", "--duration", "5"], "--duration does not go with --run"),
-            (["--run", "--burn-in"], "choose one"),
-            (["--burn-in", "--threads", "2"], "--threads does not go with --burn-in"),
-            (["--burn-in", "--max-temp", "29"], "'29'"),
-            (["--burn-in", "--max-temp", "151"], "'151'"),
-            (["--burn-in", "--max-temp", "80.5"], "'80.5'"),
-            (["--burn-in", "--max-temp", "hot"], "'hot'"),
-            (["--run", "--max-temp", "80"], "--max-temp does not go with --run"),
-            (["--burn-in", "--duration", "0"], "'0'"),
-            (["--burn-in", "--duration", "1.5"], "'1.5'"),
-            (["--duration", "5"], "--burn-in"),
-            # The last value would win, and the wrong one before it pass.
-            (["--run", "--tests", "6", "--tests", "1"], "--tests is given more than once"),
-            (["--run", "--report=a.txt", "--report", "/nonexistent-brontel-folder/b.txt"],
-             "--report is given more than once"),
-            (["--run", "--json", "--run"], "--run is given more than once"),
-            (["--burn-in", "--duration", "5", "--duration=5"], "--duration is given more than once"),
-        ]
-        for args, message in cases:
-            with self.subTest(args=args):
-                done = run(*args)
-                self.assertEqual(done.returncode, 2)
-                self.assertEqual(done.stdout, b"")
-                self.assertIn(message.encode(), done.stderr)
-                self.assertTrue(done.stderr.endswith(b"\n" + TRY_HELP), done.stderr)
-                self.assertNotIn(b"Usage:", done.stderr)
-                self.assertNotIn(b"repetition 1", done.stderr)
-                self.assertNotIn(b"burn-in 1 s", done.stderr)
-                self.assertTrue(done.stderr.startswith(b"brontel: "), done.stderr)
+    # The table of refusals is options_test.cpp's; here the program shows
+    # one, and that a wrong option comes before any file is looked at.
+    def test_wrong_option_runs_nothing(self):
+        done = run("--run", "--tests", "7", "--report", "/nonexistent-brontel-folder/r.txt")
+        self.assertEqual(done.returncode, 2)
+        self.assertEqual(done.stdout, b"")
+        self.assertEqual(done.stderr, b"brontel: --tests takes test numbers from 1 to 5, such as 1,3,5; not '7'.\n"
+                         + TRY_HELP)
+
+    # The parser gets argv's own bytes: decoded, the name would lose its byte
+    # and the file would get another one. The control character is shown.
+    def test_path_that_is_not_utf8(self):
+        done = run("--run", "--report", os.fsdecode(b"r\xfe\x01\xd0\x9f.txt"))
+        self.assertEqual(done.returncode, 2)
+        self.assertEqual(done.stderr, "brontel: --report: 'r\\xFE\\x01\u041f.txt' is not UTF-8 text; the program "
+                                      "takes only file names in UTF-8.\n".encode() + TRY_HELP)
 
     def test_help_and_version(self):
         for option in ("--help", "--help-all"):
@@ -702,43 +637,18 @@ class SaveResult(unittest.TestCase):
         with open(os.path.join(prefix, "share", "brontel", "database.btl"), "rb") as f:
             self.assertEqual(f.read(), self.factory)
 
-    # The add window's refusals and messages, before anything runs.
-    def test_refusals(self):
-        path = self.scratch_database("database.btl")
+    # A database that would take no record is refused before anything runs
+    # and left as it is (the tables of refusals are options_test.cpp's and
+    # preflight_test.cpp's; here a file that is no database).
+    def test_refused_before_the_run(self):
         shell = os.path.join(self.folder.name, ".bashrc")
         with open(shell, "wb") as f:
             f.write(b"# ~/.bashrc\nexport PATH\n")
-        cases = [
-            # Which names the database refuses is its own table; here the
-            # run that is not full.
-            (["--save-result", "x", "--tests", "1,2,3,4"], "Для добавления результата должны быть пройдены все тесты!"),
-            (["--save-result", "x", "--threads", "2"],
-             "--save-result stores single-thread scores: leave out --threads."),
-            (["--save-result", "x", "--database", path + ".missing"],
-             "there is no database file '%s.missing'." % path),
-            *[(["--save-result", name], "--save-result: the name has a control character (a tab, an escape), "
-                                        "which the list of processors cannot show.")
-              for name in ("a\x1b[2Jb", "a\tb", "\x7f", "a\x01")],
-            (["--save-result", "x", "--database", self.scratch_database(os.fsdecode(b"d\xfe.btl"))],
-             "--database: '%s/d\\xFE.btl' is not UTF-8 text; the program takes only file names in UTF-8."
-             % self.folder.name),
-            # Which files take no record is the database's own table; here one
-            # of them, refused before the run.
-            (["--save-result", "x", "--database", shell],
-             'Файл "%s" не читается как база данных (\'export PATH\' is not a valid integer value): запись не '
-             'добавлена.' % shell),
-        ]
-        for args, message in cases:
-            with self.subTest(args=args):
-                default = [] if "--database" in args else ["--database", path]  # each option goes once
-                done = run("--run", *default, *args)
-                self.assertEqual(done.returncode, 2)
-                self.assertEqual(done.stdout, b"")
-                self.assertTrue(done.stderr.startswith(("brontel: %s\n" % message).encode()), done.stderr)
-                self.assertNotIn(b"repetition 1", done.stderr)
-                self.assertNotIn(b"\x1b", done.stderr)
-        with open(path, "rb") as f:
-            self.assertEqual(f.read(), self.factory)
+        done = run("--run", "--save-result", "x", "--database", shell)
+        self.assertEqual(done.returncode, 2)
+        self.assertEqual(done.stdout, b"")
+        self.assertEqual(done.stderr, ('brontel: Файл "%s" не читается как база данных (\'export PATH\' is not a '
+                                       'valid integer value): запись не добавлена.\n' % shell).encode() + TRY_HELP)
         with open(shell, "rb") as f:
             self.assertEqual(f.read(), b"# ~/.bashrc\nexport PATH\n")
 

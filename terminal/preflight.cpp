@@ -1,0 +1,85 @@
+#include "terminal/preflight.h"
+
+#include "platform/core/errors.h"
+#include "platform/core/files.h"
+#include "platform/core/files_os.h"
+#include "refdb/append.h"
+#include "refdb/dbfile.h"
+
+#include <QFileInfo>
+#include <new>
+
+namespace terminal {
+
+namespace {
+
+// Everything the write would refuse before writing (a FIFO, a device,
+// /dev/stdout, a link it may not follow, a file the user may not write).
+std::optional<QString> reportRefusal(const QString& path)
+{
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    if (file.isDir())
+        return QStringLiteral("--report: '%1' is a folder.").arg(path);
+    if (!folder.isDir())
+        return QStringLiteral("--report: the folder '%1' does not exist.").arg(folder.filePath());
+    if (!folder.isWritable())
+        return QStringLiteral("--report: the folder '%1' is not writable.").arg(folder.filePath());
+    try {
+        platform::checkReplaceable(path);
+    } catch (const platform::Error& e) {
+        return QStringLiteral("--report: ") + platform::errorBoxText(e.message());
+    }
+    return std::nullopt;
+}
+
+// refdb::checkAppendable, with memory that runs out while the file is read
+// said as a file error: a large database needs several times its size.
+void checkAppendable(const QString& path, const QStringList& lines)
+{
+    try {
+        refdb::checkAppendable(path, lines);
+    } catch (const std::bad_alloc&) {
+        platform::failOn("Cannot open file", path, QStringLiteral("Out of memory"));
+    }
+}
+
+// Whether the database takes the record as the add window would add it.
+std::optional<QString> databaseRefusal(RunOptions& run)
+{
+    try {
+        if (run.databasePath.isEmpty())
+            run.databasePath = refdb::databasePath();
+    } catch (const platform::Error& e) { // the user's copy of the factory file could not be made
+        return platform::errorBoxText(e.message());
+    }
+    const QFileInfo file(run.databasePath);
+    if (!file.isFile())
+        return QStringLiteral("there is no database file '%1'.").arg(run.databasePath);
+    if (!file.isReadable() || !file.isWritable())
+        return QStringLiteral("the database file '%1' is not readable and writable.").arg(run.databasePath);
+    try { // the scores do not change whether the file takes a record
+        checkAppendable(run.databasePath, refdb::recordLines(*run.saveName, bench::ScoreRow{}));
+        platform::checkReplaceable(run.databasePath);
+    } catch (const platform::Error& e) {
+        return platform::errorBoxText(e.message());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> preflight(Options& options)
+{
+    if (options.mode != Mode::Run)
+        return std::nullopt;
+    RunOptions& run = options.run;
+    if (!run.reportPath.isEmpty())
+        if (auto refusal = reportRefusal(run.reportPath))
+            return refusal;
+    if (run.saveName)
+        return databaseRefusal(run);
+    return std::nullopt;
+}
+
+} // namespace terminal

@@ -1,0 +1,16 @@
+#pragma once
+// The files a run will write, checked before it starts: a report file or a
+// database that would be refused is refused now, not after a run of minutes.
+#include "terminal/options.h"
+
+#include <QString>
+#include <optional>
+
+namespace terminal {
+
+// The refusal, or nothing when the files will do. For --save-result without
+// --database, finds the database the record goes to (making the user's copy
+// of the factory file when there is none yet) and sets it in the options.
+std::optional<QString> preflight(Options& options);
+
+} // namespace terminal

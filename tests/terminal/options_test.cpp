@@ -1,0 +1,251 @@
+// The terminal's command line, parsed in process: the parser touches no
+// file, so every refusal of an option is a case of a table here.
+#include "terminal/options.h"
+#include "terminal/output.h"
+#include "bench/multirun.h"
+
+#include <gtest/gtest.h>
+
+using namespace terminal;
+
+namespace {
+
+// The tests a run would run, 1..TestCount.
+std::vector<int> tickedTests(const RunOptions& run)
+{
+    std::vector<int> tests;
+    for (int t = 1; t <= bench::TestCount; ++t)
+        if (run.request.ticked[t])
+            tests.push_back(t);
+    return tests;
+}
+
+CommandLine parsed(const QList<QByteArray>& arguments, int logicalProcessors = 4)
+{
+    return parseCommandLine(QList<QByteArray>{"brontel"} + arguments, logicalProcessors);
+}
+
+} // namespace
+
+// Each refusal names what was wrong; nothing is returned to run.
+TEST(Options, WrongOptionsAreRefused)
+{
+    const struct {
+        QList<QByteArray> arguments;
+        const char* message; // a part of the refusal
+    } cases[] = {
+        {{"--run", "--tests", "7"}, "'7'"},
+        {{"--run", "--tests", "1,,2"}, "''"},
+        {{"--run", "--tests", ""}, "''"},
+        {{"--run", "--repetitions", "0"}, "'0'"},
+        {{"--run", "--repetitions", "101"}, "'101'"},
+        {{"--run", "--repetitions", "two"}, "'two'"},
+        {{"--run", "--bogus"}, "Unknown option 'bogus'"},
+        {{"--run", "--report"}, "Missing value after '--report'"},
+        {{"--run", "--report="}, "--report needs a file name."},
+        {{"--run", "--note", "x"}, "--report"},
+        {{"--tests", "1"}, "--run"},
+        {{"--run", "stray"}, "'stray'"},
+        {{"--run", "--threads", "0"}, "'0'"},
+        {{"--run", "--threads", "1025"}, "'1025'"},
+        {{"--run", "--threads", "some"}, "'some'"},
+        {{"--run", "--threads", "all", "--save-result", "x"}, "single-thread"},
+        {{"--run", "--database", "x.btl"}, "--save-result"},
+        {{"--run", "--duration", "5"}, "--duration does not go with --run"},
+        {{"--run", "--burn-in"}, "choose one"},
+        {{"--burn-in", "--threads", "2"}, "--threads does not go with --burn-in"},
+        {{"--burn-in", "--max-temp", "29"}, "'29'"},
+        {{"--burn-in", "--max-temp", "151"}, "'151'"},
+        {{"--burn-in", "--max-temp", "80.5"}, "'80.5'"},
+        {{"--burn-in", "--max-temp", "hot"}, "'hot'"},
+        {{"--run", "--max-temp", "80"}, "--max-temp does not go with --run"},
+        {{"--burn-in", "--duration", "0"}, "'0'"},
+        {{"--burn-in", "--duration", "1.5"}, "'1.5'"},
+        {{"--duration", "5"}, "--burn-in"},
+        // The last value would win, and the wrong one before it pass.
+        {{"--run", "--tests", "6", "--tests", "1"}, "--tests is given more than once"},
+        {{"--run", "--report=a.txt", "--report", "/nonexistent-brontel-folder/b.txt"},
+         "--report is given more than once"},
+        {{"--run", "--json", "--run"}, "--run is given more than once"},
+        {{"--burn-in", "--duration", "5", "--duration=5"}, "--duration is given more than once"},
+        {{"-h", "--help"}, "-h is given more than once"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parsed(c.arguments);
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_FALSE(line.options);
+        EXPECT_TRUE(line.error.contains(QString::fromUtf8(c.message))) << line.error.toStdString();
+        EXPECT_FALSE(line.error.contains(u'\n'));
+    }
+}
+
+// The ranges the texts give are the ones the parser keeps, at both ends.
+TEST(Options, RangesAreSaidAsTheyAreKept)
+{
+    const struct {
+        QList<QByteArray> accepted;
+        QList<QByteArray> refused;
+        const char* said;
+    } cases[] = {
+        {{"--run", "--tests", "1,5"}, {"--run", "--tests", "6"}, "--tests takes test numbers from 1 to 5, such as "
+                                                                 "1,3,5; not '6'."},
+        {{"--run", "--repetitions", "100"}, {"--run", "--repetitions", "101"},
+         "--repetitions takes a number from 1 to 100, not '101'."},
+        {{"--run", "--threads", "1024"}, {"--run", "--threads", "1025"},
+         "--threads takes a number from 1 to 1024 or 'all', not '1025'."},
+        {{"--burn-in", "--duration", "100000000"}, {"--burn-in", "--duration", "100000001"},
+         "--duration takes whole seconds from 1 to 100000000, not '100000001'."},
+        {{"--burn-in", "--max-temp", "30"}, {"--burn-in", "--max-temp", "29"},
+         "--max-temp takes whole degrees Celsius from 30 to 150, not '29'."},
+        {{"--burn-in", "--max-temp", "150"}, {"--burn-in", "--max-temp", "151"},
+         "--max-temp takes whole degrees Celsius from 30 to 150, not '151'."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused.join(' ').toStdString());
+        EXPECT_TRUE(parsed(c.accepted).options);
+        EXPECT_EQ(parsed(c.refused).error, QString::fromUtf8(c.said));
+    }
+}
+
+// A byte that is not UTF-8 would be lost in decoding, and the file would be
+// another one.
+TEST(Options, PathsThatAreNotUtf8AreRefused)
+{
+    const CommandLine report = parsed({"--run", "--report", "r\xfe\x01\xd0\x9f.txt"});
+    EXPECT_FALSE(report.options);
+    // The control character stays one: the error line shows it safely.
+    EXPECT_EQ(report.error, QString::fromUtf8("--report: 'r\\xFE\x01П.txt' is not UTF-8 text; the program takes only "
+                                              "file names in UTF-8."));
+    const CommandLine database = parsed({"--run", "--save-result", "x", "--database", "d\xfe.btl"});
+    EXPECT_FALSE(database.options);
+    EXPECT_EQ(database.error, QString::fromUtf8("--database: 'd\\xFE.btl' is not UTF-8 text; the program takes only "
+                                                "file names in UTF-8."));
+}
+
+// The add window's refusals of the record, and what only a terminal run can
+// get wrong.
+TEST(Options, SaveResultRefusals)
+{
+    const QString control = QStringLiteral("--save-result: the name has a control character (a tab, an escape), "
+                                           "which the list of processors cannot show.");
+    const struct {
+        QList<QByteArray> arguments;
+        QString message;
+    } cases[] = {
+        // Which names the database refuses is its own table; here the run
+        // that is not full.
+        {{"--save-result", "x", "--tests", "1,2,3,4"},
+         QString::fromUtf8("Для добавления результата должны быть пройдены все тесты!")},
+        {{"--save-result", "x", "--threads", "2"}, "--save-result stores single-thread scores: leave out --threads."},
+        {{"--save-result", "a\x1b[2Jb"}, control},
+        {{"--save-result", "a\tb"}, control},
+        {{"--save-result", "\x7f"}, control},
+        {{"--save-result", "a\x01"}, control},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CommandLine line = parsed(QList<QByteArray>{"--run"} + c.arguments);
+        EXPECT_FALSE(line.options);
+        EXPECT_EQ(line.error, c.message);
+    }
+}
+
+// Parsing reads no file: paths that lead nowhere pass, for preflight() to
+// refuse.
+TEST(Options, RunOptionsAreKept)
+{
+    const CommandLine defaults = parsed({"--run"});
+    ASSERT_TRUE(defaults.options);
+    const RunOptions& run = defaults.options->run;
+    EXPECT_EQ(defaults.options->mode, Mode::Run);
+    EXPECT_EQ(tickedTests(run), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(run.request.repetitions, 1);
+    EXPECT_EQ(run.threads, 1);
+    EXPECT_TRUE(run.reportPath.isEmpty());
+    EXPECT_FALSE(run.json);
+    EXPECT_FALSE(run.saveName);
+
+    const CommandLine given = parsed({"--run", "--tests", "1, 3", "--repetitions", "3", "--report",
+                                      "/nonexistent-brontel-folder/r.txt", "--note", "Мой ПК", "--json"});
+    ASSERT_TRUE(given.options) << given.error.toStdString();
+    const RunOptions& asked = given.options->run;
+    EXPECT_EQ(tickedTests(asked), (std::vector<int>{1, 3}));
+    EXPECT_EQ(asked.request.repetitions, 3);
+    EXPECT_EQ(asked.reportPath, "/nonexistent-brontel-folder/r.txt");
+    EXPECT_EQ(asked.note, QString::fromUtf8("Мой ПК"));
+    EXPECT_TRUE(asked.json);
+
+    const CommandLine saved =
+        parsed({"--run", "--save-result", "Мой ПК", "--database", "/nonexistent-brontel-folder/d.btl"});
+    ASSERT_TRUE(saved.options) << saved.error.toStdString();
+    EXPECT_EQ(saved.options->run.saveName, QString::fromUtf8("Мой ПК"));
+    EXPECT_EQ(saved.options->run.databasePath, "/nonexistent-brontel-folder/d.btl");
+
+    // Without --database the program's, which only preflight() finds.
+    const CommandLine program = parsed({"--run", "--save-result", "x"});
+    ASSERT_TRUE(program.options);
+    EXPECT_TRUE(program.options->run.databasePath.isEmpty());
+}
+
+// 'all' is every logical processor, up to the most threads a run takes; on
+// a machine of one, --save-result goes with it.
+TEST(Options, AllThreadsAreTheLogicalProcessors)
+{
+    const struct {
+        int logicalProcessors;
+        int threads;
+    } cases[] = {{1, 1}, {6, 6}, {bench::MaxThreads + 1, bench::MaxThreads}};
+    for (const auto& c : cases) {
+        const CommandLine line = parsed({"--run", "--threads", "all"}, c.logicalProcessors);
+        ASSERT_TRUE(line.options);
+        EXPECT_EQ(line.options->run.threads, c.threads);
+    }
+    EXPECT_TRUE(parsed({"--run", "--threads", "all", "--save-result", "x"}, 1).options);
+}
+
+TEST(Options, BurnInOptionsAreKept)
+{
+    const CommandLine defaults = parsed({"--burn-in"});
+    ASSERT_TRUE(defaults.options);
+    EXPECT_EQ(defaults.options->mode, Mode::BurnIn);
+    EXPECT_EQ(defaults.options->burnIn.durationSeconds, 0);
+    EXPECT_FALSE(defaults.options->burnIn.maxCelsius);
+    EXPECT_FALSE(defaults.options->burnIn.json);
+
+    const CommandLine given = parsed({"--burn-in", "--duration", "600", "--max-temp", "90", "--json"});
+    ASSERT_TRUE(given.options);
+    EXPECT_EQ(given.options->burnIn.durationSeconds, 600);
+    EXPECT_EQ(given.options->burnIn.maxCelsius, 90);
+    EXPECT_TRUE(given.options->burnIn.json);
+}
+
+// --help and --version win over the rest of the line, a repeated option
+// aside.
+TEST(Options, HelpAndVersion)
+{
+    for (const QList<QByteArray>& arguments : {QList<QByteArray>{"--help"}, {"-h"}, {"--help-all"},
+                                               {"--run", "--tests", "7", "--help"}}) {
+        const CommandLine line = parsed(arguments);
+        ASSERT_TRUE(line.options) << arguments.join(' ').toStdString();
+        EXPECT_EQ(line.options->mode, Mode::Help);
+    }
+    const CommandLine version = parsed({"--burn-in", "--version"});
+    ASSERT_TRUE(version.options);
+    EXPECT_EQ(version.options->mode, Mode::Version);
+}
+
+// --help prints the table of exit statuses whole: each status on a line of
+// its own with its meaning, in the table's order.
+TEST(Options, HelpListsEveryExitStatus)
+{
+    const QString help = parsed({"--help"}).help;
+    qsizetype from = help.indexOf(QStringLiteral("\nExit status:\n"));
+    ASSERT_GE(from, 0);
+    for (const ExitStatus& row : ExitStatuses) {
+        const QString meaning = QString::fromUtf8(row.meaning.data(), qsizetype(row.meaning.size()));
+        const QString line = QStringLiteral("\n  %1").arg(row.status).leftJustified(8) + meaning.section(u'\n', 0, 0);
+        const qsizetype at = help.indexOf(line, from);
+        EXPECT_GT(at, from) << line.toStdString();
+        from = std::max(from, at);
+    }
+}
