@@ -1,9 +1,10 @@
 #include "platform/gui/controls.h"
 
+#include "platform/core/textfile.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -206,11 +207,7 @@ QStringList LineBuffer::lines() const
 {
     if (!asText)
         return held;
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    QStringList result = heldText.split(lineEnd);
-    if (result.back().isEmpty())
-        result.removeLast();
-    return result;
+    return splitLines(heldText);
 }
 
 void LineBuffer::setLines(const QStringList& lines)

@@ -1,4 +1,4 @@
-#include "platform/core/ansitext.h"
+#include "platform/core/textfile.h"
 #include "refdb/dbfile.h"
 #include "refdb/factory.h"
 #include "refdb/loader.h"
@@ -16,7 +16,7 @@ TEST(Factory, FileIs301CrLfLinesOf2429Bytes)
     EXPECT_EQ(bytes.count('\r'), 301);
     EXPECT_EQ(bytes.count('\n'), 301);
     EXPECT_TRUE(bytes.endsWith("\r\n"));
-    EXPECT_EQ(refdb::splitLines(platform::fromAnsi(bytes)), refdb::factoryLines());
+    EXPECT_EQ(platform::textFileLines(bytes), refdb::factoryLines());
 }
 
 // The look-alike letters are Cyrillic in the file: Ie C5, En CD, Te D2.

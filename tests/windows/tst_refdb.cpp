@@ -7,6 +7,7 @@
 #include "windows/Unit8.h"
 #include "bench/testrun.h"
 #include "platform/core/ansitext.h"
+#include "platform/core/textfile.h"
 #include "platform/gui/controls.h"
 #include "refdb/append.h"
 #include "refdb/dbfile.h"
@@ -253,7 +254,7 @@ private slots:
         QCOMPARE(fileBytes(), refdb::factoryFileBytes() +
                                   platform::toAnsi("Мой ПК \r\n905\r\n201\r\n151\r\n251\r\n181\r\n121\r\n"));
         QCOMPARE(frmMain->cbxR1->count(), 43); // the running program keeps its table
-        QCOMPARE(frmAdd->Memo2->lines(), refdb::splitLines(platform::fromAnsi(fileBytes())));
+        QCOMPARE(frmAdd->Memo2->lines(), platform::textFileLines(fileBytes()));
         QCOMPARE(frmAdd->Memo2->lines().size(), 43 * 7 + 7);
 
         restart();
