@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <barrier>
-#include <numeric>
 #include <exception>
+#include <numeric>
 #include <optional>
 #include <thread>
 
