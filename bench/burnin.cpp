@@ -1,7 +1,6 @@
 #include "bench/burnin.h"
 
 #include <QLocale>
-#include <algorithm>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/eventpump.h"
 #include "platform/core/computethread.h"
+#include "platform/core/sysinfo.h"
 
 namespace bench {
 
@@ -89,8 +89,7 @@ std::optional<BurnFault> burnWith(std::atomic<int>& stopFlag, const Step& step)
         for (int thread = 2; thread <= threadCount; ++thread)
             workers.emplace_back([&, thread](std::stop_token stop) { workerLoop(stop, thread, step, faults); });
     } catch (const std::exception& e) { // the started ones stop and join as `workers` goes
-        throw platform::Error(
-            QStringLiteral("cannot start %1 threads: %2").arg(threadCount).arg(QString::fromLocal8Bit(e.what())));
+        throw platform::threadsNotStarted(threadCount, e);
     }
 
     const platform::ComputeThreadScope computeScope; // after starting the workers, which may dirty the state
@@ -129,7 +128,7 @@ QString elapsedText(std::chrono::milliseconds after)
 
 int burnThreadCount()
 {
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return platform::logicalProcessorCount();
 }
 
 std::optional<BurnFault> runBurnIn(std::atomic<int>& stopFlag)

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <barrier>
-#include <climits>
 #include <exception>
+#include <numeric>
 #include <optional>
 #include <thread>
 
@@ -102,52 +102,28 @@ private:
 RunOutcome runTestsThreaded(const RunRequest& request, int threadCount, RunResults& results, ThreadTimes& times,
                             const std::atomic<int>& cancelFlag, RunObserver& observer)
 {
-    const int repetitions = std::max(1, request.repetitions);
     std::optional<Crew> crew;
     try {
         crew.emplace(threadCount, cancelFlag);
     } catch (const std::exception& e) { // std::system_error or std::bad_alloc
-        throw platform::Error(
-            QStringLiteral("cannot start %1 threads: %2").arg(threadCount).arg(QString::fromLocal8Bit(e.what())));
+        throw platform::threadsNotStarted(threadCount, e);
     }
-    bool allTicked = true;
-    for (int t = 1; t <= TestCount; ++t) {
-        if (!request.ticked[t]) {
-            allTicked = false;
-            continue;
-        }
-        observer.testStarted(t);
+    const TestTimer timeTest = [&](int t, int repetitions) -> std::optional<std::vector<std::uint32_t>> {
         auto& perThread = times.ms[t];
         perThread.assign(static_cast<std::size_t>(threadCount), {});
         for (int r = 1; r <= repetitions; ++r) {
             observer.repetitionStarted(t, r);
             if (!crew->runRepetition(t))
-                return RunOutcome::Cancelled;
-            for (int i = 0; i < threadCount; ++i)
-                perThread[static_cast<std::size_t>(i)].push_back(crew->ms[static_cast<std::size_t>(i)]);
+                return std::nullopt;
+            for (std::size_t i = 0; i < perThread.size(); ++i)
+                perThread[i].push_back(crew->ms[i]);
         }
-        std::int64_t score = 0;
-        std::int64_t averages = 0;
-        for (const std::vector<std::uint32_t>& own : perThread) {
-            std::uint32_t sum = 0; // modulo 2^32, as runTests sums
-            for (const std::uint32_t ms : own)
-                sum += ms;
-            const auto average = static_cast<std::int32_t>(sum / static_cast<std::uint32_t>(repetitions));
-            score += scoreForAverage(average);
-            averages += average;
-        }
-        results.TestTimeMs[t] = static_cast<std::int32_t>(averages / threadCount);
-        results.TestScore[t] = static_cast<std::int32_t>(std::min<std::int64_t>(score, INT32_MAX));
-        observer.testFinished(t);
-    }
-    if (allTicked) {
-        std::int64_t total = 0;
-        for (int t = 1; t <= TestCount; ++t)
-            total += results.TestScore[t];
-        results.TotalScore = static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX));
-        results.AllTestsDone = true;
-    }
-    return RunOutcome::Finished;
+        std::vector<std::uint32_t> sumsMs;
+        for (const std::vector<std::uint32_t>& own : perThread)
+            sumsMs.push_back(std::accumulate(own.begin(), own.end(), std::uint32_t{0})); // modulo 2^32
+        return sumsMs;
+    };
+    return runTicked(request, results, observer, timeTest);
 }
 
 void setWorkerHook(WorkerHook hook)

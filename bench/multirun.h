@@ -17,12 +17,10 @@ struct ThreadTimes {
     std::array<std::vector<std::vector<std::uint32_t>>, TestCount + 1> ms;
 };
 
-// Runs the ticked tests on threadCount threads (1..MaxThreads). Each thread
-// has its own arrays and seed; all are released together for every
-// repetition and each times itself. A test's score is the sum of the
-// threads' scores (scoreForAverage of each thread's average); TestTimeMs
-// holds the threads' mean average. TotalScore and AllTestsDone as runTests
-// sets them. On a cancel the tests already finished keep their values.
+// Runs the ticked tests on threadCount threads (1..MaxThreads), through
+// runTicked with a sum per thread. Each thread has its own arrays and seed;
+// all are released together for every repetition and each times itself. On
+// a cancel the tests already finished keep their values.
 // Raises platform::Error when the threads or their arrays cannot be had.
 RunOutcome runTestsThreaded(const RunRequest& request, int threadCount, RunResults& results, ThreadTimes& times,
                             const std::atomic<int>& cancelFlag, RunObserver& observer);

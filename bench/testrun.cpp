@@ -1,6 +1,7 @@
 #include "bench/testrun.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "bench/workloads.h"
 #include "platform/core/computethread.h"
@@ -22,11 +23,33 @@ std::int32_t scoreForAverage(std::int32_t averageMs)
     return 10'000'000 / averageMs;
 }
 
-RunOutcome runTests(const RunRequest& request, RunResults& results, const RepetitionFn& repetition,
-                    const platform::TickSource& ticks, RunObserver& observer)
-{
-    const auto repetitions = static_cast<std::uint32_t>(std::max(1, request.repetitions));
+namespace {
 
+std::int32_t saturated(std::int64_t sum)
+{
+    return static_cast<std::int32_t>(std::min<std::int64_t>(sum, INT32_MAX));
+}
+
+// Fills the test's row from each thread's summed times.
+void recordTest(RunResults& results, int test, const std::vector<std::uint32_t>& sumsMs, int repetitions)
+{
+    std::int64_t score = 0;
+    std::int64_t averages = 0;
+    for (const std::uint32_t sum : sumsMs) {
+        const auto average = static_cast<std::int32_t>(sum / static_cast<std::uint32_t>(repetitions));
+        score += scoreForAverage(average);
+        averages += average;
+    }
+    results.TestTimeMs[test] = static_cast<std::int32_t>(averages / static_cast<std::int64_t>(sumsMs.size()));
+    results.TestScore[test] = saturated(score);
+}
+
+} // namespace
+
+RunOutcome runTicked(const RunRequest& request, RunResults& results, RunObserver& observer,
+                     const TestTimer& timeTest)
+{
+    const int repetitions = std::max(1, request.repetitions);
     for (int t = 1; t <= TestCount; ++t)
         results.TestTimeMs[t] = 0;
 
@@ -37,31 +60,41 @@ RunOutcome runTests(const RunRequest& request, RunResults& results, const Repeti
             continue;
         }
         observer.testStarted(t);
-        // Summed as the tick counter counts: modulo 2^32.
-        std::uint32_t totalMs = 0;
-        for (std::uint32_t r = 0; r < repetitions; ++r) {
-            observer.repetitionStarted(t, static_cast<int>(r + 1));
-            const std::uint32_t start = ticks();
-            if (!repetition(t))
-                return RunOutcome::Cancelled; // this repetition's time is not kept
-            const std::uint32_t ms = ticks() - start;
-            totalMs += ms;
-            observer.repetitionFinished(t, static_cast<int>(r + 1), ms);
-            results.TestTimeMs[t] = static_cast<std::int32_t>(totalMs);
-        }
-        results.TestTimeMs[t] = static_cast<std::int32_t>(totalMs / repetitions);
-        results.TestScore[t] = scoreForAverage(results.TestTimeMs[t]);
+        const std::optional<std::vector<std::uint32_t>> sumsMs = timeTest(t, repetitions);
+        if (!sumsMs)
+            return RunOutcome::Cancelled;
+        recordTest(results, t, *sumsMs, repetitions);
         observer.testFinished(t);
     }
 
     if (allTicked) {
-        std::int32_t total = 0;
+        std::int64_t total = 0;
         for (int t = 1; t <= TestCount; ++t)
             total += results.TestScore[t];
-        results.TotalScore = total;
+        results.TotalScore = saturated(total);
         results.AllTestsDone = true;
     }
     return RunOutcome::Finished;
+}
+
+RunOutcome runTests(const RunRequest& request, RunResults& results, const RepetitionFn& repetition,
+                    const platform::TickSource& ticks, RunObserver& observer)
+{
+    const TestTimer timeTest = [&](int t, int repetitions) -> std::optional<std::vector<std::uint32_t>> {
+        std::uint32_t totalMs = 0; // modulo 2^32, as the tick counter counts
+        for (int r = 1; r <= repetitions; ++r) {
+            observer.repetitionStarted(t, r);
+            const std::uint32_t start = ticks();
+            if (!repetition(t))
+                return std::nullopt; // this repetition's time is not kept
+            const std::uint32_t ms = ticks() - start;
+            totalMs += ms;
+            observer.repetitionFinished(t, r, ms);
+            results.TestTimeMs[t] = static_cast<std::int32_t>(totalMs); // what a cancel leaves
+        }
+        return std::vector<std::uint32_t>{totalMs};
+    };
+    return runTicked(request, results, observer, timeTest);
 }
 
 RunOutcome runTestsLive(const RunRequest& request, RunResults& results, const std::atomic<int>& cancelFlag,

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "bench/stopflag.h"
 #include "bench/testtable.h"
@@ -52,14 +54,24 @@ struct RunRequest {
     int repetitions = 1;                      // 1..100
 };
 
-// Runs the ticked tests (at least one must be ticked), writing `results` as
-// they finish. On Finished with all five ticked, TotalScore and AllTestsDone
-// are set.
-// TestTimeMs is cleared first, then holds each finished test's average. On a
+// The pass both runs make over the ticked tests (at least one must be
+// ticked), in number order: TestTimeMs cleared, then each test announced to
+// the observer, run by timeTest and recorded. timeTest(test, repetitions)
+// runs the repetitions (a request below 1 counts as 1) and returns each
+// thread's times added, in milliseconds modulo 2^32 as the tick counter
+// counts (one sum on one thread), or nullopt on a cancel, which ends the pass.
+// A test's time is its threads' mean average (sum div repetitions), its score
+// their scoreForAverage added. When all five ran, TotalScore is the tests'
+// scores added and AllTestsDone is set. Scores stop at INT32_MAX, which a
+// thousand threads can pass.
+using TestTimer = std::function<std::optional<std::vector<std::uint32_t>>(int test, int repetitions)>;
+RunOutcome runTicked(const RunRequest& request, RunResults& results, RunObserver& observer,
+                     const TestTimer& timeTest);
+
+// Runs the ticked tests on the calling thread: runTicked with one sum. On a
 // cancel during test t: the ticked tests before t hold this run's times and
 // scores, TestTimeMs[t] the sum of its completed repetitions (not divided),
 // TestScore[t] and later, TotalScore and AllTestsDone what they held before.
-// A repetition count below 1 counts as 1.
 RunOutcome runTests(const RunRequest& request, RunResults& results, const RepetitionFn& repetition,
                     const platform::TickSource& ticks, RunObserver& observer);
 

@@ -122,6 +122,10 @@ private:
 
 // ---- Workloads ----------------------------------------------------------------
 
+// Nearest long double to 2 pi: test 4 divides by it.
+constexpr long double TwoPi = 6.283185307179586477L;
+static_assert(TwoPi == 2 * 3.14159265358979323846264338327950288L);
+
 namespace detail {
 
 // The seed a policy draws from: its own, or the process's.
@@ -160,10 +164,6 @@ private:
     Policy& original;
     Policy copy;
 };
-
-// Nearest long double to 2 pi.
-constexpr long double TwoPi = 6.283185307179586477L;
-static_assert(TwoPi == 2 * 3.14159265358979323846264338327950288L);
 
 // Test 1: 32-bit integer arithmetic. The square-minus-one runs six times a
 // pass; the last two wrap around 2^32, and must: 64-bit arithmetic would

@@ -11,7 +11,6 @@ void dirtyVectorState() {}
 double plainTest4Ms(bench::Workspace& ws)
 {
     using bench::opaque;
-    constexpr long double TwoPi = 6.283185307179586477L;
     double* const real = ws.realArray.data();
     const auto start = std::chrono::steady_clock::now();
     for (std::int32_t k = 1; k <= 2500; ++k)
@@ -23,7 +22,7 @@ double plainTest4Ms(bench::Workspace& ws)
                 opaque(kk);
                 const long double n = std::cos(static_cast<long double>(jj)) * std::sin(static_cast<long double>(ii)) +
                                       static_cast<long double>(kk) / jj;
-                const long double d = (jj * TwoPi) * ii;
+                const long double d = (jj * bench::TwoPi) * ii;
                 double& cell = real[ii * bench::Workspace::RealCols + jj];
                 cell = static_cast<double>(n / d);
                 bench::inMemory(cell);

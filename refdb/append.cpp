@@ -4,6 +4,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/inttext.h"
+#include "platform/core/textfile.h"
 #include "refdb/dbfile.h"
 #include "refdb/loader.h"
 
@@ -13,31 +14,11 @@ namespace refdb {
 
 namespace {
 
-const QByteArray CrLf("\r\n");
-
 // Wraps as the 32-bit arithmetic of the stored values does, without
 // undefined behaviour.
 std::int32_t plus(std::int32_t value, std::int32_t amount)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(amount));
-}
-
-QByteArray withCrLfLineEnds(const QByteArray& bytes)
-{
-    QByteArray result;
-    result.reserve(bytes.size() + bytes.size() / 8);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r') {
-            result += CrLf;
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-        } else if (bytes[i] == '\n') {
-            result += CrLf;
-        } else {
-            result += bytes[i];
-        }
-    }
-    return result;
 }
 
 [[noreturn]] void refuse(const QString& why)
@@ -56,7 +37,7 @@ QByteArray checkedAppend(const QString& path, const QByteArray& oldBytes, const 
         refuse(QStringLiteral("База данных \"%1\" стала бы слишком большой (%2 МБ), а прочитать можно файл не больше "
                               "%3 МБ")
                    .arg(name, platform::megabytes(bytes.size(), true), platform::megabytes(maxSize, false)));
-    const QStringList lines = splitLines(platform::fromAnsi(bytes));
+    const QStringList lines = platform::textFileLines(bytes);
     ReferenceTable table;
     try {
         loadTable(lines, table);
@@ -119,20 +100,17 @@ QStringList recordLines(const QString& name, const bench::ScoreRow& scores)
 
 QByteArray addedBytes(const QByteArray& oldBytes, const QStringList& newLines)
 {
-    const bool endsWithLineEnd = oldBytes.isEmpty() || oldBytes.endsWith('\r') || oldBytes.endsWith('\n');
+    if (oldBytes.isEmpty() || oldBytes.endsWith('\r') || oldBytes.endsWith('\n'))
+        return platform::textFileBytes(newLines);
     QByteArray bytes;
-    for (const QString& line : newLines) {
-        if (endsWithLineEnd)
-            bytes += platform::toAnsi(line) + CrLf;
-        else
-            bytes += CrLf + platform::toAnsi(line);
-    }
+    for (const QString& line : newLines)
+        bytes += platform::CrLf + platform::toAnsi(line);
     return bytes;
 }
 
 QByteArray appendedBytes(const QByteArray& oldBytes, const QStringList& newLines)
 {
-    return withCrLfLineEnds(oldBytes) + addedBytes(oldBytes, newLines);
+    return platform::withCrLfLineEnds(oldBytes) + addedBytes(oldBytes, newLines);
 }
 
 QByteArray appendRecord(const QString& path, const QStringList& newLines, qint64 maxSize,

@@ -1,8 +1,8 @@
 #include "refdb/dbfile.h"
 
-#include "platform/core/ansitext.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
+#include "platform/core/textfile.h"
 #include "platform/core/userdata.h"
 
 #include <QDir>
@@ -46,23 +46,6 @@ QString databasePath()
     return user;
 }
 
-QStringList splitLines(const QString& text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r' && text[i] != u'\n')
-            continue;
-        lines << text.mid(start, i - start);
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines << text.mid(start);
-    return lines;
-}
-
 QString lineAt(const QStringList& lines, qsizetype index)
 {
     return index >= 0 && index < lines.size() ? lines[index] : QString();
@@ -70,7 +53,7 @@ QString lineAt(const QStringList& lines, qsizetype index)
 
 QStringList readLines(const QString& path)
 {
-    return splitLines(platform::fromAnsi(platform::readWholeFile(path, MaxFileSize)));
+    return platform::textFileLines(platform::readWholeFile(path, MaxFileSize));
 }
 
 void lockForWriting(platform::LockedFile& file, const QString& path, std::chrono::milliseconds wait)

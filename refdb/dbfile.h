@@ -1,5 +1,5 @@
 #pragma once
-// The database file: where it lives and how its text splits into lines.
+// The database file: where it lives, how it is read and locked.
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -26,10 +26,6 @@ namespace refdb {
 // An installed program's own files are never written.
 QString databasePath();
 
-// CR LF, a lone LF and a lone CR each end a line; a line end after the last
-// line is optional, so "" has no lines and "a" and "a\r\n" have one.
-QStringList splitLines(const QString& text);
-
 // Line `index`; a line past the end reads as empty.
 QString lineAt(const QStringList& lines, qsizetype index);
 
@@ -38,7 +34,7 @@ QString lineAt(const QStringList& lines, qsizetype index);
 // database, and start-up would hold several times its size in memory.
 constexpr qint64 MaxFileSize = qint64(64) * 1024 * 1024;
 
-// The whole file as lines, decoded from Windows-1251. Raises
+// The whole file as lines (platform::textFileLines). Raises
 // platform::Error "Cannot open file ..." when it cannot be read, and the
 // too-large message for a file above MaxFileSize.
 QStringList readLines(const QString& path);

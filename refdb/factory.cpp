@@ -1,7 +1,7 @@
 #include "refdb/factory.h"
 
-#include "platform/core/ansitext.h"
 #include "platform/core/files.h"
+#include "platform/core/textfile.h"
 #include "refdb/append.h"
 #include "refdb/dbfile.h"
 
@@ -74,10 +74,7 @@ QStringList factoryLines()
 
 QByteArray factoryFileBytes()
 {
-    QByteArray bytes;
-    for (const QString& line : factoryLines())
-        bytes += platform::toAnsi(line) + "\r\n";
-    return bytes;
+    return platform::textFileBytes(factoryLines());
 }
 
 void restoreFactory(const QString& path, std::chrono::milliseconds lockWait)

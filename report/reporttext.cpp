@@ -1,6 +1,6 @@
 #include "report/reporttext.h"
 
-#include "platform/core/ansitext.h"
+#include "platform/core/textfile.h"
 
 #include <QRegularExpression>
 
@@ -40,10 +40,7 @@ QStringList fileLines(const QStringList& reportLines, const QString& note)
 
 QByteArray fileBytes(const QStringList& lines)
 {
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += platform::toAnsi(line) + "\r\n";
-    return bytes;
+    return platform::textFileBytes(lines);
 }
 
 } // namespace report

@@ -25,8 +25,8 @@ QStringList reportLines(const bench::RunResults& results, const QString& dateTim
 // becomes a blank), six empty lines.
 QStringList fileLines(const QStringList& reportLines, const QString& note);
 
-// The file's bytes: Windows-1251, every line ended by CR LF. A character the
-// code page lacks is written as "?".
+// The file's bytes, written as every text file of the program
+// (platform::textFileBytes).
 QByteArray fileBytes(const QStringList& lines);
 
 } // namespace report

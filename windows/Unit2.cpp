@@ -74,10 +74,11 @@ void TfrmTest::repetitionStarted(int, int)
     platform::dispatchPendingEvents();
 }
 
-// The bar runs to 100: 20 a test, after the number of the test that finished.
+// The bar runs to 100: an equal share a test, after the number of the test
+// that finished.
 void TfrmTest::testFinished(int test)
 {
-    pbrProgress->setValue(20 * test);
+    pbrProgress->setValue(100 * test / bench::TestCount);
 }
 
 void TfrmTest::btnAbortTestClick()

@@ -28,6 +28,10 @@ private:
     QString text;
 };
 
+// The error for a group of threads that cannot all be started, from the
+// library's exception (std::system_error, std::bad_alloc).
+Error threadsNotStarted(int count, const std::exception& cause);
+
 // The text of the error box: a full stop is added unless the message
 // already ends with one or with a character that sorts before it.
 QString errorBoxText(const QString& message);

@@ -12,7 +12,7 @@ SystemInfo readSystemInfo()
 {
     const ProcessorFacts facts = processorFacts();
     return {facts.model,
-            static_cast<int>(std::max(1u, std::thread::hardware_concurrency())),
+            logicalProcessorCount(),
             facts.physicalCores,
             facts.hypervisor,
             QSysInfo::prettyProductName(),
@@ -21,6 +21,11 @@ SystemInfo readSystemInfo()
 }
 
 } // namespace
+
+int logicalProcessorCount()
+{
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 // Read once: the facts do not change while the program runs, and a run asks
 // for them in several places (the options, the lines, the JSON, the note).

@@ -6,7 +6,7 @@ namespace platform {
 
 struct SystemInfo {
     QString processor;     // the model name, or "unknown"
-    int logicalProcessors; // at least 1
+    int logicalProcessors; // logicalProcessorCount()
     int physicalCores;     // 0 where the system does not say
     bool hypervisor;       // the processor reports running under one
     QString os;            // such as "Debian GNU/Linux 12 (bookworm)"
@@ -16,6 +16,9 @@ struct SystemInfo {
 
 // Read once, at the first call.
 const SystemInfo& systemInfo();
+
+// The logical processors the system runs threads on, at least 1.
+int logicalProcessorCount();
 
 // What the operating system tells of the processor that Qt does not.
 struct ProcessorFacts {

@@ -1,9 +1,9 @@
 #include "platform/gui/controls.h"
 
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -181,43 +181,11 @@ QString Memo::line(int index) const
     return index >= 0 && index < all.size() ? all[index] : QString();
 }
 
-LineBuffer::LineBuffer(QWidget* parent, QRect geometry, const QStringList& lines) : QPlainTextEdit(parent)
+LineBuffer::LineBuffer(QWidget* parent, QRect geometry) : QPlainTextEdit(parent)
 {
     setGeometry(geometry);
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);
-    setLines(lines);
-}
-
-QStringList LineBuffer::lines() const
-{
-    if (!asText)
-        return held;
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    QStringList result = heldText.split(lineEnd);
-    if (result.back().isEmpty())
-        result.removeLast();
-    return result;
-}
-
-void LineBuffer::setLines(const QStringList& lines)
-{
-    held = lines;
-    heldText.clear();
-    asText = false;
-}
-
-void LineBuffer::setText(const QString& text)
-{
-    held.clear();
-    heldText = text;
-    asText = true;
-}
-
-QString LineBuffer::line(int index) const
-{
-    const QStringList all = lines();
-    return index >= 0 && index < all.size() ? all[index] : QString();
 }
 
 } // namespace platform

@@ -99,26 +99,12 @@ public:
     QString line(int index) const;
 };
 
-// A memo that lies outside its window and is never seen: a buffer of lines.
-// It holds them as they are given, with no document to lay out, so a file of
-// any size costs only its own text; it still takes its place in the tab
-// order as an edit.
+// A memo that lies outside its window and is never seen: it holds nothing
+// and only takes its place in the tab order as an edit, as the windows'
+// design has it.
 class LineBuffer : public QPlainTextEdit {
 public:
-    LineBuffer(QWidget* parent, QRect geometry, const QStringList& lines = {});
-
-    QStringList lines() const;
-    void setLines(const QStringList& lines);
-    // Text whose lines end with CR LF, LF or CR (the last line end is
-    // optional); split only when the lines are asked for.
-    void setText(const QString& text);
-    // Lines past the last one read as empty.
-    QString line(int index) const;
-
-private:
-    QStringList held;
-    QString heldText;
-    bool asText = false;
+    LineBuffer(QWidget* parent, QRect geometry);
 };
 
 } // namespace platform

@@ -1,9 +1,8 @@
 // libFuzzer target: any bytes as database.btl. The loader may refuse them
 // with its message but must never crash, and the table stays consistent.
-#include "platform/core/ansitext.h"
 #include "platform/core/errors.h"
+#include "platform/core/textfile.h"
 #include "refdb/append.h"
-#include "refdb/dbfile.h"
 #include "refdb/loader.h"
 
 #include <cstddef>
@@ -30,7 +29,7 @@ QByteArray withoutLineEnds(QByteArray bytes)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QStringList lines = refdb::splitLines(platform::fromAnsi(bytes));
+    const QStringList lines = platform::textFileLines(bytes);
 
     refdb::ReferenceTable table;
     try {

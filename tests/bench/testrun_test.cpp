@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <deque>
 #include <limits>
@@ -222,4 +223,33 @@ TEST(RunTests, CancelInTheFirstRepetitionChangesNoScore)
     EXPECT_EQ(results.TestTimeMs, (Row{}));
     EXPECT_EQ(results.TestScore, (Row{0, 11, 22, 33, 44, 55}));
     EXPECT_EQ(fake.log, (std::vector<std::string>{"start 4", "rep 4"}));
+}
+
+// Many threads can pass INT32_MAX: a test's score and the total stop there.
+TEST(RunTicked, ScoresStopAtTheLargest32BitValue)
+{
+    const struct {
+        const char* what;
+        std::size_t threads; // of test 1, each scoring 10,000,000
+        std::uint32_t otherMs; // tests 2 to 5, on one thread
+        std::int32_t testScore;
+        std::int32_t total;
+    } cases[] = {
+        {"neither", 200, 1000, 2'000'000'000, 2'000'040'000},
+        {"the total", 214, 0, 2'140'000'000, INT32_MAX},
+        {"the test and the total", 215, 1000, INT32_MAX, INT32_MAX},
+    };
+    for (const auto& c : cases) {
+        FakeRun observer;
+        RunResults results;
+        const auto outcome = bench::runTicked(request({1, 2, 3, 4, 5}), results, observer,
+                                              [&](int test, int) -> std::optional<std::vector<std::uint32_t>> {
+                                                  if (test == 1)
+                                                      return std::vector<std::uint32_t>(c.threads, 0);
+                                                  return std::vector<std::uint32_t>{c.otherMs};
+                                              });
+        EXPECT_EQ(outcome, RunOutcome::Finished) << c.what;
+        EXPECT_EQ(results.TestScore[1], c.testScore) << c.what;
+        EXPECT_EQ(results.TotalScore, c.total) << c.what;
+    }
 }

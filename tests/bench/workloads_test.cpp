@@ -16,8 +16,6 @@ using bench::Workspace;
 
 namespace {
 
-constexpr long double TwoPi = 6.283185307179586477L;
-
 // Index of a step in a workload's inner loops, counted from 0.
 std::uint64_t columnStep(int k, int j, int i) // test 3
 {
@@ -218,7 +216,7 @@ TEST(RowWorkload, GoesOnFromWhatTheTrigWorkloadLeft)
             }
             const long double n = std::cos(static_cast<long double>(j)) * std::sin(static_cast<long double>(i))
                                   + 2500.0L / j;
-            const double expected = static_cast<double>(n / (j * TwoPi * i));
+            const double expected = static_cast<double>(n / (j * bench::TwoPi * i));
             ASSERT_NEAR(ws.realAt(i, j), expected, std::abs(expected) * 1e-15) << "[" << i << "][" << j << "]";
         }
     const std::vector<double> left = ws.realArray;

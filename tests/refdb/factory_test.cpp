@@ -1,4 +1,4 @@
-#include "platform/core/ansitext.h"
+#include "platform/core/textfile.h"
 #include "refdb/dbfile.h"
 #include "refdb/factory.h"
 #include "refdb/loader.h"
@@ -14,7 +14,7 @@ namespace {
 refdb::ReferenceTable loadedFactory()
 {
     refdb::ReferenceTable table;
-    refdb::loadTable(refdb::splitLines(platform::fromAnsi(refdb::factoryFileBytes())), table);
+    refdb::loadTable(platform::textFileLines(refdb::factoryFileBytes()), table);
     return table;
 }
 
@@ -28,7 +28,7 @@ TEST(Factory, FileIs301CrLfLinesOf2429Bytes)
     EXPECT_EQ(bytes.count('\r'), 301);
     EXPECT_EQ(bytes.count('\n'), 301);
     EXPECT_TRUE(bytes.endsWith("\r\n"));
-    EXPECT_EQ(refdb::splitLines(platform::fromAnsi(bytes)), refdb::factoryLines());
+    EXPECT_EQ(platform::textFileLines(bytes), refdb::factoryLines());
 }
 
 // The look-alike letters are Cyrillic in the file: Ie C5, En CD, Te D2.

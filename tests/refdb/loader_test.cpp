@@ -1,4 +1,5 @@
 #include "platform/core/ansitext.h"
+#include "platform/core/textfile.h"
 #include "refdb/dbfile.h"
 #include "refdb/factory.h"
 #include "refdb/loader.h"
@@ -21,7 +22,7 @@ Loaded load(const QByteArray& bytes)
 {
     Loaded loaded;
     loaded.error = testfiles::errorOf(
-        [&] { refdb::loadTable(refdb::splitLines(platform::fromAnsi(bytes)), loaded.table); });
+        [&] { refdb::loadTable(platform::textFileLines(bytes), loaded.table); });
     return loaded;
 }
 
@@ -33,15 +34,8 @@ QByteArray joined(const QStringList& lines, const char* lineEnd, bool finalLineE
 
 } // namespace
 
-TEST(Lines, SplitOnEveryKindOfLineEnd)
+TEST(Lines, PastTheEndReadsAsEmpty)
 {
-    using refdb::splitLines;
-    EXPECT_EQ(splitLines(""), QStringList());
-    EXPECT_EQ(splitLines("a"), QStringList{"a"});
-    EXPECT_EQ(splitLines("a\r\n"), QStringList{"a"});
-    EXPECT_EQ(splitLines("a\r\nb\nc\rd"), (QStringList{"a", "b", "c", "d"}));
-    EXPECT_EQ(splitLines("\n\r\r\n\n"), (QStringList{"", "", "", ""}));
-    EXPECT_EQ(splitLines("a\r\r\nb"), (QStringList{"a", "", "b"}));
     EXPECT_EQ(refdb::lineAt({"a"}, 1), QString());
     EXPECT_EQ(refdb::lineAt({"a"}, -1), QString());
 }

@@ -7,6 +7,7 @@
 #include "windows/Unit8.h"
 #include "bench/testrun.h"
 #include "platform/core/ansitext.h"
+#include "platform/core/textfile.h"
 #include "platform/gui/controls.h"
 #include "refdb/append.h"
 #include "refdb/dbfile.h"
