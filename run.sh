@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBRONTEL_TESTS=OFF
-# The program and the database beside it; nothing else.
-cmake --build build -j"$(nproc)" --target brontel factory_database
+# The program and the database beside it, in build/; nothing else.
+cmake --preset release
+cmake --build --preset release -j"$(nproc)"
 exec build/brontel

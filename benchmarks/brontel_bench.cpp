@@ -15,6 +15,8 @@
 //   multi-threaded run does: each thread's time over the single-thread
 //   time, and the scaling (the aim is at least 0.9);
 // - test 4 against a plain loop of its steps (the aim is at most 1.03).
+// The exit status is 1 when a ratio misses its aim (each missed one is named
+// on standard error), so a job can stop on it.
 //
 //   brontel-bench [rounds [sensor-root]]
 //                            sensor-root: where the sensors are looked for
@@ -36,6 +38,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -130,13 +133,48 @@ double plainBurnStepsPerProcessor()
     return static_cast<double>(total) / wall / processors;
 }
 
-void printBurnIn()
+// A printed ratio and the bounds it must keep, judged as printed (rounded to
+// `decimals`), so a figure that reads as the aim meets it.
+struct Aim {
+    const char* figure;
+    double value;
+    int decimals;
+    double lowest;
+    double highest;
+    const char* wanted;
+
+    bool met() const
+    {
+        const double scale = std::pow(10.0, decimals);
+        const double shown = std::round(value * scale) / scale;
+        return shown >= lowest && shown <= highest;
+    }
+};
+
+constexpr double Unbounded = std::numeric_limits<double>::infinity();
+
+// Names every missed aim on standard error; true when all were met.
+bool aimsMet(const std::vector<Aim>& aims)
+{
+    bool all = true;
+    for (const Aim& aim : aims)
+        if (!aim.met()) {
+            std::fprintf(stderr, "brontel-bench: %s %.*f misses its aim, %s\n", aim.figure, aim.decimals, aim.value,
+                         aim.wanted);
+            all = false;
+        }
+    return all;
+}
+
+// Returns the ratio of the burn-in to the plain loop.
+double printBurnIn()
 {
     const double burnIn = burnInStepsPerProcessor();
     const double plain = plainBurnStepsPerProcessor();
     std::printf("burn-in: %.1f million steps/s per processor, plain loop %.1f million, ratio %.2f\n", burnIn / 1e6,
                 plain / 1e6, burnIn / plain);
     std::fflush(stdout);
+    return burnIn / plain;
 }
 
 struct BurnRate {
@@ -175,7 +213,9 @@ QString readingText(const platform::SensorReading& reading)
 }
 
 // The fastest of each, alternating, so a slow spell of the host meets both.
-void printSensorCost(int rounds, const QString& root)
+// Returns the ratio per processor-second, which the host's other guests
+// blur far less than the one per second.
+double printSensorCost(int rounds, const QString& root)
 {
     const platform::Sensors sensors(root);
     constexpr int Reads = 1000;
@@ -199,6 +239,7 @@ void printSensorCost(int rounds, const QString& root)
                 on.perProcessorSecond / 1e6, off.perProcessorSecond / 1e6,
                 on.perProcessorSecond / off.perProcessorSecond);
     std::fflush(stdout);
+    return on.perProcessorSecond / off.perProcessorSecond;
 }
 
 // Every test once more on every logical processor at once, `rounds`
@@ -259,8 +300,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    printBurnIn();
-    printSensorCost(rounds, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/"));
+    const double burnInRatio = printBurnIn();
+    const QString sensorRoot = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/");
+    const double sensorsRatio = printSensorCost(rounds, sensorRoot);
 
     // A zero timer fires once per event-loop pass: it counts the dispatches.
     long dispatches = 0;
@@ -311,5 +353,13 @@ int main(int argc, char** argv)
     const double scaling = printThreadedRuns(bareMs, rounds);
     const double floorRatio = printTest4Floor(bareMs[4], rounds);
     std::printf("worst scaling %.2f\ntest 4 over its plain loop %.2f\n", scaling, floorRatio);
-    return 0;
+    std::fflush(stdout);
+    const bool met = aimsMet({
+        {"burn-in ratio", burnInRatio, 2, 0.95, Unbounded, "0.95 or more"},
+        {"sensors ratio (per processor-second)", sensorsRatio, 3, 0.98, 1.02, "within 2 % of 1"},
+        {"worst pump ratio", worst, 2, 0, 1.05, "1.05 or less"},
+        {"worst scaling", scaling, 2, 0.9, Unbounded, "0.9 or more"},
+        {"test 4 over its plain loop", floorRatio, 2, 0, 1.03, "1.03 or less"},
+    });
+    return met ? 0 : 1;
 }

@@ -19,9 +19,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DBRONTEL_FUZZ=ON -DBRONTEL_TESTS=OFF
-cmake --build build-fuzz --target refdb_loader_fuzzer write_factory_db -j2
+cmake --preset fuzz
+cmake --build --preset fuzz -j2
 
 corpus=build-fuzz/corpus/refdb
 mkdir -p "$corpus"

@@ -373,9 +373,9 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments, int logicalProc
 
 QString versionText()
 {
-    return QStringLiteral("Brontel %1\nCopyright (c) 2026 The Brontel developers\n"
+    return QStringLiteral("Brontel %1 (package %2)\nCopyright (c) 2026 The Brontel developers\n"
                           "MIT licence: see LICENSE, installed as /usr/share/doc/brontel/copyright\n")
-        .arg(platform::programVersion());
+        .arg(platform::programVersion(), platform::packageVersion());
 }
 
 } // namespace terminal

@@ -1,5 +1,6 @@
 #include "windows/Unit9.h"
 
+#include "platform/core/version.h"
 #include "platform/gui/controls.h"
 #include "resources/pictures.h"
 
@@ -12,7 +13,7 @@ TfrmInfo::TfrmInfo() : Form(QStringLiteral("Информация"), {363, 280}, 
     Memo1 = new Memo(this, {8, 144, 345, 145},
                      {QStringLiteral("Brontel"), QStringLiteral("Команда разработчиков Brontel"), QString(),
                       QStringLiteral("По вопросам и предложениям обращяйтесь по:"),
-                      QStringLiteral("E-mail: team@brontel.example.org"),
+                      QStringLiteral("E-mail: ") + platform::contactAddress(),
                       QStringLiteral("Мессенджер: brontel@chat.example.org"), QString(),
                       QStringLiteral("Последние версии программы и обновления: https://brontel.example.org"),
                       QString(), QStringLiteral("2004 г.")},

@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """The Debian package, built with cpack, unpacked with dpkg-deb -x into a
-scratch folder and its program run from there. Never installed."""
+scratch folder and its program run from there. Never installed.
+
+package.py CPACK CPACK_CONFIG FACTORY_DATABASE VERSION CONTACT: the package's
+version and the project's contact, as CMake has them."""
 import glob
+import gzip
 import os
 import shutil
 import signal
@@ -11,7 +15,7 @@ import tempfile
 import time
 import unittest
 
-CPACK = CONFIG = FACTORY = None
+CPACK = CONFIG = FACTORY = VERSION = CONTACT = None
 PACKAGE = None      # the .deb
 ROOT = None         # where it is unpacked
 SCRATCH = None
@@ -66,11 +70,12 @@ def tearDownModule():
 
 class Contents(unittest.TestCase):
     def test_name_and_fields(self):
-        self.assertEqual(os.path.basename(PACKAGE), "brontel_1.0.0_amd64.deb")
+        self.assertEqual(os.path.basename(PACKAGE), "brontel_%s_amd64.deb" % VERSION)
         field = lambda name: subprocess.run(["dpkg-deb", "-f", PACKAGE, name], capture_output=True,
                                             text=True, check=True).stdout.strip()
         self.assertEqual(field("Package"), "brontel")
-        self.assertEqual(field("Version"), "1.0.0")
+        self.assertEqual(field("Version"), VERSION)
+        self.assertEqual(field("Maintainer"), "The Brontel developers <%s>" % CONTACT)
         depends = [d.strip().split(" ")[0] for d in field("Depends").split(",")]
         for needed in ("qt6-translations-l10n", "libqt6widgets6", "libqt6core6", "libjpeg62-turbo", "libc6"):
             self.assertIn(needed, depends)
@@ -101,6 +106,18 @@ class Contents(unittest.TestCase):
             "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
         self.assertIn("Copyright: 2026 The Brontel developers\nLicense: Expat\n", copyright_file)
         self.assertIn(" Permission is hereby granted", copyright_file)
+
+    # The files that name the version or the contact say what the package does.
+    def test_version_and_contact_in_the_files(self):
+        share = os.path.join(ROOT, "usr/share")
+        with gzip.open(share + "/doc/brontel/changelog.gz", "rt", encoding="utf-8") as f:
+            changelog = f.read()
+        self.assertTrue(changelog.startswith("brontel (%s) " % VERSION), changelog)
+        self.assertIn(" -- The Brontel developers <%s>  " % CONTACT, changelog)
+        with gzip.open(share + "/man/man1/brontel.1.gz", "rt", encoding="utf-8") as f:
+            self.assertIn('"Brontel %s" "User Commands"' % VERSION, f.read())
+        with open(share + "/metainfo/org.brontel.Brontel.metainfo.xml", encoding="utf-8") as f:
+            self.assertIn('<release version="%s" ' % VERSION, f.read())
 
     def test_metadata_files_validate(self):
         share = os.path.join(ROOT, "usr/share")
@@ -146,7 +163,7 @@ class UnpackedProgram(unittest.TestCase):
         version = subprocess.run([self.program(), "--version"], env=env, capture_output=True, text=True,
                                  timeout=60)
         self.assertEqual(version.returncode, 0, version.stderr)
-        self.assertIn("Brontel", version.stdout)
+        self.assertIn("(package %s)" % VERSION, version.stdout)
         run = subprocess.run([self.program(), "--run", "--tests", "3"], env=env, capture_output=True, text=True,
                              timeout=300)
         self.assertEqual(run.returncode, 0, run.stderr)
@@ -176,6 +193,6 @@ class UnpackedProgram(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    CPACK, CONFIG, FACTORY = sys.argv[1:4]
-    del sys.argv[1:4]
+    CPACK, CONFIG, FACTORY, VERSION, CONTACT = sys.argv[1:6]
+    del sys.argv[1:6]
     unittest.main(verbosity=2)

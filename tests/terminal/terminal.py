@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The command-line run of the real program, with no display at all.
 
-terminal.py BRONTEL BURNFAULT BURNSENSORS [TestClass ...]: BURNFAULT is the
-terminal mode with a burn-in step that goes wrong (burnfault.cpp), BURNSENSORS
-the one that reads its sensors from a tree given first (burnsensors.cpp)."""
+terminal.py BRONTEL BURNFAULT BURNSENSORS VERSION PACKAGE_VERSION [TestClass ...]:
+BURNFAULT is the terminal mode with a burn-in step that goes wrong
+(burnfault.cpp), BURNSENSORS the one that reads its sensors from a tree given
+first (burnsensors.cpp); VERSION and PACKAGE_VERSION are the project's."""
 import json
 import os
 import platform
@@ -21,6 +22,8 @@ from datetime import datetime
 PROGRAM = None
 BURNFAULT = None
 BURNSENSORS = None
+VERSION = None
+PACKAGE_VERSION = None
 
 
 def environment():
@@ -100,7 +103,7 @@ class OneTest(unittest.TestCase):
             self.assertEqual(shown[-1], "")
             with open(path, "rb") as f:
                 saved = f.read().decode("cp1251").split("\r\n")
-            self.assertEqual(shown[:6], ["Brontel 1.0.0.0", "processor: " + processor_model(),
+            self.assertEqual(shown[:6], ["Brontel " + VERSION, "processor: " + processor_model(),
                                          "logical processors: %d, physical cores: %d" % (os.cpu_count(),
                                                                                          physical_cores()),
                                          shown[3], "threads: 1", ""])
@@ -166,7 +169,8 @@ class Refusals(unittest.TestCase):
         done = run("--version")
         self.assertEqual(done.returncode, 0)
         self.assertEqual(done.stdout.decode().split("\n")[:3],
-                         ["Brontel 1.0.0.0", "Copyright (c) 2026 The Brontel developers",
+                         ["Brontel %s (package %s)" % (VERSION, PACKAGE_VERSION),
+                          "Copyright (c) 2026 The Brontel developers",
                           "MIT licence: see LICENSE, installed as /usr/share/doc/brontel/copyright"])
 
 
@@ -534,7 +538,7 @@ class Threads(unittest.TestCase):
 
         done = run("--run", "--tests", "1", "--json")
         result = json.loads(done.stdout)
-        self.assertEqual(result["program"], {"name": "Brontel", "version": "1.0.0.0"})
+        self.assertEqual(result["program"], {"name": "Brontel", "version": VERSION})
         system = result["system"]
         self.assertEqual(system["processor"], processor_model())
         self.assertEqual(system["logicalProcessors"], n)
@@ -803,4 +807,6 @@ if __name__ == "__main__":
     PROGRAM = sys.argv.pop(1)
     BURNFAULT = sys.argv.pop(1)
     BURNSENSORS = sys.argv.pop(1)
+    VERSION = sys.argv.pop(1)
+    PACKAGE_VERSION = sys.argv.pop(1)
     unittest.main()

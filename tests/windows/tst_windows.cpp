@@ -63,9 +63,10 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), frmMain->btnRunTests);
         QCOMPARE(frmMain->edtTimesRun->text(), QString("1"));
         QCOMPARE(frmMain->lblURes->text(), QString("0"));
-        // The project's version, as --version and the package give it.
-        QCOMPARE(frmMain->Label4->text(), QString("version 1.0"));
-        QCOMPARE(QCoreApplication::applicationVersion(), QString("1.0.0.0"));
+        // The project's version and contact, as --version and the package give them.
+        QCOMPARE(frmMain->Label4->text(), QString("version " BRONTEL_SHORT_VERSION));
+        QCOMPARE(QCoreApplication::applicationVersion(), QString(BRONTEL_VERSION));
+        QCOMPARE(frmInfo->Memo1->line(4), QString("E-mail: " BRONTEL_CONTACT));
     }
 
     void firstShowingCentresTheWindow()
