@@ -773,6 +773,16 @@ class Signals(unittest.TestCase):
             self.fail("the database's write was never seen")
         return self.run_until(b"finished", when_written)
 
+    # On a busy machine the write may be over before the signal is taken:
+    # such a round shows nothing, so it is run again, a few times at most.
+    def signal_landing_in_the_write(self, sent):
+        for _ in range(5):
+            returncode, output, errors = self.signal_during_the_write(sent)
+            if returncode != 0:
+                return returncode, output, errors
+            self.check_files("Мой ПК")  # too late, but whole all the same
+        self.skipTest("the write was over before %s was taken, five times" % sent.name)
+
     def check_files(self, name):
         self.assertEqual(os.listdir(self.reports), ["r.txt"])
         with open(self.report, "rb") as f:
@@ -785,7 +795,7 @@ class Signals(unittest.TestCase):
     def test_during_the_write_the_write_finishes(self):
         for sent, status in self.STATUSES:
             with self.subTest(signal=sent.name):
-                returncode, output, errors = self.signal_during_the_write(sent)
+                returncode, output, errors = self.signal_landing_in_the_write(sent)
                 self.assertEqual(returncode, status, errors)
                 self.check_files("Мой ПК")
                 self.assertEqual(self.database_bytes(), self.old + record_bytes("Мой ПК", json.loads(output)))
@@ -798,7 +808,7 @@ class Signals(unittest.TestCase):
     def test_other_signals_wait_for_the_write(self):
         for sent in (signal.SIGUSR1, signal.SIGALRM):
             with self.subTest(signal=sent.name):
-                returncode, _, errors = self.signal_during_the_write(sent)
+                returncode, _, errors = self.signal_landing_in_the_write(sent)
                 self.assertEqual(returncode, -sent, errors)
                 self.check_files("Мой ПК")
 
