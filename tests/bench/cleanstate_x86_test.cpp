@@ -127,8 +127,13 @@ TEST_F(CleanState, EveryBurnInThreadRunsClean)
         seen.record(wideInUse());
         return bench::burnStep(x);
     });
+    // Stopped once every thread has taken a step: on a busy machine one may
+    // wait a while for a processor (at most 30 s, then the count tells).
     std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (seen.threadCount() < std::size_t(bench::burnThreadCount()) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         stopFlag.store(1);
     });
 
