@@ -15,8 +15,8 @@ namespace terminal {
 enum class PlannedRepetitions { Exactly, AtMost };
 
 // The time a run has spent and has left, from its repetitions' times: no
-// clock, so the arithmetic can be tested. A test's repetition costs the mean
-// of its pass's timed ones; before the test has run once in a pass, its
+// clock, so the arithmetic can be tested. A repetition costs the mean of the
+// test's timed ones in its pass; before the test has run once in a pass, its
 // typical time (bench::Tests) scaled as the tests timed in that pass ran,
 // or, with none timed there yet, as those of the other pass ran.
 class RunEstimate {
@@ -40,8 +40,8 @@ public:
 private:
     struct Share {
         int left = 0;  // repetitions to come
-        int timed = 0; // and their times
-        double ms = 0;
+        int timed = 0; // repetitions done
+        double ms = 0; // their times added
     };
     std::optional<double> scale(int pass) const; // milliseconds per typical one
     double repetitionMs(int pass, int test) const;
