@@ -19,15 +19,19 @@ struct TestInfo {
     int number;        // 1..TestCount
     QStringView title; // the windows and the report name it so
     const char* gloss; // the terminal's help: the title in English, and what it computes
+    // One repetition's milliseconds on one thread, measured once on a
+    // 2-processor virtual machine (Xeon, 2026). Only the ratios count: the
+    // terminal's progress weighs a test by them until it has timed it.
+    int typicalMs;
 };
 
 // In number order. The workload of each is runWorkload's, in bench/workloads.h.
 inline constexpr std::array<TestInfo, TestCount> Tests{{
-    {1, u"Простые вычисления", "simple calculations: 32-bit integer arithmetic"},
-    {2, u"Сложные вычисления", "complex calculations: extended-precision arithmetic"},
-    {3, u"Заполнение таблиц", "filling tables: random integers down the columns"},
-    {4, u"Работа с массивом", "working with an array: sine, cosine and division"},
-    {5, u"Комплексный тест", "combined test: read-modify-write along the rows"},
+    {1, u"Простые вычисления", "simple calculations: 32-bit integer arithmetic", 300},
+    {2, u"Сложные вычисления", "complex calculations: extended-precision arithmetic", 1100},
+    {3, u"Заполнение таблиц", "filling tables: random integers down the columns", 330},
+    {4, u"Работа с массивом", "working with an array: sine, cosine and division", 2700},
+    {5, u"Комплексный тест", "combined test: read-modify-write along the rows", 480},
 }};
 
 static_assert([] {

@@ -104,11 +104,13 @@ public:
     void end()
     {
         timer.stop();
+        endedMs = clock.elapsed();
         if (onTerminal && shown)
             toStderr("\n");
     }
 
-    long long elapsedMs() const { return clock.elapsed(); }
+    // The wall time until end(), however the burn-in stopped.
+    long long elapsedMs() const { return endedMs.value_or(clock.elapsed()); }
     double stepsPerSecond() const
     {
         const long long ms = std::max(1LL, elapsedMs());
@@ -168,6 +170,7 @@ private:
     const platform::Sensors& sensors;
     const bool onTerminal = isatty(STDERR_FILENO) == 1;
     QElapsedTimer clock;
+    std::optional<long long> endedMs;
     QTimer timer;
     bool shown = false;
     long long lastMs = 0;
@@ -190,11 +193,18 @@ BurnInFigures figures(const BurnWatch& watch, int processors, const std::optiona
             .highestClockMHz = watch.range.highestClock};
 }
 
+// The tenths count in a burn-in under a minute, such as one stopped early.
+QString secondsText(long long ms)
+{
+    return QString::number(static_cast<double>(ms) / 1000, 'f', ms < 60000 ? 1 : 0);
+}
+
 QByteArray summaryText(const BurnWatch& watch, int processors)
 {
-    const QString head =
-        QStringLiteral("no wrong result in %1 s on %2 processors").arg(watch.elapsedMs() / 1000).arg(processors);
-    return platform::toTerminal(joined(QStringList{head} + rangeParts(watch.range)) + u'\n');
+    const QStringList parts{
+        QStringLiteral("no wrong result in %1 s on %2 processors").arg(secondsText(watch.elapsedMs())).arg(processors),
+        QStringLiteral("%1 million steps/s per processor").arg(watch.stepsPerSecond() / processors / 1e6, 0, 'f', 1)};
+    return platform::toTerminal(joined(parts + rangeParts(watch.range)) + u'\n');
 }
 
 } // namespace

@@ -10,33 +10,22 @@ namespace {
 // Keeps what the run reports in Measured and shows its progress.
 class Recorder : public bench::RunObserver {
 public:
-    Recorder(Measured& measured, Progress& shown, int repetitionCount)
-        : m(measured), progress(shown), repetitions(repetitionCount)
-    {
-    }
+    Recorder(Measured& measured, Progress& shown) : m(measured), progress(shown) {}
 
     void testStarted(int) override {}
-    void repetitionStarted(int test, int repetition) override
-    {
-        progress.repetitionStarted(test, repetition, repetitions);
-    }
+    void repetitionStarted(int test, int repetition) override { progress.repetitionStarted(test, repetition); }
     // The single-thread run alone reports each repetition's time.
     void repetitionFinished(int test, int, std::uint32_t ms) override { m.times[test].push_back(ms); }
-    void testFinished(int test) override { ++m.finished[test]; }
+    void testFinished(int test) override
+    {
+        ++m.finished[test];
+        progress.testFinished(test);
+    }
 
 private:
     Measured& m;
     Progress& progress;
-    const int repetitions;
 };
-
-int ticked(const bench::RunRequest& request)
-{
-    int count = 0;
-    for (int t = 1; t <= bench::TestCount; ++t)
-        count += request.ticked[t] ? 1 : 0;
-    return count;
-}
 
 } // namespace
 
@@ -50,8 +39,8 @@ Measured measure(const bench::RunRequest& request, int threads)
 {
     Measured m;
     m.threads = threads;
-    Progress progress(ticked(request) * request.repetitions * m.passes());
-    Recorder recorder(m, progress, request.repetitions);
+    Progress progress(request.ticked, m.passes(), request.repetitions);
+    Recorder recorder(m, progress);
     m.cancelled =
         bench::runTestsUnpumped(request, m.single, interruptFlag, recorder) == bench::RunOutcome::Cancelled;
     if (!m.cancelled && threads > 1) {

@@ -9,6 +9,7 @@ import json
 import os
 import platform
 import pwd
+import re
 import resource
 import shutil
 import signal
@@ -306,17 +307,29 @@ class OutputFailures(unittest.TestCase):
             assert_error_lines_named(self, done.stderr)
 
 
-class BurnIn(unittest.TestCase):
-    def summary(self, seconds):
-        return b"no wrong result in %d s on %d processors\n" % (seconds, os.cpu_count())
+# The burn-in's end line: its seconds (with the tenths under a minute) and the
+# mean steps per second per processor; then whatever sensor figures follow.
+def burn_in_summary(case, output):
+    match = re.fullmatch(r"no wrong result in (\d+\.\d) s on %d processors, (\d+\.\d) million steps/s per "
+                         r"processor(.*)\n" % os.cpu_count(), output.decode())
+    case.assertIsNotNone(match, output)
+    case.assertGreater(float(match[2]), 0)
+    return float(match[1]), match[3]
 
+
+class BurnIn(unittest.TestCase):
     # Without sensors (an empty tree) the lines carry no sensor figures.
     def test_duration(self):
         with tempfile.TemporaryDirectory() as root:
+            started = time.monotonic()
             done = subprocess.run([BURNSENSORS, root, "--burn-in", "--duration", "2"], env=environment(),
                                   capture_output=True, timeout=120)
+            spent = time.monotonic() - started
         self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertEqual(done.stdout, self.summary(2))
+        seconds, sensors = burn_in_summary(self, done.stdout)
+        self.assertEqual(sensors, "")
+        self.assertGreaterEqual(seconds, 2)
+        self.assertLessEqual(seconds, spent + 0.05)
         lines = done.stderr.split(b"\n")[:-1]  # one a second
         self.assertIn(len(lines), (1, 2))
         for second, line in enumerate(lines, 1):
@@ -330,29 +343,45 @@ class BurnIn(unittest.TestCase):
             # Each figure is rounded to a tenth.
             self.assertAlmostEqual(float(words[11].lstrip("(")), total / os.cpu_count(), delta=0.11)
 
-    # Stopped by the signal, with its summary and 128 + the signal's number.
-    def stop_by(self, sent):
-        process = subprocess.Popen([PROGRAM, "--burn-in"], env=environment(), stdout=subprocess.PIPE,
+    # Stopped by the signal after its first line, with its end and 128 + the
+    # signal's number. Returns the end and the seconds the process lived.
+    def stop_by(self, sent, *args):
+        started = time.monotonic()
+        process = subprocess.Popen([PROGRAM, "--burn-in", *args], env=environment(), stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE)
         try:
             self.assertTrue(process.stderr.readline().startswith(b"burn-in 1 s: "))
             process.send_signal(sent)
             output, _ = process.communicate(timeout=10)
+            spent = time.monotonic() - started
         finally:
             process.kill()
             process.wait()
         self.assertEqual(process.returncode, 128 + sent)
-        self.assertTrue(output.startswith(self.summary(1)[:-1]), output)  # and this machine's sensor figures
-        self.assertEqual(output.count(b"\n"), 1)
+        return output, spent
 
     def test_ctrl_c(self):
-        self.stop_by(signal.SIGINT)
+        burn_in_summary(self, self.stop_by(signal.SIGINT)[0])  # and this machine's sensor figures
 
     # A service manager's stop, a closed terminal.
     def test_sigterm_and_sighup(self):
         for sent in (signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal=sent.name):
-                self.stop_by(sent)
+                burn_in_summary(self, self.stop_by(sent)[0])
+
+    # Stopped long before its duration: the end gives the time it ran, in the
+    # text and in the JSON.
+    def test_interrupted_gives_the_time_it_ran(self):
+        output, spent = self.stop_by(signal.SIGINT, "--duration", "600")
+        seconds, _ = burn_in_summary(self, output)
+        self.assertGreaterEqual(seconds, 1)
+        self.assertLessEqual(seconds, spent + 0.05)
+
+        output, spent = self.stop_by(signal.SIGTERM, "--duration", "600", "--json")
+        result = json.loads(output)
+        self.assertEqual(result["stoppedBy"], "interrupt")
+        self.assertGreaterEqual(result["durationSeconds"], 1)
+        self.assertLessEqual(result["durationSeconds"], spent + 0.05)
 
     # The window's message, named by the program, and no summary.
     def test_wrong_result(self):
@@ -415,8 +444,9 @@ class BurnInSensors(unittest.TestCase):
         self.assertTrue(lines[0].startswith("burn-in 1 s: "), lines)
         self.assertTrue(lines[0].endswith(" per processor), hottest 45 °C, clock 2500 MHz"), lines)
         self.assertTrue(lines[-2].endswith(" per processor), hottest 48 °C, clock 3000 MHz"), lines)
-        self.assertEqual(output.decode(), "no wrong result in 3 s on %d processors, hottest 48 °C, clock 2500 to "
-                                          "3000 MHz\n" % os.cpu_count())
+        seconds, sensors = burn_in_summary(self, output)
+        self.assertGreaterEqual(seconds, 3)
+        self.assertEqual(sensors, ", hottest 48 °C, clock 2500 to 3000 MHz")
 
     def test_json(self):
         write_sensors(self.root, 45000, [2000000, 3000000])
@@ -446,8 +476,7 @@ class BurnInSensors(unittest.TestCase):
         write_sensors(self.root, 70000, [2000000])
         status, output, errors = self.burn_in("--max-temp", "70", "--duration", "30")
         self.assertEqual(status, 4, errors)
-        self.assertEqual(output.decode(), "no wrong result in 1 s on %d processors, hottest 70 °C, clock 2000 to "
-                                          "2000 MHz\n" % os.cpu_count())
+        self.assertEqual(burn_in_summary(self, output)[1], ", hottest 70 °C, clock 2000 to 2000 MHz")
 
     # No temperature, no limit to keep: refused before the burn-in starts.
     def test_limit_needs_a_temperature(self):
@@ -489,9 +518,13 @@ class Threads(unittest.TestCase):
         expected = [b"test 3 varied" for t in [single] if t["maxMs"] > 1.1 * t["minMs"]] + \
                    [b"test 3 on 2 threads varied" for t in [test] if t["maxMs"] > 1.1 * t["minMs"]]
         self.assertEqual([w.split(b" by ")[0] for w in warnings], [b"brontel: warning: " + e for e in expected])
-        self.assertEqual(done.stderr.split(b"\n")[:7],
+        # From the first timed repetition on, each line tells the time left.
+        progress = [re.fullmatch(rb"(.+?)(, about \d+ s left)?", line).groups()
+                    for line in done.stderr.split(b"\n")[:7]]
+        self.assertEqual([what for what, _ in progress],
                          [b"test 3, repetition %d of 3" % r for r in (1, 2, 3)] +
                          [b"test 3 on 2 threads, repetition %d of 3" % r for r in (1, 2, 3)] + [b"finished"])
+        self.assertEqual([left is not None for _, left in progress], [False] + [True] * 5 + [False])
 
     # Ctrl+C during the threaded pass stops every thread; the test that did
     # not finish both passes is left out.
