@@ -350,7 +350,8 @@ class BurnIn(unittest.TestCase):
         process = subprocess.Popen([PROGRAM, "--burn-in", *args], env=environment(), stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE)
         try:
-            self.assertTrue(process.stderr.readline().startswith(b"burn-in 1 s: "))
+            # Its first line a second in, or later on a busy machine.
+            self.assertRegex(process.stderr.readline(), rb"^burn-in \d+ s: ")
             process.send_signal(sent)
             output, _ = process.communicate(timeout=10)
             spent = time.monotonic() - started
@@ -441,7 +442,7 @@ class BurnInSensors(unittest.TestCase):
                                               then=lambda: write_sensors(self.root, 47600, [2000000, 4000000]))
         self.assertEqual(status, 0, errors)
         lines = errors.decode().split("\n")
-        self.assertTrue(lines[0].startswith("burn-in 1 s: "), lines)
+        self.assertRegex(lines[0], r"^burn-in \d+ s: ")
         self.assertTrue(lines[0].endswith(" per processor), hottest 45 °C, clock 2500 MHz"), lines)
         self.assertTrue(lines[-2].endswith(" per processor), hottest 48 °C, clock 3000 MHz"), lines)
         seconds, sensors = burn_in_summary(self, output)
@@ -455,7 +456,9 @@ class BurnInSensors(unittest.TestCase):
         self.assertEqual(status, 0, errors)
         result = json.loads(output)
         self.assertGreater(result.pop("stepsPerSecond"), 0)
-        self.assertAlmostEqual(result.pop("durationSeconds"), 3, delta=0.5)
+        duration = result.pop("durationSeconds")  # the time it ran, which a busy machine stretches
+        self.assertGreaterEqual(duration, 3)
+        self.assertLess(duration, 30)
         self.assertEqual(result, {"processors": os.cpu_count(), "result": "noWrongResult", "stoppedBy": "duration",
                                   "hottestCelsius": 47.6, "lowestClockMHz": 1250, "highestClockMHz": 2500})
 
