@@ -9,6 +9,7 @@ import json
 import os
 import platform
 import pwd
+import re
 import resource
 import shutil
 import signal
@@ -45,6 +46,14 @@ def error_lines(stderr):
 
 TRY_HELP = b"Try 'brontel --help' for more information.\n"
 
+# A line on what else ran beside a test, which a busy machine adds after the
+# progress (the Interference class checks them).
+INTERFERENCE = re.compile(rb"brontel: test \d( on \d+ threads)?: (the run|each thread) had \d+ % of a processor; ")
+
+
+def without_interference(stderr):
+    return b"".join(line for line in stderr.splitlines(keepends=True) if not INTERFERENCE.match(line))
+
 
 def assert_error_lines_named(case, stderr):
     for line in error_lines(stderr):
@@ -53,7 +62,8 @@ def assert_error_lines_named(case, stderr):
         case.assertTrue(line.startswith(b"brontel: "), line)
 
 
-TEST_KEYS = {"test", "averageMs", "score", "repetitionsMs", "minMs", "medianMs", "maxMs", "spreadPercent"}
+TEST_KEYS = {"test", "averageMs", "score", "repetitionsMs", "minMs", "medianMs", "maxMs", "spreadPercent",
+             "interference"}
 
 
 class OneTest(unittest.TestCase):
@@ -62,7 +72,8 @@ class OneTest(unittest.TestCase):
             path = os.path.join(folder, "r.txt")
             done = run("--run", "--tests", "3", "--json", "--report", path, "--note", "Мой ПК €")
             self.assertEqual(done.returncode, 0, done.stderr)
-            self.assertEqual(done.stderr, b"test 3, repetition 1 of 1\nfinished\n" + virtual_machine_note())
+            self.assertEqual(without_interference(done.stderr),
+                             b"test 3, repetition 1 of 1\nfinished\n" + virtual_machine_note())
 
             result = json.loads(done.stdout)
             self.assertEqual(set(result),
@@ -198,7 +209,8 @@ class Interrupt(unittest.TestCase):
         self.assertTrue(result["cancelled"])
         self.assertEqual([t["test"] for t in result["tests"]], [3])
         self.assertNotIn("total", result)
-        self.assertTrue(errors.endswith(b"interrupted\nbrontel: interrupted: nothing was written\n"), errors)
+        self.assertTrue(without_interference(errors).endswith(
+            b"interrupted\nbrontel: interrupted: nothing was written\n"), errors)
 
     # Started with Ctrl+C, SIGTERM, SIGHUP and SIGUSR1 ignored (a background
     # job, nohup): they stay ignored.
@@ -223,7 +235,7 @@ class Interrupt(unittest.TestCase):
             process.wait()
         self.assertEqual(process.returncode, 0, errors)
         self.assertFalse(json.loads(output)["cancelled"])
-        self.assertTrue(errors.endswith(b"finished\n"))
+        self.assertTrue(without_interference(errors).endswith(b"finished\n"), errors)
 
 
 def cpuinfo_flags():
@@ -513,7 +525,7 @@ class Threads(unittest.TestCase):
         result = json.loads(output)
         self.assertTrue(result["cancelled"])
         self.assertEqual(result["tests"], [])
-        self.assertIn(b"interrupted", errors.split(b"\n"))  # a spread warning of the single pass may follow
+        self.assertIn(b"interrupted", errors.split(b"\n"))  # a warning on the single pass may follow
 
     # More threads than the memory allows: a message, not a crash.
     @unittest.skipIf(os.environ.get("BRONTEL_SANITIZE"), "a sanitizer's shadow memory does not fit under ulimit -v")
@@ -547,6 +559,45 @@ class Threads(unittest.TestCase):
         self.assertEqual(system["architecture"], platform.machine())
         self.assertIn(platform.release(), system["kernel"])
         self.assertTrue(system["os"])
+
+
+# A busy loop pinned to the run's processor takes half of it: the run's line
+# on standard error and its JSON name the loop. Both run at the highest
+# priority, so the machine's other work moves to its other processors.
+class Interference(unittest.TestCase):
+    PINNED = ["nice", "-n", "-20", "taskset", "-c", "0"]
+
+    def run_beside_a_loop(self):
+        loop = subprocess.Popen(self.PINNED + ["sh", "-c", "while :; do :; done"])
+        try:
+            done = subprocess.run(self.PINNED + [PROGRAM, "--run", "--tests", "3", "--repetitions", "3", "--json"],
+                                  env=environment(), capture_output=True, timeout=300)
+        finally:
+            loop.kill()
+            loop.wait()
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return loop.pid, done
+
+    def test_a_competitor_is_named(self):
+        for _ in range(3):
+            pid, done = self.run_beside_a_loop()
+            [test] = json.loads(done.stdout)["tests"]
+            seen = test["interference"]
+            self.assertTrue({"ownProcessorShare", "othersProcessors"} <= set(seen) <=
+                            {"ownProcessorShare", "othersProcessors", "stealProcessors", "busiest"}, seen)
+            self.assertLess(seen["ownProcessorShare"], 0.95)
+            self.assertGreater(seen["othersProcessors"], 0.1)
+            self.assertGreaterEqual(seen.get("stealProcessors", 0), 0)
+            lines = [line for line in done.stderr.decode().split("\n") if line.startswith("brontel: test 3: ")]
+            self.assertEqual(len(lines), 1, done.stderr)
+            self.assertRegex(lines[0], r"^brontel: test 3: the run had \d+ % of a processor; other programs used "
+                                       r"\d+\.\d processors, ")
+            if seen["busiest"]["pid"] == pid:  # else a program on the other processors used more
+                self.assertEqual(seen["busiest"]["name"], "sh")
+                self.assertGreater(seen["busiest"]["processors"], 0.1)
+                self.assertRegex(lines[0], r", (most of it|the busiest) sh \(pid %d\)" % pid)
+                return
+        self.skipTest("other programs were busier than the loop, three times")
 
 
 # The add window stores the total plus 5 and each test plus 1, in
@@ -753,8 +804,8 @@ class Signals(unittest.TestCase):
                                                             lambda process: process.send_signal(sent))
                 self.assertEqual(returncode, status, errors)
                 self.assertTrue(json.loads(output)["cancelled"])
-                self.assertTrue(errors.endswith(b"interrupted\nbrontel: interrupted: nothing was written\n"),
-                                errors)
+                self.assertTrue(without_interference(errors).endswith(
+                    b"interrupted\nbrontel: interrupted: nothing was written\n"), errors)
                 self.assertEqual(os.listdir(self.reports), [])
                 self.assertEqual(os.listdir(self.databases), ["database.btl"])
                 self.assertEqual(self.database_bytes(), self.old)
