@@ -27,14 +27,14 @@ QString warningFor(const QString& test, const TestInterference& seen, bool perTh
                        .arg(percent)
                        .arg(processors(figures.othersProcessors));
     if (seen.busiest && seen.busiest->processors >= Shown) {
+        // In one arg(): a name is anybody's, and may hold a "%2" of its own.
         const platform::Busiest& busiest = *seen.busiest;
+        const QString pid = QString::number(busiest.pid);
         if (busiest.processors * 2 >= figures.othersProcessors)
-            line += QStringLiteral(", most of it %1 (pid %2)").arg(busiest.name).arg(busiest.pid);
+            line += QStringLiteral(", most of it %1 (pid %2)").arg(busiest.name, pid);
         else
             line += QStringLiteral(", the busiest %1 (pid %2) with %3")
-                        .arg(busiest.name)
-                        .arg(busiest.pid)
-                        .arg(processors(busiest.processors));
+                        .arg(busiest.name, pid, processors(busiest.processors));
     }
     if (figures.stealProcessors && *figures.stealProcessors >= Shown)
         line += QStringLiteral("; the host took %1 processors (steal)").arg(processors(*figures.stealProcessors));

@@ -51,9 +51,9 @@ std::vector<WarningCase> warningCases()
         {"JustUnderTheShare", seenSingle(2, figures(0.949, 0.0)),
          {"test 2: the run had 94 % of a processor; other programs used 0.0 processors"}},
         {"OthersBusyTheBusiestNotMostOfIt",
-         seenSingle(5, figures(1.002, 0.62, std::nullopt, platform::Busiest{"make (x)", 12, 0.2})),
-         {"test 5: the run had 100 % of a processor; other programs used 0.6 processors, the busiest make (x) (pid "
-          "12) with 0.2"}},
+         seenSingle(5, figures(1.002, 0.62, std::nullopt, platform::Busiest{"make %2 (x)", 12, 0.2})),
+         {"test 5: the run had 100 % of a processor; other programs used 0.6 processors, the busiest make %2 (x) "
+          "(pid 12) with 0.2"}},
         {"HostSteals", seenSingle(1, figures(0.8, 0.0, 0.2, platform::Busiest{"systemd", 1, 0.01})),
          {"test 1: the run had 80 % of a processor; other programs used 0.0 processors; the host took 0.2 "
           "processors (steal)"}},
