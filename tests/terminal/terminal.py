@@ -561,42 +561,57 @@ class Threads(unittest.TestCase):
         self.assertTrue(system["os"])
 
 
+# A process's processor time so far, in seconds.
+def processor_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rpartition(")")[2].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime, stime
+
+
 # A busy loop pinned to the run's processor takes half of it: the run's line
 # on standard error and its JSON name the loop. Both run at the highest
 # priority, so the machine's other work moves to its other processors.
 class Interference(unittest.TestCase):
     PINNED = ["nice", "-n", "-20", "taskset", "-c", "0"]
 
+    # The run, and the processors the loop used meanwhile.
     def run_beside_a_loop(self):
         loop = subprocess.Popen(self.PINNED + ["sh", "-c", "while :; do :; done"])
         try:
+            started, used = time.monotonic(), processor_seconds(loop.pid)
             done = subprocess.run(self.PINNED + [PROGRAM, "--run", "--tests", "3", "--repetitions", "3", "--json"],
                                   env=environment(), capture_output=True, timeout=300)
+            used = (processor_seconds(loop.pid) - used) / (time.monotonic() - started)
         finally:
             loop.kill()
             loop.wait()
         self.assertEqual(done.returncode, 0, done.stderr)
-        return loop.pid, done
+        return loop.pid, used, done
 
-    def test_a_competitor_is_named(self):
+    # On a busy machine a program on the other processors may use more than
+    # the loop: such a round names that program, and is run again.
+    def test_the_loop_is_named(self):
         for _ in range(3):
-            pid, done = self.run_beside_a_loop()
+            pid, used, done = self.run_beside_a_loop()
             [test] = json.loads(done.stdout)["tests"]
             seen = test["interference"]
             self.assertTrue({"ownProcessorShare", "othersProcessors"} <= set(seen) <=
                             {"ownProcessorShare", "othersProcessors", "stealProcessors", "busiest"}, seen)
             self.assertLess(seen["ownProcessorShare"], 0.95)
-            self.assertGreater(seen["othersProcessors"], 0.1)
+            self.assertGreater(seen["othersProcessors"], max(0.1, used - 0.15))
             self.assertGreaterEqual(seen.get("stealProcessors", 0), 0)
             lines = [line for line in done.stderr.decode().split("\n") if line.startswith("brontel: test 3: ")]
             self.assertEqual(len(lines), 1, done.stderr)
             self.assertRegex(lines[0], r"^brontel: test 3: the run had \d+ % of a processor; other programs used "
                                        r"\d+\.\d processors, ")
-            if seen["busiest"]["pid"] == pid:  # else a program on the other processors used more
-                self.assertEqual(seen["busiest"]["name"], "sh")
-                self.assertGreater(seen["busiest"]["processors"], 0.1)
-                self.assertRegex(lines[0], r", (most of it|the busiest) sh \(pid %d\)" % pid)
+            busiest = seen["busiest"]
+            self.assertRegex(lines[0], r", (most of it|the busiest) %s \(pid %d\)" % (re.escape(busiest["name"]),
+                                                                                      busiest["pid"]))
+            if busiest["pid"] == pid:
+                self.assertEqual(busiest["name"], "sh")
+                self.assertAlmostEqual(busiest["processors"], used, delta=0.15)
                 return
+            self.assertGreater(busiest["processors"], used - 0.15, busiest)
         self.skipTest("other programs were busier than the loop, three times")
 
 
