@@ -568,9 +568,10 @@ def processor_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime, stime
 
 
-# A busy loop pinned to the run's processor takes half of it: the run's line
-# on standard error and its JSON name the loop. Both run at the highest
-# priority, so the machine's other work moves to its other processors.
+# A busy loop pinned to the run's processor takes about half of it: the run's
+# line on standard error and its JSON name the loop. Both run at the highest
+# priority, which keeps other work off that processor as far as the
+# scheduler's groups allow.
 class Interference(unittest.TestCase):
     PINNED = ["nice", "-n", "-20", "taskset", "-c", "0"]
 
