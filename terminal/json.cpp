@@ -1,6 +1,7 @@
 #include "terminal/json.h"
 
 #include "bench/spread.h"
+#include "terminal/interference.h"
 #include "platform/core/sysinfo.h"
 #include "platform/core/version.h"
 
@@ -91,7 +92,7 @@ QByteArray runJson(const Measured& m, int repetitions, const QDateTime& time)
     QJsonArray tests;
     for (int t = 1; t <= bench::TestCount; ++t)
         if (m.finished[t] == m.passes())
-            tests.append(jsonTest(m, t));
+            tests.append(withInterference(jsonTest(m, t), m.interference, t));
     QJsonObject object{{"program", QJsonObject{{"name", "Brontel"}, {"version", platform::programVersion()}}},
                        {"system", jsonSystem(platform::systemInfo())},
                        {"threads", m.threads},

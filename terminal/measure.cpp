@@ -41,13 +41,16 @@ Measured measure(const bench::RunRequest& request, int threads)
     m.threads = threads;
     Progress progress(request.ticked, m.passes(), request.repetitions);
     Recorder recorder(m, progress);
+    InterferenceWatch watch(recorder);
     m.cancelled =
-        bench::runTestsUnpumped(request, m.single, interruptFlag, recorder) == bench::RunOutcome::Cancelled;
+        bench::runTestsUnpumped(request, m.single, interruptFlag, watch) == bench::RunOutcome::Cancelled;
     if (!m.cancelled && threads > 1) {
         progress.startThreadedPass(threads);
-        m.cancelled = bench::runTestsThreaded(request, threads, m.threaded, m.threadTimes, interruptFlag, recorder) ==
+        watch.startThreadedPass(threads);
+        m.cancelled = bench::runTestsThreaded(request, threads, m.threaded, m.threadTimes, interruptFlag, watch) ==
                       bench::RunOutcome::Cancelled;
     }
+    m.interference = watch.seen();
     progress.end(m.cancelled);
     return m;
 }

@@ -3,6 +3,7 @@
 // asked for, once more on all of them at once.
 #include "bench/multirun.h"
 #include "bench/testrun.h"
+#include "terminal/interference.h"
 
 #include <array>
 #include <cstdint>
@@ -19,6 +20,7 @@ struct Measured {
     bool cancelled = false;
     std::array<int, bench::TestCount + 1> finished{};                     // passes that finished each test
     std::array<std::vector<std::uint32_t>, bench::TestCount + 1> times; // the single-thread pass's repetitions
+    InterferenceSeen interference;                                        // what else ran meanwhile
 
     int passes() const { return threads > 1 ? 2 : 1; }
     // The results the output gives: the threaded pass's when there is one.

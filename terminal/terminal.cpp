@@ -1,6 +1,7 @@
 #include "terminal/terminal.h"
 
 #include "terminal/burnin.h"
+#include "terminal/interference.h"
 #include "terminal/json.h"
 #include "terminal/measure.h"
 #include "terminal/options.h"
@@ -39,6 +40,8 @@ int runBenchmark(const RunOptions& options)
 {
     const Measured m = measure(options.request, options.threads);
     for (const QString& warning : spreadWarnings(m, options.request.repetitions))
+        errorLine(warning);
+    for (const QString& warning : interferenceWarnings(m.interference))
         errorLine(warning);
 
     const QDateTime now = QDateTime::currentDateTime();

@@ -1,43 +1,23 @@
 #include "platform/core/sensors.h"
+#include "platform/core/kernelfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <algorithm>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace platform {
 
 namespace {
 
-// A sensor file's text, or nothing when it cannot be opened or read (a
-// driver that fails a read, with EIO or ENODATA, fails it here). Never waits:
-// a FIFO in a test's tree is not opened for a writer.
-std::optional<QByteArray> readText(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    QByteArray text;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() < (1 << 22))
-        text.append(buffer, n);
-    ::close(fd);
-    if (n < 0)
-        return std::nullopt;
-    return text;
-}
-
 QString wordIn(const QString& path)
 {
-    return QString::fromUtf8(readText(path).value_or(QByteArray())).trimmed();
+    return QString::fromUtf8(readKernelFile(path).value_or(QByteArray())).trimmed();
 }
 
 // The kernel writes whole numbers: millidegrees, kHz.
 std::optional<double> numberIn(const QString& path)
 {
-    const std::optional<QByteArray> text = readText(path);
+    const std::optional<QByteArray> text = readKernelFile(path);
     bool ok = false;
     const long long value = text ? text->trimmed().toLongLong(&ok) : 0;
     return ok ? std::optional(static_cast<double>(value)) : std::nullopt;
@@ -147,7 +127,7 @@ Sensors::Sensors(const QString& root)
         temperatureFiles = thermalZoneTemperatures(QDir(dir.filePath(QStringLiteral("sys/class/thermal"))));
     clockFiles = cpufreqClocks(QDir(dir.filePath(QStringLiteral("sys/devices/system/cpu"))));
     const QString cpuinfo = dir.filePath(QStringLiteral("proc/cpuinfo"));
-    if (clockFiles.isEmpty() && cpuinfoClocksAreCurrent(readText(cpuinfo).value_or(QByteArray())))
+    if (clockFiles.isEmpty() && cpuinfoClocksAreCurrent(readKernelFile(cpuinfo).value_or(QByteArray())))
         cpuinfoFile = cpuinfo;
 }
 
@@ -167,7 +147,7 @@ SensorReading Sensors::read() const
     if (clocks > 0)
         reading.meanClockMHz = kHzSum / clocks / 1000;
     else if (!cpuinfoFile.isEmpty())
-        reading.meanClockMHz = meanCpuinfoMHz(readText(cpuinfoFile).value_or(QByteArray()));
+        reading.meanClockMHz = meanCpuinfoMHz(readKernelFile(cpuinfoFile).value_or(QByteArray()));
     return reading;
 }
 

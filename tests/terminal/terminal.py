@@ -46,6 +46,14 @@ def error_lines(stderr):
 
 TRY_HELP = b"Try 'brontel --help' for more information.\n"
 
+# A line on what else ran beside a test, which a busy machine adds after the
+# progress (the Interference class checks them).
+INTERFERENCE = re.compile(rb"brontel: test \d( on \d+ threads)?: (the run|each thread) had \d+ % of a processor; ")
+
+
+def without_interference(stderr):
+    return b"".join(line for line in stderr.splitlines(keepends=True) if not INTERFERENCE.match(line))
+
 
 def assert_error_lines_named(case, stderr):
     for line in error_lines(stderr):
@@ -54,7 +62,8 @@ def assert_error_lines_named(case, stderr):
         case.assertTrue(line.startswith(b"brontel: "), line)
 
 
-TEST_KEYS = {"test", "averageMs", "score", "repetitionsMs", "minMs", "medianMs", "maxMs", "spreadPercent"}
+TEST_KEYS = {"test", "averageMs", "score", "repetitionsMs", "minMs", "medianMs", "maxMs", "spreadPercent",
+             "interference"}
 
 
 class OneTest(unittest.TestCase):
@@ -63,7 +72,8 @@ class OneTest(unittest.TestCase):
             path = os.path.join(folder, "r.txt")
             done = run("--run", "--tests", "3", "--json", "--report", path, "--note", "Мой ПК €")
             self.assertEqual(done.returncode, 0, done.stderr)
-            self.assertEqual(done.stderr, b"test 3, repetition 1 of 1\nfinished\n" + virtual_machine_note())
+            self.assertEqual(without_interference(done.stderr),
+                             b"test 3, repetition 1 of 1\nfinished\n" + virtual_machine_note())
 
             result = json.loads(done.stdout)
             self.assertEqual(set(result),
@@ -199,7 +209,8 @@ class Interrupt(unittest.TestCase):
         self.assertTrue(result["cancelled"])
         self.assertEqual([t["test"] for t in result["tests"]], [3])
         self.assertNotIn("total", result)
-        self.assertTrue(errors.endswith(b"interrupted\nbrontel: interrupted: nothing was written\n"), errors)
+        self.assertTrue(without_interference(errors).endswith(
+            b"interrupted\nbrontel: interrupted: nothing was written\n"), errors)
 
     # Started with Ctrl+C, SIGTERM, SIGHUP and SIGUSR1 ignored (a background
     # job, nohup): they stay ignored.
@@ -224,7 +235,7 @@ class Interrupt(unittest.TestCase):
             process.wait()
         self.assertEqual(process.returncode, 0, errors)
         self.assertFalse(json.loads(output)["cancelled"])
-        self.assertTrue(errors.endswith(b"finished\n"))
+        self.assertTrue(without_interference(errors).endswith(b"finished\n"), errors)
 
 
 def cpuinfo_flags():
@@ -549,7 +560,7 @@ class Threads(unittest.TestCase):
         result = json.loads(output)
         self.assertTrue(result["cancelled"])
         self.assertEqual(result["tests"], [])
-        self.assertIn(b"interrupted", errors.split(b"\n"))  # a spread warning of the single pass may follow
+        self.assertIn(b"interrupted", errors.split(b"\n"))  # a warning on the single pass may follow
 
     # More threads than the memory allows: a message, not a crash.
     @unittest.skipIf(os.environ.get("BRONTEL_SANITIZE"), "a sanitizer's shadow memory does not fit under ulimit -v")
@@ -583,6 +594,61 @@ class Threads(unittest.TestCase):
         self.assertEqual(system["architecture"], platform.machine())
         self.assertIn(platform.release(), system["kernel"])
         self.assertTrue(system["os"])
+
+
+# A process's processor time so far, in seconds.
+def processor_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rpartition(")")[2].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")  # utime, stime
+
+
+# A busy loop pinned to the run's processor takes about half of it: the run's
+# line on standard error and its JSON name the loop. Both run at the highest
+# priority, which keeps other work off that processor as far as the
+# scheduler's groups allow.
+class Interference(unittest.TestCase):
+    PINNED = ["nice", "-n", "-20", "taskset", "-c", "0"]
+
+    # The run, and the processors the loop used meanwhile.
+    def run_beside_a_loop(self):
+        loop = subprocess.Popen(self.PINNED + ["sh", "-c", "while :; do :; done"])
+        try:
+            started, used = time.monotonic(), processor_seconds(loop.pid)
+            done = subprocess.run(self.PINNED + [PROGRAM, "--run", "--tests", "3", "--repetitions", "3", "--json"],
+                                  env=environment(), capture_output=True, timeout=300)
+            used = (processor_seconds(loop.pid) - used) / (time.monotonic() - started)
+        finally:
+            loop.kill()
+            loop.wait()
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return loop.pid, used, done
+
+    # On a busy machine a program on the other processors may use more than
+    # the loop: such a round names that program, and is run again.
+    def test_the_loop_is_named(self):
+        for _ in range(3):
+            pid, used, done = self.run_beside_a_loop()
+            [test] = json.loads(done.stdout)["tests"]
+            seen = test["interference"]
+            self.assertTrue({"ownProcessorShare", "othersProcessors"} <= set(seen) <=
+                            {"ownProcessorShare", "othersProcessors", "stealProcessors", "busiest"}, seen)
+            self.assertLess(seen["ownProcessorShare"], 0.95)
+            self.assertGreater(seen["othersProcessors"], max(0.1, used - 0.15))
+            self.assertGreaterEqual(seen.get("stealProcessors", 0), 0)
+            lines = [line for line in done.stderr.decode().split("\n") if line.startswith("brontel: test 3: ")]
+            self.assertEqual(len(lines), 1, done.stderr)
+            self.assertRegex(lines[0], r"^brontel: test 3: the run had \d+ % of a processor; other programs used "
+                                       r"\d+\.\d processors, ")
+            busiest = seen["busiest"]
+            self.assertRegex(lines[0], r", (most of it|the busiest) %s \(pid %d\)" % (re.escape(busiest["name"]),
+                                                                                      busiest["pid"]))
+            if busiest["pid"] == pid:
+                self.assertEqual(busiest["name"], "sh")
+                self.assertAlmostEqual(busiest["processors"], used, delta=0.15)
+                return
+            self.assertGreater(busiest["processors"], used - 0.15, busiest)
+        self.skipTest("other programs were busier than the loop, three times")
 
 
 # The add window stores the total plus 5 and each test plus 1, in
@@ -789,8 +855,8 @@ class Signals(unittest.TestCase):
                                                             lambda process: process.send_signal(sent))
                 self.assertEqual(returncode, status, errors)
                 self.assertTrue(json.loads(output)["cancelled"])
-                self.assertTrue(errors.endswith(b"interrupted\nbrontel: interrupted: nothing was written\n"),
-                                errors)
+                self.assertTrue(without_interference(errors).endswith(
+                    b"interrupted\nbrontel: interrupted: nothing was written\n"), errors)
                 self.assertEqual(os.listdir(self.reports), [])
                 self.assertEqual(os.listdir(self.databases), ["database.btl"])
                 self.assertEqual(self.database_bytes(), self.old)

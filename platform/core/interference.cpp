@@ -1,0 +1,72 @@
+#include "platform/core/interference.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+
+std::optional<double> added(const std::optional<double>& a, const std::optional<double>& b)
+{
+    return a && b ? std::optional(*a + *b) : std::nullopt;
+}
+
+} // namespace
+
+MachineTimes& MachineTimes::operator+=(const MachineTimes& spent)
+{
+    wall += spent.wall;
+    own += spent.own;
+    busy += spent.busy;
+    ownCounted += spent.ownCounted;
+    steal = added(steal, spent.steal);
+    return *this;
+}
+
+MachineTimes spentBetween(const MachineTimes& start, const MachineTimes& end)
+{
+    std::optional<double> steal;
+    if (start.steal && end.steal)
+        steal = *end.steal - *start.steal;
+    return {end.wall - start.wall, end.own - start.own, end.busy - start.busy, end.ownCounted - start.ownCounted,
+            steal};
+}
+
+Interference interferenceOf(const MachineTimes& spent, int computingThreads)
+{
+    Interference figures;
+    if (spent.wall <= 0)
+        return figures;
+    figures.ownProcessorShare = spent.own / (spent.wall * std::max(1, computingThreads));
+    // Ticks fall to whichever task ran when they came: the two counts may
+    // miss each other by one, never by less than nothing.
+    figures.othersProcessors = std::max(0.0, spent.busy - spent.ownCounted) / spent.wall;
+    if (spent.steal)
+        figures.stealProcessors = std::max(0.0, *spent.steal) / spent.wall;
+    return figures;
+}
+
+std::optional<Busiest> busiestBetween(const ProcessTable& start, const ProcessTable& end)
+{
+    const double wall = end.wall - start.wall;
+    if (wall <= 0)
+        return std::nullopt;
+    std::unordered_map<int, const ProcessTime*> before;
+    for (const ProcessTime& process : start.processes)
+        before.emplace(process.pid, &process);
+    std::optional<Busiest> busiest;
+    double most = 0;
+    for (const ProcessTime& process : end.processes) {
+        const auto found = before.find(process.pid);
+        const bool same = found != before.end() && found->second->startTicks == process.startTicks;
+        const double used = process.seconds - (same ? found->second->seconds : 0.0);
+        if (used > most) {
+            most = used;
+            busiest = Busiest{process.name, process.pid, used / wall};
+        }
+    }
+    return busiest;
+}
+
+} // namespace platform

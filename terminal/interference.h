@@ -1,0 +1,77 @@
+#pragma once
+// What else ran on the machine while each test ran: an observer wrapped round
+// the run's own, reading the machine's counters between the timed parts, and
+// the lines and the JSON that tell of it.
+#include "bench/testrun.h"
+#include "platform/core/interference.h"
+
+#include <QJsonObject>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace terminal {
+
+// One pass of one test: its repetitions' figures, and the busiest other
+// process from the test's start to its end.
+struct TestInterference {
+    platform::Interference figures;
+    std::optional<platform::Busiest> busiest;
+};
+
+// Index 1..TestCount; empty for a test that did not finish the pass.
+using PassInterference = std::array<std::optional<TestInterference>, bench::TestCount + 1>;
+
+struct InterferenceSeen {
+    bool machineSeen = false; // without /proc there are no figures
+    int threads = 1;          // of the threaded pass
+    PassInterference single;
+    PassInterference threaded;
+};
+
+// Passes every call on to the run's observer. Each repetition is a span from
+// its start to its end (or to the next start, where the run reports no end);
+// the span opens after the inner observer has had its say and closes before,
+// so neither it nor the reading is inside. Every process is read at the
+// start and the end of each test only: that costs a file each.
+class InterferenceWatch : public bench::RunObserver {
+public:
+    explicit InterferenceWatch(bench::RunObserver& inner,
+                               const platform::InterferenceMeter& meter = platform::InterferenceMeter());
+
+    // The threaded pass: its figures apart, its share per thread.
+    void startThreadedPass(int threads);
+
+    void testStarted(int test) override;
+    void repetitionStarted(int test, int repetition) override;
+    void repetitionFinished(int test, int repetition, std::uint32_t ms) override;
+    void testFinished(int test) override;
+
+    const InterferenceSeen& seen() const { return result; }
+
+private:
+    void closeSpan();
+
+    bench::RunObserver& inner;
+    const platform::InterferenceMeter meter;
+    InterferenceSeen result;
+    PassInterference* pass = &result.single;
+    int computingThreads = 1;
+    std::optional<platform::MachineTimes> spanStart;
+    std::optional<platform::MachineTimes> spent; // the test's spans added
+    platform::ProcessTable processesAtStart;
+};
+
+// Lines for standard error, after "brontel: ": one for each pass of a test
+// whose threads had less than 95 % of a processor each or beside which other
+// programs used more than a tenth of one; once, that the machine cannot be
+// seen.
+QStringList interferenceWarnings(const InterferenceSeen& seen);
+
+// The test's JSON object with "interference" added where there are figures:
+// the threaded pass's in the test and the single pass's in its
+// "singleThread", or the single pass's in the test.
+QJsonObject withInterference(QJsonObject test, const InterferenceSeen& seen, int t);
+
+} // namespace terminal

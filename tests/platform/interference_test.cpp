@@ -1,0 +1,199 @@
+#include "platform/core/interference.h"
+
+#include "fixturetree.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+namespace {
+
+using platform::Busiest;
+using platform::InterferenceMeter;
+
+constexpr std::nullopt_t Unreadable = std::nullopt;
+
+// Fixture texts built from numbers, kept for the whole test program.
+const char* kept(std::string text)
+{
+    static std::deque<std::string> texts;
+    return texts.emplace_back(std::move(text)).c_str();
+}
+
+// /proc/stat in ticks: user, system and steal; nice, irq and softirq stay 0,
+// idle grows by what the others leave.
+const char* machine(long long user, long long system, long long steal)
+{
+    return kept("cpu  " + std::to_string(user) + " 0 " + std::to_string(system) + " 9000 7 0 0 " +
+                std::to_string(steal) + " 0 0\ncpu0 1 2 3 4 5 6 7 8 9 10\nintr 123 4 5\nctxt 42\n");
+}
+
+// A kernel before 2.6.11: no steal column.
+const char* oldMachine(long long user, long long system)
+{
+    return kept("cpu  " + std::to_string(user) + " 0 " + std::to_string(system) + " 9000 7 0 0\n");
+}
+
+// /proc/PID/stat with user and system ticks, started `start` ticks after boot.
+const char* process(int pid, const char* name, long long user, long long system = 0, long long start = 100)
+{
+    return kept(std::to_string(pid) + " (" + name + ") R 1 1 1 0 -1 4194304 10 0 0 0 " + std::to_string(user) +
+                " " + std::to_string(system) + " 0 0 20 0 1 0 " + std::to_string(start) +
+                " 4096 100 18446744073709551615 0 0 0 0 0 0 0 0 0 0 0 0 17 0 0 0 0 0 0\n");
+}
+
+// This process is pid 77, named brontel.
+const char* self(long long user, long long system = 0)
+{
+    return process(77, "brontel", user, system);
+}
+
+struct InterferenceCase {
+    const char* name;
+    FixtureFiles start;
+    FixtureFiles end;
+    double wallSeconds;
+    double ownSeconds;
+    int threads;
+    double ownProcessorShare;
+    double othersProcessors;
+    std::optional<double> stealProcessors;
+    std::optional<Busiest> busiest;
+};
+
+std::vector<InterferenceCase> interferenceCases()
+{
+    return {
+        {"IdleMachine",
+         {{"proc/stat", machine(1000, 500, 0)},
+          {"proc/self/stat", self(300)},
+          {"proc/1/stat", process(1, "systemd", 50)}},
+         {{"proc/stat", machine(1099, 503, 0)},
+          {"proc/self/stat", self(399, 1)},
+          {"proc/1/stat", process(1, "systemd", 51)}},
+         1.0, 0.99, 1, 0.99, 0.02, 0.0, Busiest{"systemd", 1, 0.01}},
+        // The own process's folder is no competitor, however busy.
+        {"BusyCompetitor",
+         {{"proc/stat", machine(1000, 500, 0)}, {"proc/self/stat", self(300)}, {"proc/77/stat", self(300)},
+          {"proc/4242/stat", process(4242, "cc1plus", 800, 200)}, {"proc/9/stat", process(9, "kworker/0:1", 0, 5)}},
+         {{"proc/stat", machine(1140, 510, 0)}, {"proc/self/stat", self(360)}, {"proc/77/stat", self(360)},
+          {"proc/4242/stat", process(4242, "cc1plus", 885, 205)}, {"proc/9/stat", process(9, "kworker/0:1", 0, 10)}},
+         1.0, 0.6, 1, 0.6, 0.9, 0.0, Busiest{"cc1plus", 4242, 0.9}},
+        {"HostStealsFromAVirtualMachine",
+         {{"proc/stat", machine(1000, 500, 30)}, {"proc/self/stat", self(300)}},
+         {{"proc/stat", machine(1160, 500, 70)}, {"proc/self/stat", self(460)}},
+         2.0, 1.6, 1, 0.8, 0.0, 0.2, std::nullopt},
+        {"KernelWithoutSteal",
+         {{"proc/stat", oldMachine(1000, 500)}, {"proc/self/stat", self(300)}},
+         {{"proc/stat", oldMachine(1200, 500)}, {"proc/self/stat", self(400)}},
+         1.0, 1.0, 1, 1.0, 1.0, std::nullopt, std::nullopt},
+        // Two computing threads on two processors: the share is each one's.
+        {"TwoThreads",
+         {{"proc/stat", machine(1000, 500, 0)}, {"proc/self/stat", self(300)}},
+         {{"proc/stat", machine(1190, 500, 0)}, {"proc/self/stat", self(490)}},
+         1.0, 1.9, 2, 0.95, 0.0, 0.0, std::nullopt},
+        // make ended (its last time is unknown); ld started meanwhile; pid 700
+        // was given to another process, whose time counts from nothing.
+        {"VanishedStartedAndReusedPids",
+         {{"proc/stat", machine(1000, 500, 0)}, {"proc/self/stat", self(300)},
+          {"proc/500/stat", process(500, "make", 900)}, {"proc/700/stat", process(700, "old", 5000, 0, 100)}},
+         {{"proc/stat", machine(1200, 500, 0)}, {"proc/self/stat", self(400)},
+          {"proc/600/stat", process(600, "ld", 30)}, {"proc/700/stat", process(700, "new", 40, 0, 9000)}},
+         1.0, 1.0, 1, 1.0, 1.0, 0.0, Busiest{"new", 700, 0.4}},
+        // The name ends at the last parenthesis; an unreadable process is
+        // left out.
+        {"NameWithSpacesAndParentheses",
+         {{"proc/stat", machine(1000, 500, 0)}, {"proc/self/stat", self(300)},
+          {"proc/4242/stat", process(4242, "Web Content) (x", 10)}, {"proc/5/stat", Unreadable}},
+         {{"proc/stat", machine(1150, 500, 0)}, {"proc/self/stat", self(400)},
+          {"proc/4242/stat", process(4242, "Web Content) (x", 60)}, {"proc/5/stat", Unreadable}},
+         1.0, 1.0, 1, 1.0, 0.5, 0.0, Busiest{"Web Content) (x", 4242, 0.5}},
+    };
+}
+
+class InterferenceSeen : public testing::TestWithParam<InterferenceCase> {};
+
+TEST_P(InterferenceSeen, OwnShareOthersStealAndBusiest)
+{
+    ASSERT_EQ(sysconf(_SC_CLK_TCK), 100); // the fixtures' ticks
+    const InterferenceCase& c = GetParam();
+    QTemporaryDir startRoot;
+    QTemporaryDir endRoot;
+    writeFixture(startRoot, c.start);
+    writeFixture(endRoot, c.end);
+    std::optional<platform::MachineTimes> start = InterferenceMeter(startRoot.path()).read();
+    std::optional<platform::MachineTimes> end = InterferenceMeter(endRoot.path()).read();
+    ASSERT_TRUE(start && end);
+    // The clocks are the process's own: the case sets them.
+    start->wall = 10;
+    start->own = 5;
+    end->wall = 10 + c.wallSeconds;
+    end->own = 5 + c.ownSeconds;
+    const platform::Interference figures = platform::interferenceOf(platform::spentBetween(*start, *end), c.threads);
+    EXPECT_NEAR(figures.ownProcessorShare, c.ownProcessorShare, 1e-9);
+    EXPECT_NEAR(figures.othersProcessors, c.othersProcessors, 1e-9);
+    EXPECT_EQ(figures.stealProcessors.has_value(), c.stealProcessors.has_value());
+    if (figures.stealProcessors && c.stealProcessors) {
+        EXPECT_NEAR(*figures.stealProcessors, *c.stealProcessors, 1e-9);
+    }
+
+    platform::ProcessTable before = InterferenceMeter(startRoot.path()).processes();
+    platform::ProcessTable after = InterferenceMeter(endRoot.path()).processes();
+    before.wall = 10;
+    after.wall = 10 + c.wallSeconds;
+    const std::optional<Busiest> busiest = platform::busiestBetween(before, after);
+    ASSERT_EQ(busiest.has_value(), c.busiest.has_value());
+    if (busiest) {
+        EXPECT_EQ(busiest->name, c.busiest->name);
+        EXPECT_EQ(busiest->pid, c.busiest->pid);
+        EXPECT_NEAR(busiest->processors, c.busiest->processors, 1e-9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, InterferenceSeen, testing::ValuesIn(interferenceCases()),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Without /proc, or with a stat file that is not the kernel's, nothing is
+// seen and no process is listed.
+TEST(InterferenceMeter, SeesNothingWithoutProc)
+{
+    for (const FixtureFiles& files : {FixtureFiles{{"etc/hostname", "box\n"}},
+                                      FixtureFiles{{"proc/stat", "intr 1 2 3\n"}, {"proc/self/stat", self(1)}},
+                                      FixtureFiles{{"proc/stat", machine(1, 2, 3)}, {"proc/self/stat", "77 (x"}},
+                                      FixtureFiles{{"proc/stat", Unreadable}, {"proc/self/stat", self(1)}}}) {
+        QTemporaryDir root;
+        writeFixture(root, files);
+        const InterferenceMeter meter(root.path());
+        EXPECT_FALSE(meter.sees()) << files.front().first;
+    }
+    QTemporaryDir empty;
+    EXPECT_TRUE(InterferenceMeter(empty.path()).processes().processes.empty());
+}
+
+// The spans of a test's repetitions add up; steal only where every span
+// had it.
+TEST(InterferenceMeter, SpansAddUp)
+{
+    platform::MachineTimes total{1.0, 0.9, 1.2, 0.9, 0.1};
+    total += {0.5, 0.5, 0.5, 0.5, 0.0};
+    const platform::Interference figures = platform::interferenceOf(total, 1);
+    EXPECT_NEAR(figures.ownProcessorShare, 1.4 / 1.5, 1e-9);
+    EXPECT_NEAR(figures.othersProcessors, 0.3 / 1.5, 1e-9);
+    EXPECT_NEAR(figures.stealProcessors.value_or(-1), 0.1 / 1.5, 1e-9);
+    total += {1.0, 1.0, 1.0, 1.0, std::nullopt};
+    EXPECT_FALSE(platform::interferenceOf(total, 1).stealProcessors);
+}
+
+// The real machine: this process is seen, and is no competitor of its own.
+TEST(InterferenceMeter, ThisMachine)
+{
+    const InterferenceMeter meter;
+    ASSERT_TRUE(meter.sees());
+    const platform::ProcessTable table = meter.processes();
+    EXPECT_FALSE(table.processes.empty());
+    for (const platform::ProcessTime& process : table.processes)
+        EXPECT_NE(process.pid, getpid());
+}
+
+} // namespace
