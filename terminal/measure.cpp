@@ -10,24 +10,19 @@ namespace {
 // Keeps what the run reports in Measured and shows its progress.
 class Recorder : public bench::RunObserver {
 public:
-    Recorder(Measured& measured, Progress& shown, int repetitionCount)
-        : m(measured), progress(shown), repetitions(repetitionCount)
-    {
-    }
+    Recorder(Measured& measured, Progress& shown) : m(measured), progress(shown) {}
 
     void testStarted(int) override {}
-    void repetitionStarted(int test, int repetition) override
+    void repetitionStarted(int test, int repetition) override { progress.repetitionStarted(test, repetition, 1); }
+    void threadedRepetitionStarted(int test, int repetition, int threads) override
     {
-        progress.repetitionStarted(test, repetition, repetitions);
+        progress.repetitionStarted(test, repetition, threads);
     }
-    // The single-thread run alone reports each repetition's time.
-    void repetitionFinished(int test, int, std::uint32_t ms) override { m.times[test].push_back(ms); }
-    void testFinished(int test) override { ++m.finished[test]; }
+    void testFinished(int test) override { m.finished[test] = true; }
 
 private:
     Measured& m;
     Progress& progress;
-    const int repetitions;
 };
 
 int ticked(const bench::RunRequest& request)
@@ -40,25 +35,21 @@ int ticked(const bench::RunRequest& request)
 
 } // namespace
 
-double Measured::scaling(int test) const
+bench::Spread Measured::scaling(int test) const
 {
-    const double one = single.TestScore[test];
-    return one > 0 ? threaded.TestScore[test] / (threads * one) : 0.0;
+    return bench::spreadOf(rounds[test].scalings());
 }
 
-Measured measure(const bench::RunRequest& request, int threads)
+Measured measure(const bench::RunRequest& request, const bench::RepeatRule& rule, int threads)
 {
     Measured m;
     m.threads = threads;
-    Progress progress(ticked(request) * request.repetitions * m.passes());
-    Recorder recorder(m, progress, request.repetitions);
-    m.cancelled =
-        bench::runTestsUnpumped(request, m.single, interruptFlag, recorder) == bench::RunOutcome::Cancelled;
-    if (!m.cancelled && threads > 1) {
-        progress.startThreadedPass(threads);
-        m.cancelled = bench::runTestsThreaded(request, threads, m.threaded, m.threadTimes, interruptFlag, recorder) ==
-                      bench::RunOutcome::Cancelled;
-    }
+    const int repetitions = rule.untilPrecise ? rule.maxRepetitions : request.repetitions;
+    const QString of = rule.untilPrecise ? QStringLiteral("at most %1").arg(repetitions) : QString::number(repetitions);
+    Progress progress(ticked(request) * repetitions * (threads > 1 ? 2 : 1), of);
+    Recorder recorder(m, progress);
+    m.cancelled = bench::runRounds(request, rule, threads, m.single, m.threaded, m.rounds, interruptFlag, recorder) ==
+                  bench::RunOutcome::Cancelled;
     progress.end(m.cancelled);
     return m;
 }

@@ -6,7 +6,10 @@
 
 namespace terminal {
 
-Progress::Progress(int totalRepetitions) : onTerminal(isatty(STDERR_FILENO) == 1), total(totalRepetitions) {}
+Progress::Progress(int totalRepetitions, const QString& repetitions)
+    : onTerminal(isatty(STDERR_FILENO) == 1), total(totalRepetitions), of(repetitions)
+{
+}
 
 Progress::~Progress()
 {
@@ -14,14 +17,10 @@ Progress::~Progress()
         toStderr("\n");
 }
 
-void Progress::startThreadedPass(int threads)
+void Progress::repetitionStarted(int test, int repetition, int threads)
 {
-    passText = QStringLiteral(" on %1 threads").arg(threads);
-}
-
-void Progress::repetitionStarted(int test, int repetition, int repetitions)
-{
-    show(QStringLiteral("test %1%2, repetition %3 of %4").arg(test).arg(passText).arg(repetition).arg(repetitions));
+    const QString pass = threads > 1 ? QStringLiteral(" on %1 threads").arg(threads) : QString();
+    show(QStringLiteral("test %1%2, repetition %3 of %4").arg(test).arg(pass).arg(repetition).arg(of));
     ++done;
 }
 

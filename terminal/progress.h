@@ -7,17 +7,17 @@ namespace terminal {
 
 class Progress {
 public:
-    // The bar's length: every repetition of every pass.
-    explicit Progress(int totalRepetitions);
+    // The bar's length: every repetition of every pass; `of` what each
+    // test's repetitions are counted against ("3", "at most 30").
+    Progress(int totalRepetitions, const QString& of);
     // A bar left without its last word (the run failed) ends its line, so
     // an error line starts on its own.
     ~Progress();
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 
-    // The threaded pass: its lines name the threads.
-    void startThreadedPass(int threads);
-    void repetitionStarted(int test, int repetition, int repetitions);
+    // A repetition on more than one thread names them.
+    void repetitionStarted(int test, int repetition, int threads);
     // The last word, and the bar's line left behind.
     void end(bool cancelled);
 
@@ -26,9 +26,9 @@ private:
 
     const bool onTerminal;
     const int total;
+    const QString of;
     int done = 0;
     bool ended = false;
-    QString passText;
 };
 
 } // namespace terminal
