@@ -68,10 +68,11 @@ def assert_estimate(case, figures, us):
     sd = (sum((x - mean) ** 2 for x in us) / (n - 1)) ** 0.5
     half = STUDENT_T[n - 1] * sd / n ** 0.5
     case.assertEqual(figures["repetitions"], n)
-    case.assertAlmostEqual(figures["meanMs"], mean / 1000, places=3)
-    case.assertAlmostEqual(figures["sdMs"], sd / 1000, places=3)
-    case.assertAlmostEqual(figures["intervalMs"], half / 1000, places=3)
-    case.assertAlmostEqual(figures["intervalPercent"], 100 * half / mean, places=2)
+    # Shown to 3 and 2 decimals: within half the last one.
+    case.assertAlmostEqual(figures["meanMs"], mean / 1000, delta=0.00051)
+    case.assertAlmostEqual(figures["sdMs"], sd / 1000, delta=0.00051)
+    case.assertAlmostEqual(figures["intervalMs"], half / 1000, delta=0.00051)
+    case.assertAlmostEqual(figures["intervalPercent"], 100 * half / mean, delta=0.0051)
 
 
 class OneTest(unittest.TestCase):
@@ -557,7 +558,7 @@ class Threads(unittest.TestCase):
                           for s, times in zip(single["repetitionsUs"], zip(*threads_us)))
         self.assertEqual(test["scalingRounds"], 3)
         for shown, value in zip([test["scalingMin"], test["scaling"], test["scalingMax"]], scalings):
-            self.assertAlmostEqual(shown, value, delta=0.0006)
+            self.assertAlmostEqual(shown, value, delta=0.00051)
 
         # A warning for each pass whose repetitions varied by more than 10 %, and only then.
         warnings = [line for line in done.stderr.split(b"\n") if b"warning" in line]
