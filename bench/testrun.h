@@ -79,11 +79,11 @@ using TestTimer = std::function<std::optional<std::vector<TestSums>>(int test, i
 RunOutcome runTicked(const RunRequest& request, const std::vector<RunResults*>& rows, RunObserver& observer,
                      const TestTimer& timeTest);
 
-// Runs the ticked tests on the calling thread: runTicked with one row of
-// one sum. On a
-// cancel during test t: the ticked tests before t hold this run's times and
-// scores, TestTimeMs[t] the sum of its completed repetitions (not divided),
-// TestScore[t] and later, TotalScore and AllTestsDone what they held before.
+// Runs the ticked tests on the calling thread: runTicked with one row of one
+// sum. On a cancel during test t: the ticked tests before t hold this run's
+// times and scores, TestTimeMs[t] the sum of its completed repetitions (not
+// divided), TestScore[t] and later, TotalScore and AllTestsDone what they
+// held before.
 RunOutcome runTests(const RunRequest& request, RunResults& results, const RepetitionFn& repetition,
                     const platform::TickSource& ticks, RunObserver& observer);
 

@@ -129,9 +129,8 @@ public:
 private:
     QList<QCommandLineOption> ownOptions() const
     {
-        return {runOption,  tests,          repetitions, precision, maxRepetitions, maxSeconds, threads,
-                reportFile, note,           json,        saveResult, database,      burnIn,     duration,
-                maxTemp};
+        return {runOption, tests, repetitions, precision, maxRepetitions, maxSeconds, threads, reportFile, note,
+                json, saveResult, database, burnIn, duration, maxTemp};
     }
     std::optional<Options> refuse(const QString& message);
     QStringList sameOption(const QString& name) const;
@@ -178,8 +177,9 @@ private:
         "S"};
     QCommandLineOption threads{"threads",
                                QStringLiteral("Run every test on N threads at once, %1, or 'all' for every logical "
-                                              "processor (default: 1). Above 1, a single-thread pass runs first "
-                                              "and the output gives each test's scaling.")
+                                              "processor (default: 1). Above 1, every repetition on N threads "
+                                              "follows one on a single thread, and the output gives each test's "
+                                              "scaling.")
                                    .arg(ThreadCounts.text()),
                                "N|all"};
     QCommandLineOption reportFile{"report", "Also write the report file (Windows-1251, CR LF) to FILE.", "FILE"};
