@@ -1,7 +1,6 @@
 #include "bench/rounds.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "bench/statistics.h"
 #include "bench/workloads.h"
@@ -38,6 +37,28 @@ std::vector<TestSums> sumsOf(const TestRounds& rounds)
         sums.push_back(threaded);
     }
     return sums;
+}
+
+// The rule's word after a round: passesUs holds each pass's times so far
+// (microseconds, a value per round), seconds what all of them took; nothing
+// means another round.
+std::optional<Stop> stopAfter(const RepeatRule& rule, int repetitions, const std::vector<std::vector<double>>& passesUs,
+                              double seconds)
+{
+    const int done = static_cast<int>(passesUs.front().size());
+    if (!rule.untilPrecise)
+        return done >= repetitions ? std::optional(Stop::Count) : std::nullopt;
+    if (done < RepeatRule::MinRepetitions)
+        return std::nullopt;
+    if (std::all_of(passesUs.begin(), passesUs.end(), [&](const std::vector<double>& us) {
+            return estimateOf(us).percent() <= rule.precisionPercent;
+        }))
+        return Stop::Precise;
+    if (done >= rule.maxRepetitions)
+        return Stop::RepetitionLimit;
+    if (seconds >= rule.maxSeconds)
+        return Stop::TimeLimit;
+    return std::nullopt;
 }
 
 } // namespace
@@ -91,25 +112,6 @@ std::vector<double> TestRounds::scalings() const
         values.push_back(speeds * singleUs / static_cast<double>(threads.size()));
     }
     return values;
-}
-
-std::optional<Stop> stopAfter(const RepeatRule& rule, int repetitions, const std::vector<std::vector<double>>& passesUs,
-                              double seconds)
-{
-    const int done = static_cast<int>(passesUs.front().size());
-    if (!rule.untilPrecise)
-        return done >= repetitions ? std::optional(Stop::Count) : std::nullopt;
-    if (done < RepeatRule::MinRepetitions)
-        return std::nullopt;
-    if (std::all_of(passesUs.begin(), passesUs.end(), [&](const std::vector<double>& us) {
-            return estimateOf(us).percent() <= rule.precisionPercent;
-        }))
-        return Stop::Precise;
-    if (done >= rule.maxRepetitions)
-        return Stop::RepetitionLimit;
-    if (seconds >= rule.maxSeconds)
-        return Stop::TimeLimit;
-    return std::nullopt;
 }
 
 RunOutcome runRoundsWith(const RunRequest& request, const RepeatRule& rule, RunResults& single, RunResults& threaded,

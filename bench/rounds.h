@@ -46,12 +46,6 @@ struct TestRounds {
 };
 using Rounds = std::array<TestRounds, TestCount + 1>; // index 1..TestCount
 
-// The rule's word after a round: passesUs holds each pass's times so far
-// (microseconds, a value per round), seconds what all of them took; nothing
-// means another round.
-std::optional<Stop> stopAfter(const RepeatRule& rule, int repetitions, const std::vector<std::vector<double>>& passesUs,
-                              double seconds);
-
 // What a round runs; nullopt on a cancel.
 struct RoundRunner {
     std::function<std::optional<Timed>(int test)> single;
