@@ -1,11 +1,13 @@
 #pragma once
-// The multi-threaded run: every chosen test on several threads at once, for
-// the terminal's multi-core score. Widget-free.
+// The multi-threaded run: every chosen test on several threads at once, its
+// repetitions in a row (the terminal alternates them with single-thread ones:
+// bench/rounds.h). Widget-free.
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "bench/crew.h" // setWorkerHook
 #include "bench/testrun.h"
 
 namespace bench {
@@ -24,11 +26,5 @@ struct ThreadTimes {
 // Raises platform::Error when the threads or their arrays cannot be had.
 RunOutcome runTestsThreaded(const RunRequest& request, int threadCount, RunResults& results, ThreadTimes& times,
                             const std::atomic<int>& cancelFlag, RunObserver& observer);
-
-// Lets tests look at a worker thread from inside: the hook runs on every
-// worker before each repetition's workload. Empty (the default): nothing
-// runs. Set it before the run starts.
-using WorkerHook = std::function<void(int test)>;
-void setWorkerHook(WorkerHook hook);
 
 } // namespace bench

@@ -14,15 +14,20 @@ bool Spread::unsteady() const
     return max > 1.10 * min;
 }
 
-Spread spreadOf(std::vector<std::uint32_t> ms)
+Spread spreadOf(std::vector<double> values)
 {
-    if (ms.empty())
+    if (values.empty())
         return {};
-    std::sort(ms.begin(), ms.end());
-    const std::size_t n = ms.size();
-    // Summed as doubles: two times near 2^32 ms would wrap as integers.
-    const double median = n % 2 ? ms[n / 2] : (double(ms[n / 2 - 1]) + double(ms[n / 2])) / 2.0;
-    return {double(ms.front()), median, double(ms.back())};
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+    return {values.front(), median, values.back()};
+}
+
+Spread spreadOf(const std::vector<std::uint32_t>& ms)
+{
+    // As doubles: two times near 2^32 ms would wrap if added as integers.
+    return spreadOf(std::vector<double>(ms.begin(), ms.end()));
 }
 
 std::vector<std::uint32_t> allThreads(const std::vector<std::vector<std::uint32_t>>& perThread)

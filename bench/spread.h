@@ -6,8 +6,9 @@
 
 namespace bench {
 
-// Minimum, median and maximum of some repetitions' times in milliseconds;
-// all 0 when there are none.
+// Minimum, median and maximum of some repetitions' times in milliseconds
+// (or of any figures, such as the rounds' scalings); all 0 when there are
+// none.
 struct Spread {
     double min = 0;
     double median = 0;
@@ -19,7 +20,8 @@ struct Spread {
     bool unsteady() const;
 };
 
-Spread spreadOf(std::vector<std::uint32_t> ms);
+Spread spreadOf(std::vector<double> values);
+Spread spreadOf(const std::vector<std::uint32_t>& ms);
 
 // Every thread's times in one list: the spread of a multi-threaded pass.
 std::vector<std::uint32_t> allThreads(const std::vector<std::vector<std::uint32_t>>& perThread);

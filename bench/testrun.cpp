@@ -31,27 +31,38 @@ std::int32_t saturated(std::int64_t sum)
 }
 
 // Fills the test's row from each thread's summed times.
-void recordTest(RunResults& results, int test, const std::vector<std::uint32_t>& sumsMs, int repetitions)
+void recordTest(RunResults& results, int test, const TestSums& sums)
 {
+    const auto repetitions = static_cast<std::uint32_t>(std::max(1, sums.repetitions));
     std::int64_t score = 0;
     std::int64_t averages = 0;
-    for (const std::uint32_t sum : sumsMs) {
-        const auto average = static_cast<std::int32_t>(sum / static_cast<std::uint32_t>(repetitions));
+    for (const std::uint32_t sum : sums.ms) {
+        const auto average = static_cast<std::int32_t>(sum / repetitions);
         score += scoreForAverage(average);
         averages += average;
     }
-    results.TestTimeMs[test] = static_cast<std::int32_t>(averages / static_cast<std::int64_t>(sumsMs.size()));
+    results.TestTimeMs[test] = static_cast<std::int32_t>(averages / static_cast<std::int64_t>(sums.ms.size()));
     results.TestScore[test] = saturated(score);
+}
+
+void recordTotal(RunResults& results)
+{
+    std::int64_t total = 0;
+    for (int t = 1; t <= TestCount; ++t)
+        total += results.TestScore[t];
+    results.TotalScore = saturated(total);
+    results.AllTestsDone = true;
 }
 
 } // namespace
 
-RunOutcome runTicked(const RunRequest& request, RunResults& results, RunObserver& observer,
+RunOutcome runTicked(const RunRequest& request, const std::vector<RunResults*>& rows, RunObserver& observer,
                      const TestTimer& timeTest)
 {
     const int repetitions = std::max(1, request.repetitions);
-    for (int t = 1; t <= TestCount; ++t)
-        results.TestTimeMs[t] = 0;
+    for (RunResults* row : rows)
+        for (int t = 1; t <= TestCount; ++t)
+            row->TestTimeMs[t] = 0;
 
     bool allTicked = true;
     for (int t = 1; t <= TestCount; ++t) {
@@ -60,27 +71,24 @@ RunOutcome runTicked(const RunRequest& request, RunResults& results, RunObserver
             continue;
         }
         observer.testStarted(t);
-        const std::optional<std::vector<std::uint32_t>> sumsMs = timeTest(t, repetitions);
-        if (!sumsMs)
+        const std::optional<std::vector<TestSums>> sums = timeTest(t, repetitions);
+        if (!sums)
             return RunOutcome::Cancelled;
-        recordTest(results, t, *sumsMs, repetitions);
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            recordTest(*rows[row], t, (*sums)[row]);
         observer.testFinished(t);
     }
 
-    if (allTicked) {
-        std::int64_t total = 0;
-        for (int t = 1; t <= TestCount; ++t)
-            total += results.TestScore[t];
-        results.TotalScore = saturated(total);
-        results.AllTestsDone = true;
-    }
+    if (allTicked)
+        for (RunResults* row : rows)
+            recordTotal(*row);
     return RunOutcome::Finished;
 }
 
 RunOutcome runTests(const RunRequest& request, RunResults& results, const RepetitionFn& repetition,
                     const platform::TickSource& ticks, RunObserver& observer)
 {
-    const TestTimer timeTest = [&](int t, int repetitions) -> std::optional<std::vector<std::uint32_t>> {
+    const TestTimer timeTest = [&](int t, int repetitions) -> std::optional<std::vector<TestSums>> {
         std::uint32_t totalMs = 0; // modulo 2^32, as the tick counter counts
         for (int r = 1; r <= repetitions; ++r) {
             observer.repetitionStarted(t, r);
@@ -92,9 +100,9 @@ RunOutcome runTests(const RunRequest& request, RunResults& results, const Repeti
             observer.repetitionFinished(t, r, ms);
             results.TestTimeMs[t] = static_cast<std::int32_t>(totalMs); // what a cancel leaves
         }
-        return std::vector<std::uint32_t>{totalMs};
+        return std::vector<TestSums>{{{totalMs}, repetitions}};
     };
-    return runTicked(request, results, observer, timeTest);
+    return runTicked(request, {&results}, observer, timeTest);
 }
 
 RunOutcome runTestsLive(const RunRequest& request, RunResults& results, const std::atomic<int>& cancelFlag,

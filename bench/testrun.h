@@ -42,6 +42,9 @@ public:
     virtual void repetitionStarted(int /*test*/, int /*repetition*/) {}
     // After each completed repetition, with the milliseconds it took.
     virtual void repetitionFinished(int /*test*/, int /*repetition*/, std::uint32_t /*ms*/) {}
+    // The terminal's rounds: before the repetition on all threads that
+    // follows each single-thread one (announced by repetitionStarted).
+    virtual void threadedRepetitionStarted(int /*test*/, int /*repetition*/, int /*threads*/) {}
 };
 
 // One repetition of test t; returns false when it stopped on the cancel flag.
@@ -54,24 +57,33 @@ struct RunRequest {
     int repetitions = 1;                      // 1..100
 };
 
-// The pass both runs make over the ticked tests (at least one must be
-// ticked), in number order: TestTimeMs cleared, then each test announced to
-// the observer, run by timeTest and recorded. timeTest(test, repetitions)
-// runs the repetitions (a request below 1 counts as 1) and returns each
-// thread's times added, in milliseconds modulo 2^32 as the tick counter
-// counts (one sum on one thread), or nullopt on a cancel, which ends the pass.
-// A test's time is its threads' mean average (sum div repetitions), its score
-// their scoreForAverage added. When all five ran, TotalScore is the tests'
-// scores added and AllTestsDone is set. Scores stop at INT32_MAX, which a
-// thousand threads can pass.
-using TestTimer = std::function<std::optional<std::vector<std::uint32_t>>(int test, int repetitions)>;
-RunOutcome runTicked(const RunRequest& request, RunResults& results, RunObserver& observer,
+// One row of results' timing of a test: each thread's times added, in
+// milliseconds modulo 2^32 as the tick counter counts, and how many
+// repetitions each sum holds.
+struct TestSums {
+    std::vector<std::uint32_t> ms;
+    int repetitions = 1;
+};
+
+// The pass every run makes over the ticked tests (at least one must be
+// ticked), in number order: each row's TestTimeMs cleared, then each test
+// announced to the observer, timed by timeTest and recorded. Rows are
+// results measured together (the terminal's single-thread and threaded
+// repetitions); timeTest(test, repetitions) runs the repetitions (a request
+// below 1 counts as 1) and returns a TestSums per row, or nullopt on a
+// cancel, which ends the pass. A test's time is its threads' mean average
+// (sum div repetitions), its score their scoreForAverage added. When all
+// five ran, TotalScore is the tests' scores added and AllTestsDone is set.
+// Scores stop at INT32_MAX, which a thousand threads can pass.
+using TestTimer = std::function<std::optional<std::vector<TestSums>>(int test, int repetitions)>;
+RunOutcome runTicked(const RunRequest& request, const std::vector<RunResults*>& rows, RunObserver& observer,
                      const TestTimer& timeTest);
 
-// Runs the ticked tests on the calling thread: runTicked with one sum. On a
-// cancel during test t: the ticked tests before t hold this run's times and
-// scores, TestTimeMs[t] the sum of its completed repetitions (not divided),
-// TestScore[t] and later, TotalScore and AllTestsDone what they held before.
+// Runs the ticked tests on the calling thread: runTicked with one row of one
+// sum. On a cancel during test t: the ticked tests before t hold this run's
+// times and scores, TestTimeMs[t] the sum of its completed repetitions (not
+// divided), TestScore[t] and later, TotalScore and AllTestsDone what they
+// held before.
 RunOutcome runTests(const RunRequest& request, RunResults& results, const RepetitionFn& repetition,
                     const platform::TickSource& ticks, RunObserver& observer);
 

@@ -73,17 +73,10 @@ InterferenceWatch::InterferenceWatch(bench::RunObserver& innerObserver, const pl
     result.machineSeen = meter.sees();
 }
 
-void InterferenceWatch::startThreadedPass(int threads)
-{
-    result.threads = threads;
-    computingThreads = threads;
-    pass = &result.threaded;
-}
-
 void InterferenceWatch::testStarted(int test)
 {
     inner.testStarted(test);
-    spent.reset();
+    spent = {};
     if (result.machineSeen)
         processesAtStart = meter.processes();
 }
@@ -92,8 +85,15 @@ void InterferenceWatch::repetitionStarted(int test, int repetition)
 {
     closeSpan();
     inner.repetitionStarted(test, repetition);
-    if (result.machineSeen)
-        spanStart = meter.read();
+    openSpan(false);
+}
+
+void InterferenceWatch::threadedRepetitionStarted(int test, int repetition, int threads)
+{
+    closeSpan();
+    inner.threadedRepetitionStarted(test, repetition, threads);
+    result.threads = threads;
+    openSpan(true);
 }
 
 void InterferenceWatch::repetitionFinished(int test, int repetition, std::uint32_t ms)
@@ -105,10 +105,21 @@ void InterferenceWatch::repetitionFinished(int test, int repetition, std::uint32
 void InterferenceWatch::testFinished(int test)
 {
     closeSpan();
-    if (spent)
-        (*pass)[test] = TestInterference{platform::interferenceOf(*spent, computingThreads),
-                                         platform::busiestBetween(processesAtStart, meter.processes())};
+    if (spent[0] || spent[1]) {
+        const std::optional<platform::Busiest> busiest = platform::busiestBetween(processesAtStart, meter.processes());
+        if (spent[0])
+            result.single[test] = TestInterference{platform::interferenceOf(*spent[0], 1), busiest};
+        if (spent[1])
+            result.threaded[test] = TestInterference{platform::interferenceOf(*spent[1], result.threads), busiest};
+    }
     inner.testFinished(test);
+}
+
+void InterferenceWatch::openSpan(bool threaded)
+{
+    if (result.machineSeen)
+        spanStart = meter.read();
+    spanThreaded = threaded;
 }
 
 void InterferenceWatch::closeSpan()
@@ -117,10 +128,11 @@ void InterferenceWatch::closeSpan()
         return;
     if (const std::optional<platform::MachineTimes> end = meter.read()) {
         const platform::MachineTimes span = platform::spentBetween(*spanStart, *end);
-        if (spent)
-            *spent += span;
+        std::optional<platform::MachineTimes>& sum = spent[spanThreaded ? 1 : 0];
+        if (sum)
+            *sum += span;
         else
-            spent = span;
+            sum = span;
     }
     spanStart.reset();
 }

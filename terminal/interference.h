@@ -31,7 +31,8 @@ struct InterferenceSeen {
 };
 
 // Passes every call on to the run's observer. Each repetition is a span from
-// its start to its end (or to the next start, where the run reports no end);
+// its start to its end (or to the next start, where the run reports no end,
+// as for a threaded repetition);
 // the span opens after the inner observer has had its say and closes before,
 // so neither it nor the reading is inside. Every process is read at the
 // start and the end of each test only: that costs a file each.
@@ -40,26 +41,26 @@ public:
     explicit InterferenceWatch(bench::RunObserver& inner,
                                const platform::InterferenceMeter& meter = platform::InterferenceMeter());
 
-    // The threaded pass: its figures apart, its share per thread.
-    void startThreadedPass(int threads);
-
     void testStarted(int test) override;
     void repetitionStarted(int test, int repetition) override;
+    // The threaded repetitions' figures apart, their share per thread.
+    void threadedRepetitionStarted(int test, int repetition, int threads) override;
     void repetitionFinished(int test, int repetition, std::uint32_t ms) override;
     void testFinished(int test) override;
 
     const InterferenceSeen& seen() const { return result; }
 
 private:
+    void openSpan(bool threaded);
     void closeSpan();
 
     bench::RunObserver& inner;
     const platform::InterferenceMeter meter;
     InterferenceSeen result;
-    PassInterference* pass = &result.single;
-    int computingThreads = 1;
     std::optional<platform::MachineTimes> spanStart;
-    std::optional<platform::MachineTimes> spent; // the test's spans added
+    bool spanThreaded = false;
+    // The test's spans added: on one thread, and on several.
+    std::array<std::optional<platform::MachineTimes>, 2> spent;
     platform::ProcessTable processesAtStart;
 };
 

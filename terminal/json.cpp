@@ -1,6 +1,7 @@
 #include "terminal/json.h"
 
 #include "bench/spread.h"
+#include "bench/statistics.h"
 #include "terminal/interference.h"
 #include "platform/core/sysinfo.h"
 #include "platform/core/version.h"
@@ -14,9 +15,15 @@ namespace terminal {
 
 namespace {
 
+double decimals(double value, int places)
+{
+    const double scale = std::pow(10.0, places);
+    return std::round(value * scale) / scale;
+}
+
 double oneDecimal(double value)
 {
-    return std::round(value * 10) / 10;
+    return decimals(value, 1);
 }
 
 QJsonArray jsonTimes(const std::vector<std::uint32_t>& ms)
@@ -25,6 +32,28 @@ QJsonArray jsonTimes(const std::vector<std::uint32_t>& ms)
     for (const std::uint32_t value : ms)
         array.append(static_cast<qint64>(value));
     return array;
+}
+
+QJsonArray jsonTimes(const std::vector<double>& us)
+{
+    QJsonArray array;
+    for (const double value : us)
+        array.append(value);
+    return array;
+}
+
+// The mean time of a pass's repetitions and how sure it is, from their
+// microseconds.
+void addEstimate(QJsonObject& object, const std::vector<double>& us)
+{
+    const bench::Estimate estimate = bench::estimateOf(us);
+    object.insert("repetitions", estimate.count);
+    object.insert("meanMs", decimals(estimate.mean / 1000, 3));
+    if (estimate.count < 2)
+        return;
+    object.insert("sdMs", decimals(estimate.sd / 1000, 3));
+    object.insert("intervalMs", decimals(estimate.halfWidth / 1000, 3));
+    object.insert("intervalPercent", decimals(estimate.percent(), 2));
 }
 
 void addSpread(QJsonObject& object, const std::vector<std::uint32_t>& ms)
@@ -36,24 +65,41 @@ void addSpread(QJsonObject& object, const std::vector<std::uint32_t>& ms)
     object.insert("spreadPercent", oneDecimal(spread.percent()));
 }
 
-QJsonObject jsonTest(const Measured& m, int t)
+QJsonObject jsonTest(const Measured& m, int t, const bench::RepeatRule& rule)
 {
-    QJsonObject single{{"test", t}, {"averageMs", m.single.TestTimeMs[t]}, {"score", m.single.TestScore[t]},
-                       {"repetitionsMs", jsonTimes(m.times[t])}};
-    addSpread(single, m.times[t]);
-    if (m.threads == 1)
-        return single;
-    single.remove("test");
-    QJsonArray threads;
-    for (const auto& own : m.threadTimes.ms[t])
-        threads.append(jsonTimes(own));
-    QJsonObject test{{"test", t},
-                     {"averageMs", m.threaded.TestTimeMs[t]},
-                     {"score", m.threaded.TestScore[t]},
-                     {"threadRepetitionsMs", threads},
-                     {"singleThread", single},
-                     {"scaling", std::round(m.scaling(t) * 1000) / 1000}};
-    addSpread(test, bench::allThreads(m.threadTimes.ms[t]));
+    const bench::TestRounds& rounds = m.rounds[t];
+    QJsonObject single{{"test", t},
+                       {"averageMs", m.single.TestTimeMs[t]},
+                       {"score", m.single.TestScore[t]},
+                       {"repetitionsMs", jsonTimes(rounds.singleMs())},
+                       {"repetitionsUs", jsonTimes(rounds.singleUs())}};
+    addSpread(single, rounds.singleMs());
+    addEstimate(single, rounds.singleUs());
+    QJsonObject test = single;
+    if (m.threads > 1) {
+        single.remove("test");
+        QJsonArray threadsMs;
+        for (const auto& own : rounds.threadMs())
+            threadsMs.append(jsonTimes(own));
+        QJsonArray threadsUs;
+        for (const auto& own : rounds.threadUs())
+            threadsUs.append(jsonTimes(own));
+        const bench::Spread scaling = m.scaling(t);
+        test = QJsonObject{{"test", t},
+                           {"averageMs", m.threaded.TestTimeMs[t]},
+                           {"score", m.threaded.TestScore[t]},
+                           {"threadRepetitionsMs", threadsMs},
+                           {"threadRepetitionsUs", threadsUs},
+                           {"singleThread", single},
+                           {"scaling", decimals(scaling.median, 3)},
+                           {"scalingMin", decimals(scaling.min, 3)},
+                           {"scalingMax", decimals(scaling.max, 3)},
+                           {"scalingRounds", rounds.count()}};
+        addSpread(test, bench::allThreads(rounds.threadMs()));
+        addEstimate(test, rounds.threadedUs()); // each round's threads' mean
+    }
+    if (rule.untilPrecise)
+        test.insert("reachedPrecision", rounds.stop == bench::Stop::Precise);
     return test;
 }
 
@@ -87,19 +133,26 @@ QString stopName(const BurnInFigures& figures)
 
 } // namespace
 
-QByteArray runJson(const Measured& m, int repetitions, const QDateTime& time)
+QByteArray runJson(const Measured& m, const bench::RunRequest& request, const bench::RepeatRule& rule,
+                   const QDateTime& time)
 {
     QJsonArray tests;
     for (int t = 1; t <= bench::TestCount; ++t)
-        if (m.finished[t] == m.passes())
-            tests.append(withInterference(jsonTest(m, t), m.interference, t));
+        if (m.finished[t])
+            tests.append(withInterference(jsonTest(m, t, rule), m.interference, t));
     QJsonObject object{{"program", QJsonObject{{"name", "Brontel"}, {"version", platform::programVersion()}}},
                        {"system", jsonSystem(platform::systemInfo())},
                        {"threads", m.threads},
                        {"tests", tests},
-                       {"repetitions", repetitions},
+                       {"repetitions", request.repetitions},
                        {"time", time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate)},
                        {"cancelled", m.cancelled}};
+    if (rule.untilPrecise) {
+        object.insert("repetitions", "auto");
+        object.insert("precisionPercent", rule.precisionPercent);
+        object.insert("maxRepetitions", rule.maxRepetitions);
+        object.insert("maxSeconds", rule.maxSeconds);
+    }
     if (m.result().AllTestsDone && !m.cancelled)
         object.insert("total", m.result().TotalScore);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);

@@ -10,9 +10,11 @@
 
 namespace terminal {
 
-// The tests that finished every pass, with each repetition's time and their
-// spread, the system's facts, and the total when all five finished.
-QByteArray runJson(const Measured& m, int repetitions, const QDateTime& time);
+// The tests that finished, with each repetition's time, their spread and
+// mean with its interval (and the scaling's rounds with threads), the
+// system's facts, and the total when all five finished.
+QByteArray runJson(const Measured& m, const bench::RunRequest& request, const bench::RepeatRule& rule,
+                   const QDateTime& time);
 
 // Why a burn-in ended, a wrong result aside.
 enum class BurnStop { Interrupt, Duration, Temperature };

@@ -13,12 +13,14 @@ public:
     Recorder(Measured& measured, Progress& shown) : m(measured), progress(shown) {}
 
     void testStarted(int) override {}
-    void repetitionStarted(int test, int repetition) override { progress.repetitionStarted(test, repetition); }
-    // The single-thread run alone reports each repetition's time.
-    void repetitionFinished(int test, int, std::uint32_t ms) override { m.times[test].push_back(ms); }
+    void repetitionStarted(int test, int repetition) override { progress.repetitionStarted(test, repetition, 1); }
+    void threadedRepetitionStarted(int test, int repetition, int threads) override
+    {
+        progress.repetitionStarted(test, repetition, threads);
+    }
     void testFinished(int test) override
     {
-        ++m.finished[test];
+        m.finished[test] = true;
         progress.testFinished(test);
     }
 
@@ -29,27 +31,22 @@ private:
 
 } // namespace
 
-double Measured::scaling(int test) const
+bench::Spread Measured::scaling(int test) const
 {
-    const double one = single.TestScore[test];
-    return one > 0 ? threaded.TestScore[test] / (threads * one) : 0.0;
+    return bench::spreadOf(rounds[test].scalings());
 }
 
-Measured measure(const bench::RunRequest& request, int threads)
+Measured measure(const bench::RunRequest& request, const bench::RepeatRule& rule, int threads)
 {
     Measured m;
     m.threads = threads;
-    Progress progress(request.ticked, m.passes(), request.repetitions);
+    const int repetitions = rule.untilPrecise ? rule.maxRepetitions : request.repetitions;
+    Progress progress(request.ticked, threads > 1 ? 2 : 1, repetitions,
+                      rule.untilPrecise ? PlannedRepetitions::AtMost : PlannedRepetitions::Exactly);
     Recorder recorder(m, progress);
     InterferenceWatch watch(recorder);
-    m.cancelled =
-        bench::runTestsUnpumped(request, m.single, interruptFlag, watch) == bench::RunOutcome::Cancelled;
-    if (!m.cancelled && threads > 1) {
-        progress.startThreadedPass(threads);
-        watch.startThreadedPass(threads);
-        m.cancelled = bench::runTestsThreaded(request, threads, m.threaded, m.threadTimes, interruptFlag, watch) ==
-                      bench::RunOutcome::Cancelled;
-    }
+    m.cancelled = bench::runRounds(request, rule, threads, m.single, m.threaded, m.rounds, interruptFlag, watch) ==
+                  bench::RunOutcome::Cancelled;
     m.interference = watch.seen();
     progress.end(m.cancelled);
     return m;

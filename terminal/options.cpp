@@ -24,6 +24,12 @@ constexpr Range TestNumbers{1, bench::TestCount};
 constexpr Range RepetitionCounts{1, 100};
 constexpr Range ThreadCounts{1, bench::MaxThreads};
 constexpr Range DurationSeconds{1, 100'000'000};
+// --repetitions auto: an interval narrower than the clock's grain means
+// nothing, one wider than half the mean tells nothing.
+constexpr double LowestPrecision = 0.1;
+constexpr double HighestPrecision = 50;
+constexpr Range RepetitionLimits{bench::RepeatRule::MinRepetitions, 1000};
+constexpr Range SecondLimits{1, 86'400};
 // Below 30 the limit stops an idle machine; above 150 no processor runs.
 constexpr Range LimitCelsius{30, 150};
 
@@ -32,6 +38,15 @@ std::optional<int> numberIn(const QString& text, Range range)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok || value < range.low || value > range.high)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> decimalIn(const QString& text, double low, double high)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !(value >= low && value <= high)) // NaN fails both
         return std::nullopt;
     return value;
 }
@@ -88,6 +103,7 @@ Examples:
   brontel --run
   brontel --run --tests 1,3 --repetitions 3 --report report.txt --note "fan at full speed"
   brontel --run --threads all --json > result.json
+  brontel --run --repetitions auto --precision 0.5 --max-repetitions 50
   brontel --run --save-result "My PC, 4.2 GHz"
   brontel --run --save-result "Server 12" --database /srv/shared/database.btl
   brontel --burn-in --duration 600
@@ -113,8 +129,8 @@ public:
 private:
     QList<QCommandLineOption> ownOptions() const
     {
-        return {runOption, tests, repetitions, threads, reportFile, note, json, saveResult, database, burnIn,
-                duration, maxTemp};
+        return {runOption, tests, repetitions, precision, maxRepetitions, maxSeconds, threads, reportFile, note,
+                json, saveResult, database, burnIn, duration, maxTemp};
     }
     std::optional<Options> refuse(const QString& message);
     QStringList sameOption(const QString& name) const;
@@ -124,6 +140,7 @@ private:
     std::optional<Options> runOptions();
     std::optional<Options> burnInOptions();
     bool checkSave(RunOptions& run);
+    bool checkRepeat(RunOptions& run);
 
     const int logicalProcessors;
     QCommandLineParser parser;
@@ -136,12 +153,33 @@ private:
         "tests", QStringLiteral("The tests to run, numbers %1 with commas (default: all).").arg(TestNumbers.text()),
         "list"};
     QCommandLineOption repetitions{
-        "repetitions", QStringLiteral("How often each test runs, %1 (default: 1).").arg(RepetitionCounts.text()),
-        "N"};
+        "repetitions",
+        QStringLiteral("How often each test runs, %1 (default: 1), or 'auto': until the 95 % confidence interval "
+                       "of its mean time is within --precision of the mean.")
+            .arg(RepetitionCounts.text()),
+        "N|auto"};
+    QCommandLineOption precision{"precision",
+                                 QStringLiteral("With --repetitions auto: the interval's half-width in per cent of "
+                                                "the mean, %1 to %2 (default: 1).")
+                                     .arg(LowestPrecision)
+                                     .arg(HighestPrecision),
+                                 "P"};
+    QCommandLineOption maxRepetitions{
+        "max-repetitions",
+        QStringLiteral("With --repetitions auto: the most repetitions of a test, %1 (default: 30).")
+            .arg(RepetitionLimits.text()),
+        "M"};
+    QCommandLineOption maxSeconds{
+        "max-seconds",
+        QStringLiteral("With --repetitions auto: no further repetition of a test after S seconds of them, %1 "
+                       "(default: 60).")
+            .arg(SecondLimits.text()),
+        "S"};
     QCommandLineOption threads{"threads",
                                QStringLiteral("Run every test on N threads at once, %1, or 'all' for every logical "
-                                              "processor (default: 1). Above 1, a single-thread pass runs first "
-                                              "and the output gives each test's scaling.")
+                                              "processor (default: 1). Above 1, every repetition on N threads "
+                                              "follows one on a single thread, and the output gives each test's "
+                                              "scaling.")
                                    .arg(ThreadCounts.text()),
                                "N|all"};
     QCommandLineOption reportFile{"report", "Also write the report file (Windows-1251, CR LF) to FILE.", "FILE"};
@@ -239,7 +277,8 @@ std::optional<Options> Parser::parse(const QList<QByteArray>& arguments)
     if (parser.isSet(runOption) && parser.isSet(burnIn))
         return refuse(QStringLiteral("--run and --burn-in are two modes: choose one."));
     if (parser.isSet(burnIn)) {
-        if (refuseOtherMode({&tests, &repetitions, &threads, &reportFile, &note, &saveResult, &database},
+        if (refuseOtherMode({&tests, &repetitions, &precision, &maxRepetitions, &maxSeconds, &threads, &reportFile,
+                             &note, &saveResult, &database},
                             QStringLiteral("--burn-in")))
             return std::nullopt;
         return burnInOptions();
@@ -289,13 +328,8 @@ std::optional<Options> Parser::runOptions()
     } else {
         run.request.ticked.fill(true);
     }
-    if (parser.isSet(repetitions)) {
-        const auto count = numberIn(parser.value(repetitions), RepetitionCounts);
-        if (!count)
-            return refuse(QStringLiteral("--repetitions takes a number from %1, not '%2'.")
-                              .arg(RepetitionCounts.text(), parser.value(repetitions)));
-        run.request.repetitions = *count;
-    }
+    if (!checkRepeat(run))
+        return std::nullopt;
     if (parser.isSet(threads)) {
         const QString value = parser.value(threads);
         const auto count = value.trimmed() == u"all" ? std::min(ThreadCounts.high, logicalProcessors)
@@ -315,6 +349,59 @@ std::optional<Options> Parser::runOptions()
     if (!checkSave(run))
         return std::nullopt;
     return options;
+}
+
+// --repetitions, a count or 'auto' with its limits.
+bool Parser::checkRepeat(RunOptions& run)
+{
+    const QString value = parser.value(repetitions);
+    bench::RepeatRule& rule = run.repeat;
+    rule.untilPrecise = value.trimmed() == u"auto";
+    if (parser.isSet(repetitions) && !rule.untilPrecise) {
+        const auto count = numberIn(value, RepetitionCounts);
+        if (!count) {
+            error = QStringLiteral("--repetitions takes a number from %1 or 'auto', not '%2'.")
+                        .arg(RepetitionCounts.text(), value);
+            return false;
+        }
+        run.request.repetitions = *count;
+    }
+    for (const QCommandLineOption* limit : {&precision, &maxRepetitions, &maxSeconds})
+        if (parser.isSet(*limit) && !rule.untilPrecise) {
+            error = QStringLiteral("--%1 is a limit of --repetitions auto: use it with that.")
+                        .arg(limit->names().front());
+            return false;
+        }
+    if (parser.isSet(precision)) {
+        const auto percent = decimalIn(parser.value(precision), LowestPrecision, HighestPrecision);
+        if (!percent) {
+            error = QStringLiteral("--precision takes per cent from %1 to %2, not '%3'.")
+                        .arg(LowestPrecision)
+                        .arg(HighestPrecision)
+                        .arg(parser.value(precision));
+            return false;
+        }
+        rule.precisionPercent = *percent;
+    }
+    if (parser.isSet(maxRepetitions)) {
+        const auto count = numberIn(parser.value(maxRepetitions), RepetitionLimits);
+        if (!count) {
+            error = QStringLiteral("--max-repetitions takes a number from %1, not '%2'.")
+                        .arg(RepetitionLimits.text(), parser.value(maxRepetitions));
+            return false;
+        }
+        rule.maxRepetitions = *count;
+    }
+    if (parser.isSet(maxSeconds)) {
+        const auto seconds = numberIn(parser.value(maxSeconds), SecondLimits);
+        if (!seconds) {
+            error = QStringLiteral("--max-seconds takes whole seconds from %1, not '%2'.")
+                        .arg(SecondLimits.text(), parser.value(maxSeconds));
+            return false;
+        }
+        rule.maxSeconds = *seconds;
+    }
+    return true;
 }
 
 // A path whose bytes are not UTF-8 loses them in decoding, and its file

@@ -2,6 +2,7 @@
 // The terminal mode's command line: its options, their checks and the texts
 // of --help and --version. Parsing only: the files are preflight()'s.
 #include "terminal/burnin.h"
+#include "bench/rounds.h"
 #include "bench/testrun.h"
 
 #include <QByteArray>
@@ -14,6 +15,7 @@ namespace terminal {
 
 struct RunOptions {
     bench::RunRequest request;
+    bench::RepeatRule repeat; // --repetitions auto
     int threads = 1;
     QString reportPath; // empty: no file
     QString note;

@@ -112,20 +112,15 @@ Progress::~Progress()
         toStderr("\n");
 }
 
-void Progress::startThreadedPass(int threads)
-{
-    pass = 1;
-    passText = QStringLiteral(" on %1 threads").arg(threads);
-}
-
-void Progress::repetitionStarted(int test, int repetition)
+void Progress::repetitionStarted(int test, int repetition, int threads)
 {
     timeRepetition();
     runningTest = test;
+    runningPass = threads > 1 ? 1 : 0;
     startedAt = ticks();
     QString what = QStringLiteral("test %1%2, repetition %3 of %4%5")
                        .arg(test)
-                       .arg(passText)
+                       .arg(threads > 1 ? QStringLiteral(" on %1 threads").arg(threads) : QString())
                        .arg(repetition)
                        .arg(planned == PlannedRepetitions::AtMost ? QStringLiteral("at most ") : QString())
                        .arg(repetitions);
@@ -134,10 +129,12 @@ void Progress::repetitionStarted(int test, int repetition)
     show(what, estimate.done());
 }
 
+// Both passes of the test end together: they run in rounds.
 void Progress::testFinished(int test)
 {
     timeRepetition();
-    estimate.ended(pass, test);
+    for (int pass = 0; pass < RunEstimate::MaxPasses; ++pass)
+        estimate.ended(pass, test);
 }
 
 void Progress::end(bool cancelled)
@@ -153,7 +150,7 @@ void Progress::timeRepetition()
 {
     if (runningTest == 0)
         return;
-    estimate.timed(pass, runningTest, static_cast<std::uint32_t>(ticks() - startedAt)); // modulo 2^32
+    estimate.timed(runningPass, runningTest, static_cast<std::uint32_t>(ticks() - startedAt)); // modulo 2^32
     runningTest = 0;
 }
 

@@ -66,10 +66,10 @@ public:
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 
-    // The threaded pass: its lines name the threads.
-    void startThreadedPass(int threads);
-    // A repetition lasts until the next one starts or its test finishes.
-    void repetitionStarted(int test, int repetition);
+    // A repetition lasts until the next one starts or its test finishes; one
+    // on several threads belongs to the threaded pass, and its line names
+    // them.
+    void repetitionStarted(int test, int repetition, int threads);
     void testFinished(int test);
     // The last word, and the bar's line left behind.
     void end(bool cancelled);
@@ -83,11 +83,10 @@ private:
     const PlannedRepetitions planned;
     const platform::TickSource ticks;
     RunEstimate estimate;
-    int pass = 0;
+    int runningPass = 0;
     int runningTest = 0; // with a repetition under way
     std::uint32_t startedAt = 0;
     bool ended = false;
-    QString passText;
 };
 
 } // namespace terminal

@@ -29,8 +29,8 @@ namespace {
 QByteArray shownText(const Measured& m, const RunOptions& options, const QStringList& lines, const QDateTime& now)
 {
     if (options.json)
-        return runJson(m, options.request.repetitions, now);
-    QStringList shown = factLines(m.threads) + lines;
+        return runJson(m, options.request, options.repeat, now);
+    QStringList shown = factLines(m.threads) + lines + meanLines(m);
     if (m.threads > 1)
         shown += scalingLines(m);
     return platform::toTerminal(shown.join(u'\n') + u'\n');
@@ -38,8 +38,8 @@ QByteArray shownText(const Measured& m, const RunOptions& options, const QString
 
 int runBenchmark(const RunOptions& options)
 {
-    const Measured m = measure(options.request, options.threads);
-    for (const QString& warning : spreadWarnings(m, options.request.repetitions))
+    const Measured m = measure(options.request, options.repeat, options.threads);
+    for (const QString& warning : spreadWarnings(m) + limitWarnings(m, options.repeat))
         errorLine(warning);
     for (const QString& warning : interferenceWarnings(m.interference))
         errorLine(warning);
@@ -56,7 +56,7 @@ int runBenchmark(const RunOptions& options)
         return Failed;
     if (cut)
         return interruptedStatus();
-    if (options.request.repetitions == 1 && platform::systemInfo().hypervisor)
+    if (options.request.repetitions == 1 && !options.repeat.untilPrecise && platform::systemInfo().hypervisor)
         errorLine(QStringLiteral("note: scores of virtual machines drift from run to run; --repetitions 3 or more "
                                  "shows by how much."));
     return Done;

@@ -1,8 +1,11 @@
 #include "terminal/text.h"
 
 #include "bench/spread.h"
+#include "bench/statistics.h"
 #include "platform/core/sysinfo.h"
 #include "platform/core/version.h"
+
+#include <algorithm>
 
 namespace terminal {
 
@@ -23,25 +26,70 @@ QStringList factLines(int threads)
             QString()};
 }
 
-QStringList scalingLines(const Measured& m)
+namespace {
+
+// "1234.5 ms ± 0.6 %"
+QString meanText(const bench::Estimate& estimate)
 {
-    QStringList lines{QString()};
-    for (int t = 1; t <= bench::TestCount; ++t)
-        if (m.finished[t] == 2)
-            lines << QStringLiteral("test %1: 1 thread %2, %3 threads %4, scaling %5")
-                         .arg(t)
-                         .arg(m.single.TestScore[t])
-                         .arg(m.threads)
-                         .arg(m.threaded.TestScore[t])
-                         .arg(m.scaling(t), 0, 'f', 2);
+    return QStringLiteral("%1 ms ± %2 %").arg(estimate.mean / 1000, 0, 'f', 1).arg(estimate.percent(), 0, 'f', 1);
+}
+
+// The pass whose interval is the widest, as a share of its mean.
+double widestPercent(const bench::TestRounds& rounds)
+{
+    double percent = bench::estimateOf(rounds.singleUs()).percent();
+    if (!rounds.threads.empty())
+        percent = std::max(percent, bench::estimateOf(rounds.threadedUs()).percent());
+    return percent;
+}
+
+} // namespace
+
+QStringList meanLines(const Measured& m)
+{
+    QStringList lines;
+    for (int t = 1; t <= bench::TestCount; ++t) {
+        const bench::TestRounds& rounds = m.rounds[t];
+        if (!m.finished[t] || rounds.count() < bench::RepeatRule::MinRepetitions)
+            continue;
+        QString line = QStringLiteral("test %1: mean %2").arg(t).arg(meanText(bench::estimateOf(rounds.singleUs())));
+        if (m.threads > 1)
+            line += QStringLiteral(" on 1 thread, %1 on %2 threads")
+                        .arg(meanText(bench::estimateOf(rounds.threadedUs())))
+                        .arg(m.threads);
+        lines << line + QStringLiteral(", over %1 repetitions").arg(rounds.count());
+    }
+    if (!lines.isEmpty())
+        lines.prepend(QString());
     return lines;
 }
 
-QStringList spreadWarnings(const Measured& m, int repetitions)
+QStringList scalingLines(const Measured& m)
+{
+    QStringList lines{QString()};
+    for (int t = 1; t <= bench::TestCount; ++t) {
+        if (!m.finished[t])
+            continue;
+        const bench::Spread scaling = m.scaling(t);
+        QString line = QStringLiteral("test %1: 1 thread %2, %3 threads %4, scaling %5")
+                           .arg(t)
+                           .arg(m.single.TestScore[t])
+                           .arg(m.threads)
+                           .arg(m.threaded.TestScore[t])
+                           .arg(scaling.median, 0, 'f', 2);
+        if (const int rounds = m.rounds[t].count(); rounds > 1)
+            line += QStringLiteral(" (%1 to %2 over %3 rounds)")
+                        .arg(scaling.min, 0, 'f', 2)
+                        .arg(scaling.max, 0, 'f', 2)
+                        .arg(rounds);
+        lines << line;
+    }
+    return lines;
+}
+
+QStringList spreadWarnings(const Measured& m)
 {
     QStringList warnings;
-    if (repetitions < 3)
-        return warnings;
     const auto warn = [&warnings](int test, const QString& pass, const bench::Spread& spread) {
         if (spread.unsteady())
             warnings << QStringLiteral("warning: test %1%2 varied by %3 % between repetitions (%4 to %5 ms): its "
@@ -54,10 +102,34 @@ QStringList spreadWarnings(const Measured& m, int repetitions)
     };
     const QString threaded = QStringLiteral(" on %1 threads").arg(m.threads);
     for (int t = 1; t <= bench::TestCount; ++t) {
-        if (m.finished[t] >= 1)
-            warn(t, QString(), bench::spreadOf(m.times[t]));
-        if (m.finished[t] == 2)
-            warn(t, threaded, bench::spreadOf(bench::allThreads(m.threadTimes.ms[t])));
+        const bench::TestRounds& rounds = m.rounds[t];
+        if (!m.finished[t] || rounds.count() < 3)
+            continue;
+        warn(t, QString(), bench::spreadOf(rounds.singleMs()));
+        if (m.threads > 1)
+            warn(t, threaded, bench::spreadOf(bench::allThreads(rounds.threadMs())));
+    }
+    return warnings;
+}
+
+QStringList limitWarnings(const Measured& m, const bench::RepeatRule& rule)
+{
+    QStringList warnings;
+    for (int t = 1; t <= bench::TestCount; ++t) {
+        const bench::TestRounds& rounds = m.rounds[t];
+        if (!m.finished[t] || (rounds.stop != bench::Stop::RepetitionLimit && rounds.stop != bench::Stop::TimeLimit))
+            continue;
+        const QString limit = rounds.stop == bench::Stop::RepetitionLimit
+                                  ? QStringLiteral("--max-repetitions %1").arg(rule.maxRepetitions)
+                                  : QStringLiteral("--max-seconds %1 after %2 repetitions")
+                                        .arg(rule.maxSeconds)
+                                        .arg(rounds.count());
+        warnings << QStringLiteral("test %1 reached %2 with its mean within ± %3 %, not the %4 % asked for: close "
+                                   "other programs, or allow more")
+                        .arg(t)
+                        .arg(limit)
+                        .arg(widestPercent(rounds), 0, 'f', 1)
+                        .arg(rule.precisionPercent);
     }
     return warnings;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The lines the terminal gives around the report: the facts a result needs
-// to be compared later, the threads' scaling, and the spread warnings.
+// to be compared later, the mean times, the threads' scaling, and the
+// warnings of an unsteady run.
 #include "terminal/measure.h"
 
 #include <QStringList>
@@ -10,11 +11,21 @@ namespace terminal {
 // Program, processor, system and threads, then an empty line.
 QStringList factLines(int threads);
 
-// An empty line, then one line per test that finished both passes.
+// An empty line, then each finished test's mean time with its 95 %
+// confidence interval, on one thread and on all; nothing below 3
+// repetitions.
+QStringList meanLines(const Measured& m);
+
+// An empty line, then each finished test's scaling: the rounds' median, and
+// their range from two rounds on.
 QStringList scalingLines(const Measured& m);
 
-// One warning per test and pass whose repetitions varied by more than 10 %;
-// none below 3 repetitions.
-QStringList spreadWarnings(const Measured& m, int repetitions);
+// One warning per finished test and pass whose repetitions varied by more
+// than 10 %; none below 3 repetitions.
+QStringList spreadWarnings(const Measured& m);
+
+// One line per test that --repetitions auto stopped at a limit before its
+// mean was within the precision asked for.
+QStringList limitWarnings(const Measured& m, const bench::RepeatRule& rule);
 
 } // namespace terminal

@@ -11,4 +11,10 @@ std::uint32_t tickCount()
     return static_cast<std::uint32_t>(ms);
 }
 
+std::int64_t microseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<std::chrono::microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 } // namespace platform

@@ -3,12 +3,14 @@
 #include <atomic>
 #include <cpuid.h>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
 
 #include "bench/burnin.h"
 #include "bench/multirun.h"
+#include "bench/rounds.h"
 #include "bench/testrun.h"
 
 // A thread starts with the register state of the thread that creates it, and
@@ -147,7 +149,8 @@ TEST_F(CleanState, EveryBurnInThreadRunsClean)
 }
 
 // The single-thread run computes on the calling thread, which may have
-// just painted: it starts clean too, pump or none.
+// just painted: it starts clean too, pump or none, and in the terminal's
+// rounds after starting the threads.
 TEST_F(CleanState, TheSingleThreadRunStartsClean)
 {
     std::atomic<int> cancelFlag{0};
@@ -167,10 +170,20 @@ TEST_F(CleanState, TheSingleThreadRunStartsClean)
     bench::RunRequest request;
     request.ticked[2] = true;
     bench::RunResults results;
+    bench::RunResults threaded;
+    bench::Rounds rounds;
 
-    dirtyCreator();
-    bench::runTestsUnpumped(request, results, cancelFlag, watch);
-    EXPECT_EQ(seen.inUse, 0u) << "in-use bits " << std::hex << seen.inUse;
+    const std::function<void()> runs[] = {
+        [&] { bench::runTestsUnpumped(request, results, cancelFlag, watch); },
+        [&] { bench::runRounds(request, {}, 2, results, threaded, rounds, cancelFlag, watch); },
+    };
+    for (const auto& run : runs) {
+        cancelFlag.store(0);
+        dirtyCreator();
+        run();
+        EXPECT_EQ(seen.threadCount(), 1u);
+        EXPECT_EQ(seen.inUse, 0u) << "in-use bits " << std::hex << seen.inUse;
+    }
 }
 
 } // namespace

@@ -242,11 +242,12 @@ TEST(RunTicked, ScoresStopAtTheLargest32BitValue)
     for (const auto& c : cases) {
         FakeRun observer;
         RunResults results;
-        const auto outcome = bench::runTicked(request({1, 2, 3, 4, 5}), results, observer,
-                                              [&](int test, int) -> std::optional<std::vector<std::uint32_t>> {
+        const auto outcome = bench::runTicked(request({1, 2, 3, 4, 5}), {&results}, observer,
+                                              [&](int test, int) -> std::optional<std::vector<bench::TestSums>> {
                                                   if (test == 1)
-                                                      return std::vector<std::uint32_t>(c.threads, 0);
-                                                  return std::vector<std::uint32_t>{c.otherMs};
+                                                      return std::vector<bench::TestSums>{
+                                                          {std::vector<std::uint32_t>(c.threads, 0), 1}};
+                                                  return std::vector<bench::TestSums>{{{c.otherMs}, 1}};
                                               });
         EXPECT_EQ(outcome, RunOutcome::Finished) << c.what;
         EXPECT_EQ(results.TestScore[1], c.testScore) << c.what;

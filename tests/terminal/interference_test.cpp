@@ -111,6 +111,10 @@ public:
     {
         calls << QStringLiteral("done %1.%2 in %3").arg(test).arg(repetition).arg(ms);
     }
+    void threadedRepetitionStarted(int test, int repetition, int threads) override
+    {
+        calls << QStringLiteral("threaded %1.%2 on %3").arg(test).arg(repetition).arg(threads);
+    }
     QStringList calls;
 };
 
@@ -125,20 +129,19 @@ TEST(InterferenceWatch, PassesEverythingOnAndKeepsEachPass)
     for (const QTemporaryDir* root : {&machine, &nothing}) {
         Heard heard;
         InterferenceWatch watch(heard, platform::InterferenceMeter(root->path()));
-        watch.testStarted(1);
+        watch.testStarted(1); // in rounds: one thread, then two, no end reported for those
         watch.repetitionStarted(1, 1);
         watch.repetitionFinished(1, 1, 25);
+        watch.threadedRepetitionStarted(1, 1, 2);
+        watch.repetitionStarted(1, 2);
+        watch.repetitionFinished(1, 2, 26);
+        watch.threadedRepetitionStarted(1, 2, 2);
         watch.testFinished(1);
         watch.testStarted(2);
         watch.repetitionStarted(2, 1); // cancelled
-        watch.startThreadedPass(2);
-        watch.testStarted(1);
-        watch.repetitionStarted(1, 1);
-        watch.repetitionStarted(1, 2);
-        watch.testFinished(1);
-        EXPECT_EQ(heard.calls, (QStringList{"start 1", "repetition 1.1", "done 1.1 in 25", "finish 1", "start 2",
-                                            "repetition 2.1", "start 1", "repetition 1.1", "repetition 1.2",
-                                            "finish 1"}));
+        EXPECT_EQ(heard.calls, (QStringList{"start 1", "repetition 1.1", "done 1.1 in 25", "threaded 1.1 on 2",
+                                            "repetition 1.2", "done 1.2 in 26", "threaded 1.2 on 2", "finish 1",
+                                            "start 2", "repetition 2.1"}));
         const InterferenceSeen& seen = watch.seen();
         const bool seeing = root == &machine;
         EXPECT_EQ(seen.machineSeen, seeing);

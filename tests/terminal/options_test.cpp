@@ -40,6 +40,22 @@ TEST(Options, WrongOptionsAreRefused)
         {{"--run", "--repetitions", "0"}, "'0'"},
         {{"--run", "--repetitions", "101"}, "'101'"},
         {{"--run", "--repetitions", "two"}, "'two'"},
+        {{"--run", "--repetitions", "auto5"}, "'auto5'"},
+        {{"--run", "--repetitions", "auto", "--precision", "0.09"}, "'0.09'"},
+        {{"--run", "--repetitions", "auto", "--precision", "50.1"}, "'50.1'"},
+        {{"--run", "--repetitions", "auto", "--precision", "nan"}, "'nan'"},
+        {{"--run", "--repetitions", "auto", "--precision", "1%"}, "'1%'"},
+        {{"--run", "--repetitions", "auto", "--max-repetitions", "2"}, "'2'"},
+        {{"--run", "--repetitions", "auto", "--max-repetitions", "1001"}, "'1001'"},
+        {{"--run", "--repetitions", "auto", "--max-seconds", "0"}, "'0'"},
+        {{"--run", "--repetitions", "auto", "--max-seconds", "86401"}, "'86401'"},
+        {{"--run", "--repetitions", "auto", "--max-seconds", "1.5"}, "'1.5'"},
+        // The limits of auto mean nothing to a fixed count.
+        {{"--run", "--precision", "1"}, "--precision is a limit of --repetitions auto"},
+        {{"--run", "--repetitions", "5", "--max-repetitions", "10"}, "--max-repetitions is a limit of --repetitions auto"},
+        {{"--run", "--max-seconds", "10"}, "--max-seconds is a limit of --repetitions auto"},
+        {{"--burn-in", "--repetitions", "auto"}, "--repetitions does not go with --burn-in"},
+        {{"--burn-in", "--precision", "1"}, "--precision does not go with --burn-in"},
         {{"--run", "--bogus"}, "Unknown option 'bogus'"},
         {{"--run", "--report"}, "Missing value after '--report'"},
         {{"--run", "--report="}, "--report needs a file name."},
@@ -90,7 +106,22 @@ TEST(Options, RangesAreSaidAsTheyAreKept)
         {{"--run", "--tests", "1,5"}, {"--run", "--tests", "6"}, "--tests takes test numbers from 1 to 5, such as "
                                                                  "1,3,5; not '6'."},
         {{"--run", "--repetitions", "100"}, {"--run", "--repetitions", "101"},
-         "--repetitions takes a number from 1 to 100, not '101'."},
+         "--repetitions takes a number from 1 to 100 or 'auto', not '101'."},
+        {{"--run", "--repetitions", "auto", "--precision", "0.1"}, {"--run", "--repetitions", "auto", "--precision", "0"},
+         "--precision takes per cent from 0.1 to 50, not '0'."},
+        {{"--run", "--repetitions", "auto", "--precision", "50"}, {"--run", "--repetitions", "auto", "--precision", "51"},
+         "--precision takes per cent from 0.1 to 50, not '51'."},
+        {{"--run", "--repetitions", "auto", "--max-repetitions", "3"},
+         {"--run", "--repetitions", "auto", "--max-repetitions", "2"},
+         "--max-repetitions takes a number from 3 to 1000, not '2'."},
+        {{"--run", "--repetitions", "auto", "--max-repetitions", "1000"},
+         {"--run", "--repetitions", "auto", "--max-repetitions", "1001"},
+         "--max-repetitions takes a number from 3 to 1000, not '1001'."},
+        {{"--run", "--repetitions", "auto", "--max-seconds", "1"}, {"--run", "--repetitions", "auto", "--max-seconds", "0"},
+         "--max-seconds takes whole seconds from 1 to 86400, not '0'."},
+        {{"--run", "--repetitions", "auto", "--max-seconds", "86400"},
+         {"--run", "--repetitions", "auto", "--max-seconds", "86401"},
+         "--max-seconds takes whole seconds from 1 to 86400, not '86401'."},
         {{"--run", "--threads", "1024"}, {"--run", "--threads", "1025"},
          "--threads takes a number from 1 to 1024 or 'all', not '1025'."},
         {{"--burn-in", "--duration", "100000000"}, {"--burn-in", "--duration", "100000001"},
@@ -160,6 +191,7 @@ TEST(Options, RunOptionsAreKept)
     EXPECT_EQ(defaults.options->mode, Mode::Run);
     EXPECT_EQ(tickedTests(run), (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(run.request.repetitions, 1);
+    EXPECT_FALSE(run.repeat.untilPrecise);
     EXPECT_EQ(run.threads, 1);
     EXPECT_TRUE(run.reportPath.isEmpty());
     EXPECT_FALSE(run.json);
@@ -180,6 +212,20 @@ TEST(Options, RunOptionsAreKept)
     ASSERT_TRUE(saved.options) << saved.error.toStdString();
     EXPECT_EQ(saved.options->run.saveName, QString::fromUtf8("Мой ПК"));
     EXPECT_EQ(saved.options->run.databasePath, "/nonexistent-brontel-folder/d.btl");
+
+    const CommandLine automatic = parsed({"--run", "--repetitions", "auto"});
+    ASSERT_TRUE(automatic.options);
+    const bench::RepeatRule& rule = automatic.options->run.repeat;
+    EXPECT_TRUE(rule.untilPrecise);
+    EXPECT_EQ(rule.precisionPercent, 1);
+    EXPECT_EQ(rule.maxRepetitions, 30);
+    EXPECT_EQ(rule.maxSeconds, 60);
+    const CommandLine limited = parsed({"--run", "--repetitions", "auto", "--precision", "0.5", "--max-repetitions",
+                                        "50", "--max-seconds", "120"});
+    ASSERT_TRUE(limited.options) << limited.error.toStdString();
+    EXPECT_EQ(limited.options->run.repeat.precisionPercent, 0.5);
+    EXPECT_EQ(limited.options->run.repeat.maxRepetitions, 50);
+    EXPECT_EQ(limited.options->run.repeat.maxSeconds, 120);
 
     // Without --database the program's, which only preflight() finds.
     const CommandLine program = parsed({"--run", "--save-result", "x"});

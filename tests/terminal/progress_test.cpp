@@ -111,20 +111,19 @@ TEST(Progress, LinesTellTheTimeLeft)
     testing::internal::CaptureStderr();
     {
         terminal::Progress progress(tests({1, 4}), 2, 2, PlannedRepetitions::Exactly, [&] { return now; });
-        progress.repetitionStarted(1, 1);
+        // In rounds: one thread, then two.
+        progress.repetitionStarted(1, 1, 1);
         now += 600;
-        progress.repetitionStarted(1, 2);
-        now += 600;
-        progress.testFinished(1);
-        progress.repetitionStarted(4, 1);
-        now += 5000;
-        progress.repetitionStarted(4, 2);
-        now += 5000;
-        progress.testFinished(4);
-        progress.startThreadedPass(2);
-        progress.repetitionStarted(1, 1);
+        progress.repetitionStarted(1, 1, 2);
         now += 1200;
-        progress.repetitionStarted(1, 2);
+        progress.repetitionStarted(1, 2, 1);
+        now += 600;
+        progress.repetitionStarted(1, 2, 2);
+        now += 1200;
+        progress.testFinished(1);
+        progress.repetitionStarted(4, 1, 1);
+        now += 5000;
+        progress.repetitionStarted(4, 1, 2);
         progress.end(true);
     }
     const QStringList lines = QString::fromUtf8(testing::internal::GetCapturedStderr()).split(u'\n');
@@ -141,9 +140,9 @@ TEST(Progress, MostRepetitionsMakeTheTimeABound)
     testing::internal::CaptureStderr();
     {
         terminal::Progress progress(tests({3}), 1, 30, PlannedRepetitions::AtMost, [&] { return now; });
-        progress.repetitionStarted(3, 1);
+        progress.repetitionStarted(3, 1, 1);
         now += 100;
-        progress.repetitionStarted(3, 2);
+        progress.repetitionStarted(3, 2, 1);
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "test 3, repetition 1 of at most 30\ntest 3, repetition 2 of at most 30, at most 3 s left\n");

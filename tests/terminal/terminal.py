@@ -63,7 +63,25 @@ def assert_error_lines_named(case, stderr):
 
 
 TEST_KEYS = {"test", "averageMs", "score", "repetitionsMs", "minMs", "medianMs", "maxMs", "spreadPercent",
-             "interference"}
+             "repetitions", "repetitionsUs", "meanMs", "interference"}
+# From two repetitions on.
+INTERVAL_KEYS = {"sdMs", "intervalMs", "intervalPercent"}
+# t(0.975, df) for the few repetitions the tests run.
+STUDENT_T = {1: 12.706205, 2: 4.302653, 3: 3.182446}
+
+
+def assert_estimate(case, figures, us):
+    """The mean, standard deviation and 95 % interval of the microseconds."""
+    n = len(us)
+    mean = sum(us) / n
+    sd = (sum((x - mean) ** 2 for x in us) / (n - 1)) ** 0.5
+    half = STUDENT_T[n - 1] * sd / n ** 0.5
+    case.assertEqual(figures["repetitions"], n)
+    # Shown to 3 and 2 decimals: within half the last one.
+    case.assertAlmostEqual(figures["meanMs"], mean / 1000, delta=0.00051)
+    case.assertAlmostEqual(figures["sdMs"], sd / 1000, delta=0.00051)
+    case.assertAlmostEqual(figures["intervalMs"], half / 1000, delta=0.00051)
+    case.assertAlmostEqual(figures["intervalPercent"], 100 * half / mean, delta=0.0051)
 
 
 class OneTest(unittest.TestCase):
@@ -90,6 +108,11 @@ class OneTest(unittest.TestCase):
             self.assertEqual(test["repetitionsMs"], [test["averageMs"]])
             self.assertEqual([test["minMs"], test["medianMs"], test["maxMs"]], [test["averageMs"]] * 3)
             self.assertEqual(test["spreadPercent"], 0)
+            # The statistics' finer clock agrees with the score's.
+            self.assertEqual(test["repetitions"], 1)
+            [us] = test["repetitionsUs"]
+            self.assertEqual(test["meanMs"], us / 1000)
+            self.assertLess(abs(us / 1000 - test["averageMs"]), 1.5)
 
             with open(path, "rb") as f:
                 data = f.read()
@@ -142,6 +165,45 @@ class OneTest(unittest.TestCase):
             self.assertEqual(sorted(os.listdir(folder)), ["fifo.txt", "stdout"])
 
 
+    # --repetitions auto: at least three repetitions, at most the limit; a
+    # test that stops at the limit before the precision says so.
+    def test_repetitions_until_precise(self):
+        done = run("--run", "--tests", "3", "--repetitions", "auto", "--max-repetitions", "4", "--json")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        result = json.loads(done.stdout)
+        self.assertEqual([result[key] for key in ("repetitions", "precisionPercent", "maxRepetitions", "maxSeconds")],
+                         ["auto", 1, 4, 60])
+        [test] = result["tests"]
+        self.assertEqual(set(test), TEST_KEYS | INTERVAL_KEYS | {"reachedPrecision"})
+        n = test["repetitions"]
+        self.assertIn(n, (3, 4))
+        self.assertEqual(len(test["repetitionsMs"]), n)
+        self.assertEqual(test["score"], 10_000_000 // (sum(test["repetitionsMs"]) // n))
+        assert_estimate(self, test, test["repetitionsUs"])
+        stopped = [line for line in done.stderr.split(b"\n") if b"reached --max-repetitions" in line]
+        if test["reachedPrecision"]:
+            self.assertLessEqual(test["intervalPercent"], 1)
+            self.assertEqual(stopped, [])
+        else:
+            self.assertEqual(n, 4)
+            self.assertEqual(len(stopped), 1)
+            self.assertTrue(stopped[0].startswith(b"brontel: test 3 reached --max-repetitions 4 with its mean within "
+                                                  b"\xc2\xb1 "), stopped[0])
+        self.assertEqual(done.stderr.split(b"\n")[:3], [b"test 3, repetition %d of at most 4" % r for r in (1, 2, 3)])
+
+    # Three repetitions or more: each test's mean time and its interval.
+    def test_mean_lines(self):
+        done = run("--run", "--tests", "3", "--repetitions", "3")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        lines = done.stdout.decode().split("\n")
+        self.assertEqual(lines[-3], "")
+        words = lines[-2].split(" ")
+        self.assertEqual(words[:3] + words[4:6] + words[7:], ["test", "3:", "mean", "ms", "\u00b1", "%,", "over", "3",
+                                                              "repetitions"])
+        self.assertGreater(float(words[3]), 0)
+        self.assertGreaterEqual(float(words[6]), 0)
+
+
 class Refusals(unittest.TestCase):
     # The table of refusals is options_test.cpp's; here the program shows
     # one, and that a wrong option comes before any file is looked at.
@@ -166,7 +228,8 @@ class Refusals(unittest.TestCase):
                 done = run(option)
                 self.assertEqual(done.returncode, 0)
                 shown = done.stdout.decode("utf-8")
-                for name in ("--run", "--tests", "--repetitions", "--report", "--note", "--json", "--threads",
+                for name in ("--run", "--tests", "--repetitions", "--precision", "--max-repetitions", "--max-seconds",
+                             "--report", "--note", "--json", "--threads",
                              "--save-result", "--database", "--burn-in", "--duration", "--max-temp"):
                     self.assertIn(name, shown)
                 for title in ("1  Простые вычисления", "2  Сложные вычисления", "3  Заполнение таблиц",
@@ -512,11 +575,14 @@ class Threads(unittest.TestCase):
         result = json.loads(done.stdout)
         self.assertEqual(result["threads"], 2)
         [test] = result["tests"]
-        self.assertEqual(set(test), TEST_KEYS - {"repetitionsMs"} | {"threadRepetitionsMs", "singleThread", "scaling"})
-        self.assertEqual(set(test["singleThread"]), TEST_KEYS - {"test"})
+        self.assertEqual(set(test), TEST_KEYS - {"repetitionsMs", "repetitionsUs"} | INTERVAL_KEYS |
+                         {"threadRepetitionsMs", "threadRepetitionsUs", "singleThread", "scaling", "scalingMin",
+                          "scalingMax", "scalingRounds"})
+        self.assertEqual(set(test["singleThread"]), TEST_KEYS - {"test"} | INTERVAL_KEYS)
         single = test["singleThread"]
         self.assertEqual(len(single["repetitionsMs"]), 3)
         self.assertEqual(single["score"], 10_000_000 // (sum(single["repetitionsMs"]) // 3))
+        assert_estimate(self, single, single["repetitionsUs"])
 
         # Each thread timed its own three repetitions; the score is the sum of theirs.
         threads = test["threadRepetitionsMs"]
@@ -525,19 +591,30 @@ class Threads(unittest.TestCase):
         every = sorted(threads[0] + threads[1])
         self.assertEqual([test["minMs"], test["medianMs"], test["maxMs"]],
                          [every[0], (every[2] + every[3]) / 2, every[-1]])
-        self.assertAlmostEqual(test["scaling"], test["score"] / (2 * single["score"]), places=3)
+        # The threaded pass's figures are those of each round's threads' mean.
+        threads_us = test["threadRepetitionsUs"]
+        assert_estimate(self, test, [(a + b) / 2 for a, b in zip(*threads_us)])
+
+        # Each round's scaling: the threads' speeds over twice the single thread's in the same round.
+        scalings = sorted(sum(s / own for own in times) / 2
+                          for s, times in zip(single["repetitionsUs"], zip(*threads_us)))
+        self.assertEqual(test["scalingRounds"], 3)
+        for shown, value in zip([test["scalingMin"], test["scaling"], test["scalingMax"]], scalings):
+            self.assertAlmostEqual(shown, value, delta=0.00051)
 
         # A warning for each pass whose repetitions varied by more than 10 %, and only then.
         warnings = [line for line in done.stderr.split(b"\n") if b"warning" in line]
         expected = [b"test 3 varied" for t in [single] if t["maxMs"] > 1.1 * t["minMs"]] + \
                    [b"test 3 on 2 threads varied" for t in [test] if t["maxMs"] > 1.1 * t["minMs"]]
         self.assertEqual([w.split(b" by ")[0] for w in warnings], [b"brontel: warning: " + e for e in expected])
-        # From the first timed repetition on, each line tells the time left.
+        # The repetitions alternate, so a slow spell of the machine meets both
+        # kinds; from the first timed repetition on, each line tells the time left.
         progress = [re.fullmatch(rb"(.+?)(, about \d+ s left)?", line).groups()
                     for line in done.stderr.split(b"\n")[:7]]
         self.assertEqual([what for what, _ in progress],
-                         [b"test 3, repetition %d of 3" % r for r in (1, 2, 3)] +
-                         [b"test 3 on 2 threads, repetition %d of 3" % r for r in (1, 2, 3)] + [b"finished"])
+                         [line for r in (1, 2, 3) for line in (b"test 3, repetition %d of 3" % r,
+                                                               b"test 3 on 2 threads, repetition %d of 3" % r)] +
+                         [b"finished"])
         self.assertEqual([left is not None for _, left in progress], [False] + [True] * 5 + [False])
 
     # Ctrl+C during the threaded pass stops every thread; the test that did
@@ -568,7 +645,8 @@ class Threads(unittest.TestCase):
         done = subprocess.run(["sh", "-c", 'ulimit -v 600000; exec "$0" "$@"', PROGRAM, "--run", "--tests", "3",
                                "--threads", "1024"], env=environment(), capture_output=True, timeout=120)
         self.assertEqual(done.returncode, 1, done.stderr)
-        self.assertIn(b"\nbrontel: cannot start 1024 threads: ", done.stderr)
+        # The threads start before any repetition runs.
+        self.assertTrue(done.stderr.startswith(b"brontel: cannot start 1024 threads: "), done.stderr)
         self.assertEqual(done.stdout, b"")
 
     def test_text_and_system(self):

@@ -1,0 +1,40 @@
+#pragma once
+// The figures the terminal gives about a test's repetitions: the mean time,
+// its standard deviation and 95 % confidence interval (Student's t), and
+// Welch's test of two runs' means. Widget-free.
+#include <vector>
+
+namespace bench {
+
+// The 0.975 quantile of Student's t with df degrees of freedom (df >= 1; a
+// fractional df, as Welch's gives, counts as the whole number below it up to
+// 30): the half-width of a 95 % interval in standard errors.
+double studentT975(double df);
+
+// The mean of a sample and how sure it is.
+struct Estimate {
+    int count = 0;
+    double mean = 0;
+    double sd = 0;        // the sample's (n - 1); 0 below two values
+    double halfWidth = 0; // of the mean's 95 % interval; 0 below two values
+
+    // The half-width in percent of the mean; 0 when the mean is 0.
+    double percent() const;
+};
+
+Estimate estimateOf(const std::vector<double>& values);
+
+// Welch's t-test of two samples' means, unequal variances allowed: the t
+// statistic and its (fractional) degrees of freedom.
+struct Welch {
+    double t = 0;
+    double df = 0;
+
+    // The means differ at the 5 % level (two-sided).
+    bool differs() const;
+};
+
+// Both samples need two values or more.
+Welch welchOf(const Estimate& a, const Estimate& b);
+
+} // namespace bench

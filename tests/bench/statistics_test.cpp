@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "bench/statistics.h"
+
+// Published values of t(0.975, df): the table at both ends and the
+// approximation beyond it.
+TEST(Statistics, StudentQuantilesMatchTheTables)
+{
+    const struct {
+        double df;
+        double t;
+    } cases[] = {
+        {1, 12.706205}, {2, 4.302653},  {5, 2.570582},  {10, 2.228139},   {29, 2.045230},
+        {30, 2.042272}, {31, 2.039513}, {40, 2.021075}, {60, 2.000298},   {100, 1.983972},
+        {120, 1.979930}, {1000, 1.962339}, {1e9, 1.959964},
+        // Welch's fractional df: the whole number below, on the safe side.
+        {8.7, 2.306004}, {0.5, 12.706205},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(bench::studentT975(c.df), c.t, 2e-6) << "df " << c.df;
+}
+
+TEST(Statistics, MeanDeviationAndInterval)
+{
+    const struct {
+        const char* what;
+        std::vector<double> values;
+        int count;
+        double mean, sd, halfWidth, percent;
+    } cases[] = {
+        {"none", {}, 0, 0, 0, 0, 0},
+        {"one value has no interval", {7}, 1, 7, 0, 0, 0},
+        {"three", {10, 12, 14}, 3, 12, 2, 4.302653 * 2 / std::sqrt(3.0), 100 * 4.302653 * 2 / std::sqrt(3.0) / 12},
+        {"five", {3, 1, 4, 2, 5}, 5, 3, std::sqrt(2.5), 2.776445 * std::sqrt(2.5) / std::sqrt(5.0),
+         100 * 2.776445 * std::sqrt(2.5) / std::sqrt(5.0) / 3},
+        {"all alike", {250, 250, 250}, 3, 250, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const bench::Estimate e = bench::estimateOf(c.values);
+        EXPECT_EQ(e.count, c.count) << c.what;
+        EXPECT_NEAR(e.mean, c.mean, 1e-9) << c.what;
+        EXPECT_NEAR(e.sd, c.sd, 1e-9) << c.what;
+        EXPECT_NEAR(e.halfWidth, c.halfWidth, 1e-5) << c.what;
+        EXPECT_NEAR(e.percent(), c.percent, 1e-4) << c.what;
+    }
+}
+
+TEST(Statistics, WelchTellsDifferentMeans)
+{
+    const auto welch = [](const std::vector<double>& a, const std::vector<double>& b) {
+        return bench::welchOf(bench::estimateOf(a), bench::estimateOf(b));
+    };
+    const bench::Welch apart = welch({100, 102, 98, 101, 99}, {103, 105, 104, 106, 102});
+    EXPECT_NEAR(apart.t, -4, 1e-9);
+    EXPECT_NEAR(apart.df, 8, 1e-9);
+    EXPECT_TRUE(apart.differs());
+
+    const bench::Welch same = welch({100, 102, 98, 101, 99}, {101, 99, 102, 100, 98, 100});
+    EXPECT_NEAR(same.t, 0, 1e-9);
+    EXPECT_NEAR(same.df, 8.196721, 1e-6);
+    EXPECT_FALSE(same.differs());
+
+    EXPECT_FALSE(welch({5}, {6, 7}).differs()); // one value tells nothing
+    EXPECT_TRUE(welch({5, 5}, {6, 6}).differs());
+    EXPECT_FALSE(welch({5, 5}, {5, 5}).differs());
+}
