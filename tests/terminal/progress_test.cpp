@@ -127,11 +127,13 @@ TEST(Progress, LinesTellTheTimeLeft)
         progress.end(true);
     }
     const QStringList lines = QString::fromUtf8(testing::internal::GetCapturedStderr()).split(u'\n');
-    EXPECT_EQ(lines, QStringList({"test 1, repetition 1 of 2", "test 1, repetition 2 of 2, about 24 s left",
-                                  "test 4, repetition 1 of 2, about 23 s left",
-                                  "test 4, repetition 2 of 2, about 17 s left",
-                                  "test 1 on 2 threads, repetition 1 of 2, about 12 s left",
-                                  "test 1 on 2 threads, repetition 2 of 2, about 23 s left", "interrupted", ""}));
+    // The threaded pass is priced like the single one until it has been timed.
+    EXPECT_EQ(lines, QStringList({"test 1, repetition 1 of 2",
+                                  "test 1 on 2 threads, repetition 1 of 2, about 24 s left",
+                                  "test 1, repetition 2 of 2, about 35 s left",
+                                  "test 1 on 2 threads, repetition 2 of 2, about 34 s left",
+                                  "test 4, repetition 1 of 2, about 33 s left",
+                                  "test 4 on 2 threads, repetition 1 of 2, about 27 s left", "interrupted", ""}));
 }
 
 TEST(Progress, MostRepetitionsMakeTheTimeABound)

@@ -189,7 +189,8 @@ class OneTest(unittest.TestCase):
             self.assertEqual(len(stopped), 1)
             self.assertTrue(stopped[0].startswith(b"brontel: test 3 reached --max-repetitions 4 with its mean within "
                                                   b"\xc2\xb1 "), stopped[0])
-        self.assertEqual(done.stderr.split(b"\n")[:3], [b"test 3, repetition %d of at most 4" % r for r in (1, 2, 3)])
+        self.assertEqual([re.sub(rb", at most \d+ s left$", b"", line) for line in done.stderr.split(b"\n")[:3]],
+                         [b"test 3, repetition %d of at most 4" % r for r in (1, 2, 3)])
 
     # Three repetitions or more: each test's mean time and its interval.
     def test_mean_lines(self):
