@@ -1,4 +1,5 @@
 #include "windows/Unit1.h"
+#include "windows/forms.h"
 
 #include "windows/Unit2.h"
 #include "windows/Unit3.h"
@@ -88,12 +89,6 @@ QComboBox* dropDown(QWidget* parent, QRect geometry)
 }
 
 } // namespace
-
-QString testCaption(int test)
-{
-    const bench::TestInfo& info = bench::Tests[test - 1];
-    return QStringLiteral("Тест %1: %2").arg(info.number).arg(info.title);
-}
 
 TfrmMain::TfrmMain()
     : Form(QStringLiteral("Brontel"), ClientSize, Border::Single, TitleButtons::MinimiseClose)

@@ -28,10 +28,6 @@ class Shape;
 class UpDown;
 } // namespace platform
 
-// "Тест 1: Простые вычисления": the caption of test 1..TestCount on its check
-// box and in the progress window.
-QString testCaption(int test);
-
 class TfrmMain : public platform::Form {
     Q_OBJECT
 public:

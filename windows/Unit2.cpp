@@ -1,7 +1,7 @@
 #include "windows/Unit2.h"
 
-#include "windows/Unit1.h"
 #include "windows/Unit5.h"
+#include "windows/forms.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
 #include "platform/core/eventpump.h"

@@ -9,6 +9,7 @@
 #include "windows/Unit7.h"
 #include "windows/Unit8.h"
 #include "windows/Unit9.h"
+#include "bench/testtable.h"
 
 void createForms()
 {
@@ -46,4 +47,10 @@ void destroyForms()
     destroy(frmError);
     destroy(frmTest);
     destroy(frmMain);
+}
+
+QString testCaption(int test)
+{
+    const bench::TestInfo& info = bench::Tests[test - 1];
+    return QStringLiteral("Тест %1: %2").arg(info.number).arg(info.title);
 }
