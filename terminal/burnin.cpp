@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <ctime>
 #include <unistd.h>
+#include <vector>
 
 namespace terminal {
 
@@ -76,14 +77,14 @@ QString joined(const QStringList& parts)
 }
 
 // One second's line: its figures, the sensors' last.
-QString secondLine(long long second, double busy, int processors, double millions,
-                   const platform::SensorReading& reading)
+QString secondLine(const BurnSecond& s, int processors)
 {
-    const QStringList parts{QStringLiteral("%1 of %2 processors busy").arg(busy, 0, 'f', 2).arg(processors),
+    const double millions = s.stepsPerSecond / 1e6;
+    const QStringList parts{QStringLiteral("%1 of %2 processors busy").arg(s.busy, 0, 'f', 2).arg(processors),
                             QStringLiteral("%1 million steps/s (%2 per processor)")
                                 .arg(millions, 0, 'f', 1)
                                 .arg(millions / processors, 0, 'f', 1)};
-    return QStringLiteral("burn-in %1 s: ").arg(second) + joined(parts + sensorParts(reading));
+    return QStringLiteral("burn-in %1 s: ").arg(s.second) + joined(parts + sensorParts(s.reading));
 }
 
 // Watches the burn-in from its own thread's event pump: shows the progress
@@ -117,6 +118,9 @@ public:
         return static_cast<double>(bench::burnStepsDone() - firstSteps) * 1000.0 / static_cast<double>(ms);
     }
 
+    // Every second so far, as its line showed it.
+    const std::vector<BurnSecond>& seconds() const { return seconds_; }
+
     BurnStop stoppedBy = BurnStop::Interrupt;
     SensorRange range;
     std::optional<double> tooHot; // the temperature that reached the limit
@@ -143,17 +147,19 @@ private:
         const std::clock_t cpu = std::clock();
         const std::uint64_t steps = bench::burnStepsDone();
         const double seconds = static_cast<double>(now - lastMs) / 1000.0;
-        const double busy = static_cast<double>(cpu - lastCpu) / CLOCKS_PER_SEC / seconds;
-        const double millions = static_cast<double>(steps - lastSteps) / seconds / 1e6;
-        const platform::SensorReading reading = sensors.read();
-        range.add(reading);
-        const QByteArray line = platform::toTerminal(secondLine(now / 1000, busy, processors, millions, reading));
+        const BurnSecond second{.second = now / 1000,
+                                .busy = static_cast<double>(cpu - lastCpu) / CLOCKS_PER_SEC / seconds,
+                                .stepsPerSecond = static_cast<double>(steps - lastSteps) / seconds,
+                                .reading = sensors.read()};
+        range.add(second.reading);
+        seconds_.push_back(second);
+        const QByteArray line = platform::toTerminal(secondLine(second, processors));
         toStderr(onTerminal ? "\r" + line + "\x1b[K" : line + '\n');
         shown = true;
         lastMs = now;
         lastCpu = cpu;
         lastSteps = steps;
-        keepLimit(reading);
+        keepLimit(second.reading);
     }
 
     void keepLimit(const platform::SensorReading& reading)
@@ -173,6 +179,7 @@ private:
     std::optional<long long> endedMs;
     QTimer timer;
     bool shown = false;
+    std::vector<BurnSecond> seconds_;
     long long lastMs = 0;
     std::clock_t lastCpu = std::clock();
     const std::uint64_t firstSteps = bench::burnStepsDone();

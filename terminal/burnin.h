@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/core/sensors.h"
+
 #include <QString>
 #include <optional>
 
@@ -8,6 +10,14 @@ struct BurnInOptions {
     int durationSeconds = 0;          // 0: until Ctrl+C
     std::optional<int> maxCelsius;    // stop when the hottest sensor reaches it
     bool json = false;
+};
+
+// One second of a burn-in, as its progress line shows it.
+struct BurnSecond {
+    long long second = 0;       // since the start
+    double busy = 0;            // processors' worth of processor time used
+    double stepsPerSecond = 0;  // on all processors together
+    platform::SensorReading reading;
 };
 
 // brontel --burn-in: the window's burn-in on every logical processor until

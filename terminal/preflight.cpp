@@ -11,27 +11,26 @@
 
 namespace terminal {
 
-namespace {
-
-// Everything the write would refuse before writing (a FIFO, a device,
-// /dev/stdout, a link it may not follow, a file the user may not write).
-std::optional<QString> reportRefusal(const QString& path)
+std::optional<QString> outputRefusal(const QString& option, const QString& path)
 {
     const QFileInfo file(path);
     const QFileInfo folder(file.absolutePath());
+    const QString named = option + QStringLiteral(": ");
     if (file.isDir())
-        return QStringLiteral("--report: '%1' is a folder.").arg(path);
+        return named + QStringLiteral("'%1' is a folder.").arg(path);
     if (!folder.isDir())
-        return QStringLiteral("--report: the folder '%1' does not exist.").arg(folder.filePath());
+        return named + QStringLiteral("the folder '%1' does not exist.").arg(folder.filePath());
     if (!folder.isWritable())
-        return QStringLiteral("--report: the folder '%1' is not writable.").arg(folder.filePath());
+        return named + QStringLiteral("the folder '%1' is not writable.").arg(folder.filePath());
     try {
         platform::checkReplaceable(path);
     } catch (const platform::Error& e) {
-        return QStringLiteral("--report: ") + platform::errorBoxText(e.message());
+        return named + platform::errorBoxText(e.message());
     }
     return std::nullopt;
 }
+
+namespace {
 
 // refdb::checkAppendable, with memory that runs out while the file is read
 // said as a file error: a large database needs several times its size.
@@ -75,7 +74,7 @@ std::optional<QString> preflight(Options& options)
         return std::nullopt;
     RunOptions& run = options.run;
     if (!run.reportPath.isEmpty())
-        if (auto refusal = reportRefusal(run.reportPath))
+        if (auto refusal = outputRefusal(QStringLiteral("--report"), run.reportPath))
             return refusal;
     if (run.saveName)
         return databaseRefusal(run);

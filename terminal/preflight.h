@@ -8,6 +8,12 @@
 
 namespace terminal {
 
+// Everything a write of the file the option names would refuse, said before
+// writing: a folder, a missing or unwritable folder, a FIFO, a device,
+// /dev/stdout, a link it may not follow, a file the user may not write.
+// Every file the terminal writes whole is checked with it.
+std::optional<QString> outputRefusal(const QString& option, const QString& path);
+
 // The refusal, or nothing when the files will do. For --save-result without
 // --database, finds the database the record goes to (making the user's copy
 // of the factory file when there is none yet) and sets it in the options.
