@@ -15,7 +15,59 @@ constexpr std::array<double, 30> SmallDf{
     2.079614,  2.073873, 2.068658, 2.063899, 2.059539, 2.055529, 2.051831, 2.048407, 2.045230, 2.042272,
 };
 
+// The continued fraction of the regularized incomplete beta function,
+// evaluated by the modified Lentz method (Numerical Recipes, betacf).
+double betaFraction(double a, double b, double x)
+{
+    constexpr double Tiny = 1e-300;
+    constexpr double Epsilon = 1e-15;
+    double c = 1;
+    double d = 1 - (a + b) * x / (a + 1);
+    d = 1 / (std::abs(d) < Tiny ? Tiny : d);
+    double h = d;
+    for (int m = 1; m <= 300; ++m) {
+        for (const double numerator : {m * (b - m) * x / ((a + 2 * m - 1) * (a + 2 * m)),
+                                       -(a + m) * (a + b + m) * x / ((a + 2 * m) * (a + 2 * m + 1))}) {
+            d = 1 + numerator * d;
+            d = 1 / (std::abs(d) < Tiny ? Tiny : d);
+            c = 1 + numerator / c;
+            c = std::abs(c) < Tiny ? Tiny : c;
+            h *= d * c;
+        }
+        if (std::abs(d * c - 1) < Epsilon)
+            break;
+    }
+    return h;
+}
+
+// I_x(a, b), the regularized incomplete beta function, 0 <= x <= 1.
+double incompleteBeta(double a, double b, double x)
+{
+    if (x <= 0)
+        return 0;
+    if (x >= 1)
+        return 1;
+    const double front =
+        std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x));
+    // The fraction converges quickly on this side of the mean; the other
+    // side by symmetry.
+    if (x < (a + 1) / (a + b + 2))
+        return front * betaFraction(a, b, x) / a;
+    return 1 - front * betaFraction(b, a, 1 - x) / b;
+}
+
 } // namespace
+
+double studentTwoSidedP(double t, double df)
+{
+    if (std::isnan(t) || !(df > 0))
+        return 1;
+    if (std::isinf(t))
+        return 0;
+    if (std::isinf(df)) // the normal distribution
+        return std::erfc(std::abs(t) / std::sqrt(2.0));
+    return incompleteBeta(df / 2, 0.5, df / (df + t * t));
+}
 
 double studentT975(double df)
 {
@@ -60,16 +112,49 @@ bool Welch::differs() const
     return df > 0 && std::abs(t) > studentT975(df);
 }
 
+double Welch::p() const
+{
+    return df > 0 ? studentTwoSidedP(t, df) : 1.0;
+}
+
 Welch welchOf(const Estimate& a, const Estimate& b)
 {
-    if (a.count < 2 || b.count < 2)
+    return welchOf(meanVarianceOf(a), meanVarianceOf(b));
+}
+
+MeanVariance meanVarianceOf(const Estimate& e)
+{
+    if (e.count < 2)
+        return {e.mean, 0, 0};
+    return {e.mean, e.sd * e.sd / e.count, double(e.count - 1)};
+}
+
+MeanVariance sumOf(const std::vector<MeanVariance>& parts)
+{
+    MeanVariance sum{0, 0, HUGE_VAL};
+    double spread = 0; // the denominator of Satterthwaite's degrees of freedom
+    for (const MeanVariance& part : parts) {
+        sum.mean += part.mean;
+        sum.variance += part.variance;
+        if (!(part.df > 0))
+            sum.df = 0; // a part without a variance leaves the sum's unknown
+        else
+            spread += part.variance * part.variance / part.df;
+    }
+    if (sum.df > 0 && spread > 0)
+        sum.df = sum.variance * sum.variance / spread;
+    return sum;
+}
+
+Welch welchOf(const MeanVariance& a, const MeanVariance& b)
+{
+    if (!(a.df > 0) || !(b.df > 0))
         return {};
-    const double va = a.sd * a.sd / a.count;
-    const double vb = b.sd * b.sd / b.count;
-    if (va + vb == 0) // two constant samples: their means differ or they do not
+    const double v = a.variance + b.variance;
+    if (v == 0) // two constant samples: their means differ or they do not
         return {a.mean == b.mean ? 0.0 : HUGE_VAL, HUGE_VAL};
-    const double df = (va + vb) * (va + vb) / (va * va / (a.count - 1) + vb * vb / (b.count - 1));
-    return {(a.mean - b.mean) / std::sqrt(va + vb), df};
+    const double df = v * v / (a.variance * a.variance / a.df + b.variance * b.variance / b.df);
+    return {(a.mean - b.mean) / std::sqrt(v), df};
 }
 
 } // namespace bench

@@ -11,6 +11,10 @@ namespace bench {
 // 30): the half-width of a 95 % interval in standard errors.
 double studentT975(double df);
 
+// The chance that Student's t with df degrees of freedom (df > 0, may be
+// fractional) lies farther from 0 than |t|: the two-sided p-value of t.
+double studentTwoSidedP(double t, double df);
+
 // The mean of a sample and how sure it is.
 struct Estimate {
     int count = 0;
@@ -32,9 +36,24 @@ struct Welch {
 
     // The means differ at the 5 % level (two-sided).
     bool differs() const;
+    // The two-sided p-value; 1 when there was nothing to test.
+    double p() const;
 };
 
 // Both samples need two values or more.
 Welch welchOf(const Estimate& a, const Estimate& b);
+
+// The same test of two means known less directly, such as sums of several
+// tests' means: each mean with the variance of its estimate (sd^2 / n for a
+// sample) and that variance's degrees of freedom (n - 1 for a sample).
+struct MeanVariance {
+    double mean = 0;
+    double variance = 0;
+    double df = 0; // 0: no variance known
+};
+MeanVariance meanVarianceOf(const Estimate& e);
+// The sum of independent means, its degrees of freedom by Satterthwaite.
+MeanVariance sumOf(const std::vector<MeanVariance>& parts);
+Welch welchOf(const MeanVariance& a, const MeanVariance& b);
 
 } // namespace bench

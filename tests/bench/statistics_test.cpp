@@ -67,3 +67,42 @@ TEST(Statistics, WelchTellsDifferentMeans)
     EXPECT_TRUE(welch({5, 5}, {6, 6}).differs());
     EXPECT_FALSE(welch({5, 5}, {5, 5}).differs());
 }
+
+// Published two-sided p-values of Student's t (R: 2 * pt(-|t|, df)).
+TEST(Statistics, StudentPValuesMatchTheTables)
+{
+    const struct {
+        double t, df, p;
+    } cases[] = {
+        {2.0, 10, 0.0733880}, {1.0, 5, 0.3632175}, {-1.0, 5, 0.3632175}, {0, 7, 1},
+        {2.228139, 10, 0.05},  {12.706205, 1, 0.05}, {3.0, 2.5, 0.0725761}, // a fractional df, as Welch's gives
+        {1.959964, 1e9, 0.05}, {1.959964, HUGE_VAL, 0.05}, {50, 3, 1.76172e-5}, {HUGE_VAL, 4, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(bench::studentTwoSidedP(c.t, c.df), c.p, 2e-6 + 1e-4 * c.p) << "t " << c.t << ", df " << c.df;
+}
+
+TEST(Statistics, WelchPValue)
+{
+    const auto p = [](const std::vector<double>& a, const std::vector<double>& b) {
+        return bench::welchOf(bench::estimateOf(a), bench::estimateOf(b)).p();
+    };
+    EXPECT_NEAR(p({100, 102, 98, 101, 99}, {103, 105, 104, 106, 102}), 0.0039498, 1e-6); // t = -4, df = 8
+    EXPECT_NEAR(p({100, 102, 98, 101, 99}, {101, 99, 102, 100, 98, 100}), 1, 1e-9);
+    EXPECT_EQ(p({5}, {6, 7}), 1); // nothing to test
+    EXPECT_EQ(p({5, 5}, {6, 6}), 0);
+}
+
+// Satterthwaite's degrees of freedom of a sum: two equal samples' sum has
+// twice theirs.
+TEST(Statistics, SumOfMeans)
+{
+    const bench::MeanVariance part = bench::meanVarianceOf(bench::estimateOf({10, 12, 14}));
+    EXPECT_NEAR(part.variance, 4.0 / 3, 1e-12);
+    EXPECT_EQ(part.df, 2);
+    const bench::MeanVariance sum = bench::sumOf({part, part});
+    EXPECT_NEAR(sum.mean, 24, 1e-12);
+    EXPECT_NEAR(sum.variance, 8.0 / 3, 1e-12);
+    EXPECT_NEAR(sum.df, 4, 1e-12);
+    EXPECT_EQ(bench::sumOf({part, bench::meanVarianceOf(bench::estimateOf({7}))}).df, 0); // one value: unknown
+}

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "bench/comparison.h"
+
+namespace {
+
+bench::Comparison compared(const std::vector<double>& base, const std::vector<double>& other)
+{
+    const bench::Estimate a = bench::estimateOf(base);
+    const bench::Estimate b = bench::estimateOf(other);
+    return bench::compareMeans(bench::meanVarianceOf(a), bench::meanVarianceOf(b), std::min(a.count, b.count));
+}
+
+} // namespace
+
+TEST(Comparison, Verdicts)
+{
+    const std::vector<double> base{100, 102, 98, 101, 99};
+    const struct {
+        const char* what;
+        std::vector<double> other;
+        bench::Verdict verdict;
+        double ratio;
+    } cases[] = {
+        {"slower", {103, 105, 104, 106, 102}, bench::Verdict::Slower, 1.04},
+        {"faster", {90, 91, 89, 90, 90}, bench::Verdict::Faster, 0.9},
+        {"within the noise", {101, 99, 102, 100, 98, 100}, bench::Verdict::NoClearDifference, 1},
+        {"two repetitions say nothing", {150, 151}, bench::Verdict::TooFewRepetitions, 1.505},
+    };
+    for (const auto& c : cases) {
+        const bench::Comparison r = compared(base, c.other);
+        EXPECT_EQ(r.verdict, c.verdict) << c.what;
+        EXPECT_NEAR(r.ratio, c.ratio, 1e-9) << c.what;
+    }
+}
+
+// t = -4 with 8 degrees of freedom (statistics_test.cpp): the interval of
+// the 4 % difference is t(0.975, 8) standard errors wide on either side.
+TEST(Comparison, IntervalAndPValue)
+{
+    const bench::Comparison r = compared({100, 102, 98, 101, 99}, {103, 105, 104, 106, 102});
+    EXPECT_NEAR(r.changePercent(), 4, 1e-9);
+    EXPECT_NEAR(r.halfWidthPercent(), 2.306004 * 1.0, 1e-5); // the standard error is 1 % of the base
+    EXPECT_NEAR(r.p, 0.0039498, 1e-6);
+    EXPECT_TRUE(bench::slowerBeyond(r, 3));
+    EXPECT_FALSE(bench::slowerBeyond(r, 4.5));
+    EXPECT_FALSE(bench::slowerBeyond(compared({100, 102, 98}, {90, 91, 89}), 0)); // faster
+}
