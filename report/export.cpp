@@ -1,0 +1,53 @@
+#include "report/export.h"
+
+namespace report {
+
+namespace {
+
+QString csvCell(QString cell)
+{
+    if (!cell.contains(u',') && !cell.contains(u'"') && !cell.contains(u'\n') && !cell.contains(u'\r'))
+        return cell;
+    return u'"' + cell.replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+QString markdownCell(QString cell)
+{
+    cell.replace(u'\\', QStringLiteral("\\\\")).replace(u'|', QStringLiteral("\\|"));
+    cell.replace(QStringLiteral("\r\n"), QStringLiteral("<br>")).replace(u'\n', QStringLiteral("<br>"));
+    return cell.replace(u'\r', QStringLiteral("<br>"));
+}
+
+QString joinedRow(const QStringList& cells, QString (*cell)(QString), const QString& separator)
+{
+    QStringList shown;
+    for (const QString& c : cells)
+        shown << cell(c);
+    return shown.join(separator);
+}
+
+} // namespace
+
+QByteArray csvBytes(const Table& table)
+{
+    QString text = joinedRow(table.header, csvCell, QStringLiteral(",")) + u'\n';
+    for (const QStringList& row : table.rows)
+        text += joinedRow(row, csvCell, QStringLiteral(",")) + u'\n';
+    return text.toUtf8();
+}
+
+QByteArray markdownBytes(const Table& table)
+{
+    const auto line = [](const QStringList& cells) {
+        return QStringLiteral("| ") + joinedRow(cells, markdownCell, QStringLiteral(" | ")) + QStringLiteral(" |\n");
+    };
+    QStringList rule;
+    for (qsizetype i = 0; i < table.header.size(); ++i)
+        rule << (i == 0 ? QStringLiteral(":--") : QStringLiteral("--:")); // names left, figures right
+    QString text = line(table.header) + QStringLiteral("|") + rule.join(u'|') + QStringLiteral("|\n");
+    for (const QStringList& row : table.rows)
+        text += line(row);
+    return text.toUtf8();
+}
+
+} // namespace report
