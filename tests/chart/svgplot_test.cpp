@@ -1,0 +1,68 @@
+#include "chart/svgplot.h"
+
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The elements' names and every text of a picture, read back as XML.
+struct Read {
+    QStringList elements;
+    QStringList texts;
+    QString error;
+};
+
+Read readBack(const QByteArray& svg)
+{
+    Read read;
+    QXmlStreamReader reader(svg);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            read.elements << reader.name().toString();
+            for (const QXmlStreamAttribute& a : reader.attributes())
+                if (a.name().contains(u"href") || a.value().contains(u"url("))
+                    read.error = QStringLiteral("an external reference");
+        }
+        if (reader.isCharacters() && !reader.isWhitespace())
+            read.texts << reader.text().toString();
+    }
+    if (reader.hasError())
+        read.error = reader.errorString();
+    return read;
+}
+
+} // namespace
+
+// Each kind of picture is well-formed, self-contained SVG with its titles
+// and axis names; a file name's control character cannot break the XML.
+TEST(SvgPlot, PicturesAreSelfContained)
+{
+    const chart::RunRow row{QStringLiteral("Простые вычисления"), {33000, 31000, 34000}, {{0.98, 0.95, 1.01}}};
+    const chart::RatioRow ratio{QStringLiteral("Работа с массивом"), {{{1.04, 1.02, 1.06}}, std::nullopt}};
+    const std::vector<chart::BurnPoint> seconds{{1, 50.2, 71, 4012}, {2, 41.0, 88, 3100}};
+    const struct {
+        const char* what;
+        QByteArray svg;
+        QStringList texts;
+    } cases[] = {
+        {"run", chart::runSvg({row}, 2),
+         {"Простые вычисления", "33000", "0.98", "score, points (10,000,000 / mean ms)"}},
+        {"comparison", chart::comparisonSvg("base\x1b.json", {"new.json", "other.json"}, {ratio}),
+         {"Работа с массивом", "1.040", "new.json", QStringLiteral("time ratio, mean time / base\uFFFD.json's")}},
+        {"burn-in", chart::burnInSvg(seconds, 8),
+         {"Brontel burn-in on 8 processors", "Hottest processor temperature, °C", "Mean processor clock, MHz",
+          "time, s"}},
+        {"burn-in without sensors", chart::burnInSvg({{1, 50.2, {}, {}}}, 2),
+         {"Steps per second per processor, millions"}},
+    };
+    for (const auto& c : cases) {
+        const Read read = readBack(c.svg);
+        EXPECT_EQ(read.error, QString()) << c.what;
+        EXPECT_EQ(read.elements.value(0), u"svg") << c.what;
+        EXPECT_FALSE(read.elements.contains(u"script")) << c.what;
+        for (const QString& text : c.texts)
+            EXPECT_TRUE(read.texts.contains(text)) << c.what << ": " << text.toStdString();
+    }
+    EXPECT_FALSE(readBack(chart::burnInSvg({{1, 50.2, {}, {}}}, 2)).texts.contains(u"Mean processor clock, MHz"));
+}
