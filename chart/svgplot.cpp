@@ -242,7 +242,7 @@ double drawRowBlock(Svg& svg, const RowBlock& block, double top)
 {
     const double left = RowLabels;
     const double right = Width - Right;
-    svg.text(left, top + 28, block.title, QStringLiteral("start"), 15, true);
+    svg.text(20, top + 28, block.title, QStringLiteral("start"), 15, true);
     const double rowsTop = top + TitleHeight;
     const double rowsBottom = rowsTop + RowHeight * static_cast<double>(block.labels.size());
     const Axis axis = rowAxis(block);

@@ -26,6 +26,17 @@ QString joinedRow(const QStringList& cells, QString (*cell)(QString), const QStr
     return shown.join(separator);
 }
 
+// Whether every cell of the column that has one is a number.
+bool figures(const Table& table, qsizetype column)
+{
+    for (const QStringList& row : table.rows) {
+        bool number = false;
+        if (!row.value(column).isEmpty() && (row.value(column).toDouble(&number), !number))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QByteArray csvBytes(const Table& table)
@@ -41,9 +52,9 @@ QByteArray markdownBytes(const Table& table)
     const auto line = [](const QStringList& cells) {
         return QStringLiteral("| ") + joinedRow(cells, markdownCell, QStringLiteral(" | ")) + QStringLiteral(" |\n");
     };
-    QStringList rule;
+    QStringList rule; // figures right, text left
     for (qsizetype i = 0; i < table.header.size(); ++i)
-        rule << (i == 0 ? QStringLiteral(":--") : QStringLiteral("--:")); // names left, figures right
+        rule << (figures(table, i) ? QStringLiteral("--:") : QStringLiteral(":--"));
     QString text = line(table.header) + QStringLiteral("|") + rule.join(u'|') + QStringLiteral("|\n");
     for (const QStringList& row : table.rows)
         text += line(row);

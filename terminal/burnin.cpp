@@ -1,5 +1,6 @@
 #include "terminal/burnin.h"
 
+#include "terminal/exports.h"
 #include "terminal/json.h"
 #include "terminal/output.h"
 #include "bench/burnin.h"
@@ -241,15 +242,19 @@ int runBurnInMode(const BurnInOptions& options)
                       .arg(*watch.tooHot, 0, 'f', 1)
                       .arg(*options.maxCelsius)
                       .arg(watch.elapsedMs() / 1000));
+    // The picture ends a burn-in however it stopped; standard output then has it alone.
+    const bool pictured = options.plotPath.isEmpty() ||
+                          writeOutput(QStringLiteral("--plot"), options.plotPath, burnInPicture(watch.seconds(), processors));
     // A wrong result in text has its message only.
-    const bool written = options.json ? toStdout(burnInJson(figures(watch, processors, fault, options)))
-                                      : fault || toStdout(summaryText(watch, processors));
+    const bool written = options.plotPath == u"-" ? pictured
+                         : options.json ? toStdout(burnInJson(figures(watch, processors, fault, options)))
+                                        : fault || toStdout(summaryText(watch, processors));
     // What the burn-in found counts before a lost output.
     if (fault)
         return WrongResult;
     if (watch.tooHot)
         return TooHot;
-    if (!written)
+    if (!written || !pictured)
         return Failed;
     return watch.stoppedBy == BurnStop::Duration ? Done : interruptedStatus();
 }

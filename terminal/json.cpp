@@ -3,6 +3,7 @@
 #include "bench/spread.h"
 #include "bench/statistics.h"
 #include "terminal/interference.h"
+#include "terminal/resultfile.h"
 #include "platform/core/sysinfo.h"
 #include "platform/core/version.h"
 
@@ -141,6 +142,7 @@ QByteArray runJson(const Measured& m, const bench::RunRequest& request, const be
         if (m.finished[t])
             tests.append(withInterference(jsonTest(m, t, rule), m.interference, t));
     QJsonObject object{{"program", QJsonObject{{"name", "Brontel"}, {"version", platform::programVersion()}}},
+                       {"format", ResultFormat}, // what --compare reads back
                        {"system", jsonSystem(platform::systemInfo())},
                        {"threads", m.threads},
                        {"tests", tests},

@@ -32,6 +32,10 @@ constexpr Range RepetitionLimits{bench::RepeatRule::MinRepetitions, 1000};
 constexpr Range SecondLimits{1, 86'400};
 // Below 30 the limit stops an idle machine; above 150 no processor runs.
 constexpr Range LimitCelsius{30, 150};
+// --fail-if-slower: per cent of the base's time.
+constexpr double MostSlowerPercent = 1000;
+// The name of standard output where a file is asked for.
+const QString StandardOutput = QStringLiteral("-");
 
 std::optional<int> numberIn(const QString& text, Range range)
 {
@@ -108,6 +112,11 @@ Examples:
   brontel --run --save-result "Server 12" --database /srv/shared/database.btl
   brontel --burn-in --duration 600
   brontel --burn-in --max-temp 90 --json > burn-in.json
+  brontel --run --repetitions 5 --json > before.json
+  brontel --compare before.json after.json --plot ratio.svg --export-markdown ratio.md
+  brontel --compare before.json after.json --fail-if-slower 5 --json
+  brontel --run --repetitions 3 --plot - > run.svg
+  brontel --burn-in --duration 600 --plot burn-in.svg
 )";
 
 // The options of the command line and their checks.
@@ -130,7 +139,8 @@ private:
     QList<QCommandLineOption> ownOptions() const
     {
         return {runOption, tests, repetitions, precision, maxRepetitions, maxSeconds, threads, reportFile, note,
-                json, saveResult, database, burnIn, duration, maxTemp};
+                json, saveResult, database, burnIn, duration, maxTemp,
+                compare, failIfSlower, exportCsv, exportMarkdown, plot};
     }
     std::optional<Options> refuse(const QString& message);
     QStringList sameOption(const QString& name) const;
@@ -139,6 +149,8 @@ private:
     bool refuseOtherMode(const QList<const QCommandLineOption*>& others, const QString& mode);
     std::optional<Options> runOptions();
     std::optional<Options> burnInOptions();
+    std::optional<Options> compareOptions();
+    bool checkExports(ExportPaths& exports, bool withJson);
     bool checkSave(RunOptions& run);
     bool checkRepeat(RunOptions& run);
 
@@ -201,6 +213,25 @@ private:
                                    .arg(TooHot)
                                    .arg(LimitCelsius.text()),
                                "C"};
+    QCommandLineOption compare{"compare",
+                               "Compare result files of --run --json, the first the base: each test's mean time with "
+                               "its 95 % interval, the ratio to the base's and whether the difference is real "
+                               "(Welch's test; 3 repetitions or more in both)."};
+    QCommandLineOption failIfSlower{
+        "fail-if-slower",
+        QStringLiteral("With --compare: end with status %1 when a test (or the total) is slower than the base's "
+                       "by more than PCT per cent, significantly at the 5 % level.")
+            .arg(Slower),
+        "PCT"};
+    QCommandLineOption exportCsv{"export-csv",
+                                 "Also write the run's or the comparison's figures to FILE as CSV, a row per test "
+                                 "('-': standard output, in place of the usual text).",
+                                 "FILE"};
+    QCommandLineOption exportMarkdown{"export-markdown", "The same figures as a Markdown table.", "FILE"};
+    QCommandLineOption plot{"plot",
+                            "Also draw the run's scores, the comparison's ratios or the burn-in's seconds as an SVG "
+                            "picture in FILE.",
+                            "FILE"};
 };
 
 Parser::Parser(int processors) : logicalProcessors(processors)
@@ -272,20 +303,28 @@ std::optional<Options> Parser::parse(const QList<QByteArray>& arguments)
         return Options{Mode::Help};
     if (parser.isSet(version))
         return Options{Mode::Version};
+    if (parser.isSet(compare) + parser.isSet(runOption) + parser.isSet(burnIn) > 1)
+        return refuse(QStringLiteral("--run, --burn-in and --compare are three modes: choose one."));
+    if (parser.isSet(compare)) {
+        if (refuseOtherMode({&tests, &repetitions, &precision, &maxRepetitions, &maxSeconds, &threads, &reportFile,
+                             &note, &saveResult, &database, &duration, &maxTemp},
+                            QStringLiteral("--compare")))
+            return std::nullopt;
+        return compareOptions();
+    }
     if (!parser.positionalArguments().isEmpty())
         return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().front()));
-    if (parser.isSet(runOption) && parser.isSet(burnIn))
-        return refuse(QStringLiteral("--run and --burn-in are two modes: choose one."));
     if (parser.isSet(burnIn)) {
         if (refuseOtherMode({&tests, &repetitions, &precision, &maxRepetitions, &maxSeconds, &threads, &reportFile,
-                             &note, &saveResult, &database},
+                             &note, &saveResult, &database, &failIfSlower, &exportCsv, &exportMarkdown},
                             QStringLiteral("--burn-in")))
             return std::nullopt;
         return burnInOptions();
     }
     if (!parser.isSet(runOption))
-        return refuse(QStringLiteral("Nothing to do: the tests run with --run, the burn-in with --burn-in."));
-    if (refuseOtherMode({&duration, &maxTemp}, QStringLiteral("--run")))
+        return refuse(QStringLiteral("Nothing to do: the tests run with --run, the burn-in with --burn-in, a "
+                                     "comparison of results with --compare."));
+    if (refuseOtherMode({&duration, &maxTemp, &failIfSlower}, QStringLiteral("--run")))
         return std::nullopt;
     return runOptions();
 }
@@ -308,7 +347,68 @@ std::optional<Options> Parser::burnInOptions()
                               .arg(LimitCelsius.text(), parser.value(maxTemp)));
     }
     burn.json = parser.isSet(json);
+    ExportPaths exports;
+    if (!checkExports(exports, burn.json))
+        return std::nullopt;
+    burn.plotPath = exports.plot;
     return options;
+}
+
+std::optional<Options> Parser::compareOptions()
+{
+    Options options{Mode::Compare};
+    CompareOptions& c = options.compare;
+    c.files = parser.positionalArguments();
+    if (c.files.size() < 2)
+        return refuse(QStringLiteral("--compare needs two result files or more, the base first: %1.")
+                          .arg(c.files.isEmpty() ? QStringLiteral("none was given")
+                                                 : QStringLiteral("only '%1' was given").arg(c.files.front())));
+    const QStringList bytes = bytesParser.positionalArguments();
+    for (qsizetype i = 0; i < c.files.size(); ++i)
+        if (QFile::encodeName(c.files[i]) != bytes.value(i).toLatin1())
+            return refuse(QStringLiteral("--compare: '%1' is not UTF-8 text; the program takes only file names in "
+                                         "UTF-8.")
+                              .arg(shownBytes(bytes.value(i).toLatin1())));
+    if (parser.isSet(failIfSlower)) {
+        c.failIfSlower = decimalIn(parser.value(failIfSlower), 0, MostSlowerPercent);
+        if (!c.failIfSlower)
+            return refuse(QStringLiteral("--fail-if-slower takes per cent from 0 to %1, not '%2'.")
+                              .arg(MostSlowerPercent)
+                              .arg(parser.value(failIfSlower)));
+    }
+    c.json = parser.isSet(json);
+    if (!checkExports(c.exports, c.json))
+        return std::nullopt;
+    return options;
+}
+
+// The export paths: UTF-8, not empty, and standard output for one of them
+// at most, which then carries nothing else.
+bool Parser::checkExports(ExportPaths& exports, bool withJson)
+{
+    QStringList toStandardOutput;
+    for (const auto& [option, path] : {std::pair{&exportCsv, &exports.csv}, std::pair{&exportMarkdown, &exports.markdown},
+                                       std::pair{&plot, &exports.plot}}) {
+        if (!parser.isSet(*option))
+            continue;
+        if (!checkPathBytes(*option))
+            return false;
+        *path = parser.value(*option);
+        if (path->isEmpty()) {
+            error = QStringLiteral("--%1 needs a file name, or '-' for standard output.").arg(option->names().front());
+            return false;
+        }
+        if (*path == StandardOutput)
+            toStandardOutput << QStringLiteral("--") + option->names().front();
+    }
+    if (withJson && !toStandardOutput.isEmpty())
+        toStandardOutput.prepend(QStringLiteral("--json"));
+    if (toStandardOutput.size() > 1) {
+        error = QStringLiteral("%1 would all go to standard output: send all but one to files.")
+                    .arg(toStandardOutput.join(QStringLiteral(" and ")));
+        return false;
+    }
+    return true;
 }
 
 std::optional<Options> Parser::runOptions()
@@ -343,9 +443,17 @@ std::optional<Options> Parser::runOptions()
         return refuse(QStringLiteral("--note is the note of the report file: use it with --report."));
     if (parser.isSet(reportFile) && parser.value(reportFile).isEmpty())
         return refuse(QStringLiteral("--report needs a file name."));
+    // Not a file named "-", and not standard output: the report file is
+    // Windows-1251 with CR LF, and standard output already gets its lines.
+    if (parser.value(reportFile) == StandardOutput)
+        return refuse(QStringLiteral("--report - : the report file is Windows-1251 with CR LF, for the report "
+                                     "window; its lines already go to standard output in the terminal's encoding. "
+                                     "Give a file name."));
     run.reportPath = parser.value(reportFile);
     run.note = parser.value(note);
     run.json = parser.isSet(json);
+    if (!checkExports(run.exports, run.json))
+        return std::nullopt;
     if (!checkSave(run))
         return std::nullopt;
     return options;

@@ -13,6 +13,14 @@
 
 namespace terminal {
 
+// The tables and the picture a run or a comparison writes beside its output;
+// empty: none, "-": standard output, in place of the usual text.
+struct ExportPaths {
+    QString csv;      // --export-csv
+    QString markdown; // --export-markdown
+    QString plot;     // --plot
+};
+
 struct RunOptions {
     bench::RunRequest request;
     bench::RepeatRule repeat; // --repetitions auto
@@ -22,15 +30,24 @@ struct RunOptions {
     bool json = false;
     std::optional<QString> saveName;
     QString databasePath; // with saveName: --database, or empty for the program's until preflight()
+    ExportPaths exports;
 };
 
-enum class Mode { Help, Version, Run, BurnIn };
+struct CompareOptions {
+    QStringList files; // the base first
+    bool json = false;
+    std::optional<double> failIfSlower; // per cent
+    ExportPaths exports;
+};
+
+enum class Mode { Help, Version, Run, BurnIn, Compare };
 
 struct Options {
     explicit Options(Mode m) : mode(m) {}
     Mode mode;
     RunOptions run;
     BurnInOptions burnIn;
+    CompareOptions compare;
 };
 
 struct CommandLine {

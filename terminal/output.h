@@ -19,12 +19,15 @@ struct ExitStatus {
 // and the README and the manual page say the same in prose. A signal that
 // interrupts gives 128 plus its number, as a shell reports a program the
 // signal ended.
-inline constexpr std::array<ExitStatus, 8> ExitStatuses{{
+inline constexpr std::array<ExitStatus, 9> ExitStatuses{{
     {0, "Done", "done (a burn-in: the duration passed with no wrong result)"},
     {1, "Failed", "a file or standard output could not be written"},
-    {2, "WrongUsage", "a wrong option, or a report file or database that would be refused:\nnothing ran"},
+    {2, "WrongUsage",
+     "a wrong option, a report file or database that would be refused, or a result\nfile --compare cannot read: "
+     "nothing ran"},
     {3, "WrongResult", "the burn-in met a wrong result"},
     {4, "TooHot", "the burn-in stopped at the temperature limit (--max-temp)"},
+    {5, "Slower", "--compare found a test slower than the base by more than --fail-if-slower"},
     {128 + SIGINT, "Interrupted",
      "interrupted with Ctrl+C: a run prints what finished and a last line saying\nwhich files were written"},
     {128 + SIGTERM, "Terminated", "interrupted with SIGTERM, as with Ctrl+C"},
@@ -45,6 +48,7 @@ constexpr int Failed = exitStatus("Failed");
 constexpr int WrongUsage = exitStatus("WrongUsage");
 constexpr int WrongResult = exitStatus("WrongResult");
 constexpr int TooHot = exitStatus("TooHot");
+constexpr int Slower = exitStatus("Slower");
 
 // Before anything else: a closed pipe or a file-size limit turns into a
 // failed write instead of a signal that kills the program, and a closed

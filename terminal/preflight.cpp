@@ -1,5 +1,6 @@
 #include "terminal/preflight.h"
 
+#include "terminal/exports.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/files_os.h"
@@ -70,9 +71,15 @@ std::optional<QString> databaseRefusal(RunOptions& run)
 
 std::optional<QString> preflight(Options& options)
 {
+    if (options.mode == Mode::Compare)
+        return exportsRefusal(options.compare.exports);
+    if (options.mode == Mode::BurnIn)
+        return exportsRefusal({.csv = {}, .markdown = {}, .plot = options.burnIn.plotPath});
     if (options.mode != Mode::Run)
         return std::nullopt;
     RunOptions& run = options.run;
+    if (auto refusal = exportsRefusal(run.exports))
+        return refusal;
     if (!run.reportPath.isEmpty())
         if (auto refusal = outputRefusal(QStringLiteral("--report"), run.reportPath))
             return refusal;

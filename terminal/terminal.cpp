@@ -1,6 +1,8 @@
 #include "terminal/terminal.h"
 
 #include "terminal/burnin.h"
+#include "terminal/compare.h"
+#include "terminal/exports.h"
 #include "terminal/interference.h"
 #include "terminal/json.h"
 #include "terminal/measure.h"
@@ -48,11 +50,12 @@ int runBenchmark(const RunOptions& options)
     const QStringList lines = report::reportLines(m.result(), report::dateTimeText(now, QLocale::system()));
     // Files first: a reader that closes the pipe early must not cost them.
     const Saved saved = m.cancelled ? Saved{} : saveFiles(m, options, lines); // a cut run writes no file
-    const bool outputWritten = toStdout(shownText(m, options, lines, now));
+    const bool exported = m.cancelled || writeExports(options.exports, runExports(m));
+    const bool outputWritten = exportsToStdout(options.exports) || toStdout(shownText(m, options, lines, now));
     const bool cut = interrupted();
     if (cut)
         errorLine(interruptedLine(options, saved));
-    if (!outputWritten || saved.failed)
+    if (!outputWritten || saved.failed || !exported)
         return Failed;
     if (cut)
         return interruptedStatus();
@@ -85,6 +88,8 @@ int runMode(const QList<QByteArray>& arguments)
         return toStdout(platform::toTerminal(versionText())) ? Done : Failed;
     case Mode::BurnIn:
         return runBurnInMode(options.burnIn);
+    case Mode::Compare:
+        return runCompareMode(options.compare);
     case Mode::Run:
         break;
     }

@@ -24,7 +24,7 @@ TEST(Export, Csv)
 TEST(Export, Markdown)
 {
     EXPECT_EQ(report::markdownBytes(Awkward), QStringLiteral("| test | title | mean ms |\n"
-                                                             "|:--|--:|--:|\n"
+                                                             "|--:|:--|--:|\n"
                                                              "| 1 | Простые вычисления | 412.5 |\n"
                                                              "| 2 | a, \"b\" \\| c\\\\d |  |\n"
                                                              "| 3 | two<br>lines | 1 |\n")

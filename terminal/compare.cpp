@@ -1,0 +1,356 @@
+#include "terminal/compare.h"
+
+#include "terminal/exports.h"
+#include "terminal/output.h"
+#include "terminal/resultfile.h"
+#include "bench/comparison.h"
+#include "platform/core/terminaltext.h"
+#include "platform/core/version.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
+
+namespace terminal {
+
+namespace {
+
+// One file's figures in a row.
+struct Figures {
+    bench::MeanVariance mean; // microseconds
+    int repetitions = 0;      // the fewest behind the mean
+    double halfWidth = 0;     // of the 95 % interval, microseconds
+    long long score = 0;      // 0: none (the total)
+    std::optional<double> scaling;
+
+    double percent() const { return mean.mean > 0 ? 100 * halfWidth / mean.mean : 0; }
+};
+
+// A test on one thread or on the file's threads, or the total.
+struct Row {
+    int test = 0; // 0: the total
+    bool threaded = false;
+    std::vector<std::optional<Figures>> files;                 // as given, the base first
+    std::vector<std::optional<bench::Comparison>> comparisons; // [0] unused: the base
+
+    QString name() const
+    {
+        if (test == 0)
+            return QStringLiteral("total");
+        return QStringLiteral("test %1").arg(test) + (threaded ? QStringLiteral(" on threads") : QString());
+    }
+    QString title() const
+    {
+        if (test == 0)
+            return QStringLiteral("total");
+        const QString title = bench::Tests[test - 1].title.toString();
+        return threaded ? title + QStringLiteral(", threads") : title;
+    }
+};
+
+Figures figuresOf(const ResultPass& pass)
+{
+    const bench::Estimate e = bench::estimateOf(pass.us);
+    return {bench::meanVarianceOf(e), e.count, e.halfWidth, pass.score, pass.scaling};
+}
+
+// The sum of the tests every file has, on one thread; nothing when fewer
+// than two.
+std::optional<Row> totalRow(const std::vector<ResultFile>& files, const std::vector<Row>& rows)
+{
+    std::vector<const Row*> common;
+    for (const Row& row : rows)
+        if (!row.threaded && std::all_of(row.files.begin(), row.files.end(), [](const auto& f) { return f.has_value(); }))
+            common.push_back(&row);
+    if (common.size() < 2)
+        return std::nullopt;
+    Row total;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        std::vector<bench::MeanVariance> parts;
+        int fewest = INT_MAX;
+        for (const Row* row : common) {
+            parts.push_back(row->files[f]->mean);
+            fewest = std::min(fewest, row->files[f]->repetitions);
+        }
+        const bench::MeanVariance sum = bench::sumOf(parts);
+        const double half = sum.df > 0 ? bench::studentT975(sum.df) * std::sqrt(sum.variance) : 0;
+        total.files.push_back(Figures{sum, fewest, half, 0, std::nullopt});
+    }
+    return total;
+}
+
+std::vector<Row> rowsOf(const std::vector<ResultFile>& files)
+{
+    std::vector<Row> rows;
+    for (int t = 1; t <= bench::TestCount; ++t)
+        for (const bool threaded : {false, true}) {
+            Row row{t, threaded, {}, {}};
+            for (const ResultFile& file : files) {
+                const auto& test = file.tests[t];
+                const std::optional<ResultPass> pass = !test ? std::nullopt : threaded ? test->threaded : test->single;
+                row.files.push_back(pass ? std::optional(figuresOf(*pass)) : std::nullopt);
+            }
+            if (std::any_of(row.files.begin(), row.files.end(), [](const auto& f) { return f.has_value(); }))
+                rows.push_back(std::move(row));
+        }
+    if (auto total = totalRow(files, rows))
+        rows.push_back(std::move(*total));
+    for (Row& row : rows) {
+        row.comparisons.resize(files.size());
+        for (std::size_t f = 1; f < files.size(); ++f)
+            if (row.files[0] && row.files[f])
+                row.comparisons[f] = bench::compareMeans(
+                    row.files[0]->mean, row.files[f]->mean, std::min(row.files[0]->repetitions, row.files[f]->repetitions));
+    }
+    return rows;
+}
+
+// What the files differ in, as "processor (a.json: X; b.json: Y)".
+QStringList differences(const std::vector<ResultFile>& files)
+{
+    const auto testsOf = [](const ResultFile& f) {
+        QStringList numbers;
+        for (int t = 1; t <= bench::TestCount; ++t)
+            if (f.tests[t])
+                numbers << QString::number(t);
+        return numbers.join(u',');
+    };
+    const std::pair<QString, std::function<QString(const ResultFile&)>> facts[] = {
+        {QStringLiteral("processor"), [](const ResultFile& f) { return f.processor; }},
+        {QStringLiteral("system"), [](const ResultFile& f) { return f.system; }},
+        {QStringLiteral("version"), [](const ResultFile& f) { return f.version; }},
+        {QStringLiteral("threads"), [](const ResultFile& f) { return QString::number(f.threads); }},
+        {QStringLiteral("tests"), testsOf},
+    };
+    QStringList differ;
+    for (const auto& [name, of] : facts) {
+        const QString first = of(files.front());
+        if (std::all_of(files.begin(), files.end(), [&](const ResultFile& f) { return of(f) == first; }))
+            continue;
+        QStringList each;
+        for (const ResultFile& f : files)
+            each << QStringLiteral("%1: %2").arg(f.path, of(f));
+        differ << QStringLiteral("%1 (%2)").arg(name, each.join(QStringLiteral("; ")));
+    }
+    return differ;
+}
+
+QString verdictText(const bench::Comparison& c)
+{
+    const QString change = QStringLiteral("%1 % (± %2 %)")
+                               .arg(std::abs(c.changePercent()), 0, 'f', 1)
+                               .arg(c.halfWidthPercent(), 0, 'f', 1);
+    switch (c.verdict) {
+    case bench::Verdict::Faster:
+        return QStringLiteral("faster by ") + change;
+    case bench::Verdict::Slower:
+        return QStringLiteral("slower by ") + change;
+    case bench::Verdict::NoClearDifference:
+        return QStringLiteral("no clear difference (p = %1)").arg(c.p, 0, 'f', 2);
+    case bench::Verdict::TooFewRepetitions:
+        break;
+    }
+    return QStringLiteral("no verdict: fewer than %1 repetitions; run with --repetitions 3 or auto")
+        .arg(bench::FewestToCompare);
+}
+
+const char* verdictName(bench::Verdict v)
+{
+    switch (v) {
+    case bench::Verdict::Faster:
+        return "faster";
+    case bench::Verdict::Slower:
+        return "slower";
+    case bench::Verdict::NoClearDifference:
+        return "noClearDifference";
+    case bench::Verdict::TooFewRepetitions:
+        break;
+    }
+    return "tooFewRepetitions";
+}
+
+QString meanText(const Figures& f)
+{
+    const QString repetitions =
+        f.repetitions == 1 ? QStringLiteral("1 repetition") : QStringLiteral("%1 repetitions").arg(f.repetitions);
+    if (f.repetitions < 2)
+        return QStringLiteral("%1 ms (%2)").arg(f.mean.mean / 1000, 0, 'f', 1).arg(repetitions);
+    return QStringLiteral("%1 ms ± %2 % (%3)")
+        .arg(f.mean.mean / 1000, 0, 'f', 1)
+        .arg(f.percent(), 0, 'f', 1)
+        .arg(repetitions);
+}
+
+QString compareText(const std::vector<ResultFile>& files, const std::vector<Row>& rows)
+{
+    qsizetype width = 0;
+    for (const ResultFile& f : files)
+        width = std::max(width, f.path.size());
+    QStringList lines{QStringLiteral("Brontel %1: mean times against %2").arg(platform::programVersion(), files[0].path)};
+    if (const QStringList differ = differences(files); !differ.isEmpty())
+        lines << QStringLiteral("the files differ in ") + differ.join(QStringLiteral(", "));
+    for (const Row& row : rows) {
+        lines << QString() << (row.test == 0 ? row.name() : row.name() + QStringLiteral(", ") + row.title()) + u':';
+        for (std::size_t f = 0; f < files.size(); ++f) {
+            QString line = QStringLiteral("  ") + files[f].path.leftJustified(width) + QStringLiteral("  ");
+            if (!row.files[f]) {
+                lines << line + QStringLiteral("not in this file");
+                continue;
+            }
+            line += meanText(*row.files[f]);
+            if (const auto& c = row.comparisons[f])
+                line += QStringLiteral(": ratio %1, %2").arg(c->ratio, 0, 'f', 3).arg(verdictText(*c));
+            lines << line;
+        }
+    }
+    for (QString& line : lines)
+        line = shownSafely(line); // a file's name may hold anything
+    return lines.join(u'\n') + u'\n';
+}
+
+double rounded(double value, int places)
+{
+    const double scale = std::pow(10.0, places);
+    return std::round(value * scale) / scale;
+}
+
+QByteArray compareJson(const std::vector<ResultFile>& files, const std::vector<Row>& rows,
+                       const std::optional<double>& failIfSlower)
+{
+    QJsonArray fileArray;
+    for (const ResultFile& f : files)
+        fileArray.append(QJsonObject{{"path", f.path},
+                                     {"version", f.version},
+                                     {"processor", f.processor},
+                                     {"system", f.system},
+                                     {"threads", f.threads}});
+    QJsonArray rowArray;
+    for (const Row& row : rows) {
+        QJsonArray each;
+        for (std::size_t f = 0; f < files.size(); ++f) {
+            if (!row.files[f]) {
+                each.append(QJsonValue::Null);
+                continue;
+            }
+            const Figures& fig = *row.files[f];
+            QJsonObject o{{"meanMs", rounded(fig.mean.mean / 1000, 3)}, {"repetitions", fig.repetitions}};
+            if (fig.repetitions > 1) {
+                o.insert("intervalMs", rounded(fig.halfWidth / 1000, 3));
+                o.insert("intervalPercent", rounded(fig.percent(), 2));
+            }
+            if (const auto& c = row.comparisons[f]) {
+                o.insert("ratio", rounded(c->ratio, 4));
+                o.insert("verdict", verdictName(c->verdict));
+                if (c->verdict != bench::Verdict::TooFewRepetitions) {
+                    o.insert("ratioLow", rounded(c->ratio - c->halfWidth, 4));
+                    o.insert("ratioHigh", rounded(c->ratio + c->halfWidth, 4));
+                    o.insert("p", rounded(c->p, 4));
+                }
+            }
+            each.append(o);
+        }
+        QJsonObject r{{"test", row.test == 0 ? QJsonValue("total") : QJsonValue(row.test)},
+                      {"threaded", row.threaded},
+                      {"files", each}};
+        rowArray.append(r);
+    }
+    QJsonObject object{{"program", QJsonObject{{"name", "Brontel"}, {"version", platform::programVersion()}}},
+                       {"files", fileArray},
+                       {"differences", QJsonArray::fromStringList(differences(files))},
+                       {"rows", rowArray}};
+    if (failIfSlower)
+        object.insert("failIfSlowerPercent", *failIfSlower);
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vector<Row>& rows)
+{
+    ExportBytes bytes;
+    bytes.table.header = {"test", "title", "threads", "file", "repetitions", "mean ms", "interval ms", "interval %",
+                          "score", "scaling", "ratio", "ratio low", "ratio high", "p", "verdict"};
+    QList<chart::RatioRow> pictured;
+    for (const Row& row : rows) {
+        chart::RatioRow ratios{row.title(), {}};
+        for (std::size_t f = 0; f < files.size(); ++f) {
+            const auto& fig = row.files[f];
+            const auto& c = row.comparisons[f];
+            if (f > 0)
+                ratios.ratios << (c ? std::optional(chart::Whiskered{c->ratio, c->ratio - c->halfWidth,
+                                                                     c->ratio + c->halfWidth})
+                                    : std::nullopt);
+            if (!fig)
+                continue;
+            const bool judged = c && c->verdict != bench::Verdict::TooFewRepetitions;
+            bytes.table.rows << QStringList{
+                row.test == 0 ? QStringLiteral("total") : QString::number(row.test),
+                row.test == 0 ? QString() : bench::Tests[row.test - 1].title.toString(),
+                QString::number(row.threaded ? files[f].threads : 1),
+                files[f].path,
+                QString::number(fig->repetitions),
+                QString::number(fig->mean.mean / 1000, 'f', 3),
+                fig->repetitions > 1 ? QString::number(fig->halfWidth / 1000, 'f', 3) : QString(),
+                fig->repetitions > 1 ? QString::number(fig->percent(), 'f', 2) : QString(),
+                fig->score > 0 ? QString::number(fig->score) : QString(),
+                fig->scaling ? QString::number(*fig->scaling, 'f', 3) : QString(),
+                c ? QString::number(c->ratio, 'f', 4) : QString(),
+                judged ? QString::number(c->ratio - c->halfWidth, 'f', 4) : QString(),
+                judged ? QString::number(c->ratio + c->halfWidth, 'f', 4) : QString(),
+                judged ? QString::number(c->p, 'f', 4) : QString(),
+                c ? QString::fromLatin1(verdictName(c->verdict)) : QString()};
+        }
+        pictured << ratios;
+    }
+    QStringList others;
+    for (std::size_t f = 1; f < files.size(); ++f)
+        others << files[f].path;
+    bytes.svg = chart::comparisonSvg(files[0].path, others, pictured);
+    return bytes;
+}
+
+bool anySlowerBeyond(const std::vector<Row>& rows, double percent)
+{
+    for (const Row& row : rows)
+        for (const auto& c : row.comparisons)
+            if (c && bench::slowerBeyond(*c, percent))
+                return true;
+    return false;
+}
+
+} // namespace
+
+int runCompareMode(const CompareOptions& options)
+{
+    std::vector<ResultFile> files;
+    for (const QString& path : options.files) {
+        QString why;
+        auto file = readResultFile(path, why);
+        if (!file) {
+            errorLine(why.contains(path) ? QStringLiteral("--compare: ") + why
+                                         : QStringLiteral("--compare: '%1': %2").arg(path, why));
+            return WrongUsage;
+        }
+        files.push_back(std::move(*file));
+    }
+    const std::vector<Row> rows = rowsOf(files);
+    // The files first: a reader that closes the pipe early must not cost them.
+    const bool exported = writeExports(options.exports, compareExports(files, rows));
+    bool written = true;
+    if (!exportsToStdout(options.exports))
+        written = toStdout(options.json ? compareJson(files, rows, options.failIfSlower)
+                                        : platform::toTerminal(compareText(files, rows)));
+    if (!exported || !written)
+        return Failed;
+    if (options.failIfSlower && anySlowerBeyond(rows, *options.failIfSlower)) {
+        errorLine(QStringLiteral("slower than %1 by more than %2 %: see the verdicts above.")
+                      .arg(files[0].path)
+                      .arg(*options.failIfSlower));
+        return Slower;
+    }
+    return Done;
+}
+
+} // namespace terminal

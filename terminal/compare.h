@@ -1,0 +1,14 @@
+#pragma once
+// brontel --compare BASE.json NEW.json ...: each test's mean time in every
+// file, and each later file against the base: the ratio, its interval and
+// whether the difference is real.
+#include "terminal/options.h"
+
+namespace terminal {
+
+// Returns the exit status (terminal/output.h): Done, Slower when
+// --fail-if-slower found a test slower beyond its limit, WrongUsage when a
+// file cannot be compared (nothing written), Failed when a write failed.
+int runCompareMode(const CompareOptions& options);
+
+} // namespace terminal

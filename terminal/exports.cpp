@@ -1,0 +1,122 @@
+#include "terminal/exports.h"
+
+#include "terminal/output.h"
+#include "terminal/preflight.h"
+#include "bench/statistics.h"
+#include "platform/core/errors.h"
+#include "platform/core/files.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace terminal {
+
+namespace {
+
+const QString StandardOutput = QStringLiteral("-");
+
+QList<std::pair<QString, QString>> named(const ExportPaths& exports)
+{
+    return {{QStringLiteral("--export-csv"), exports.csv},
+            {QStringLiteral("--export-markdown"), exports.markdown},
+            {QStringLiteral("--plot"), exports.plot}};
+}
+
+QString decimal(double value, int places)
+{
+    return QString::number(value, 'f', places);
+}
+
+} // namespace
+
+std::optional<QString> exportsRefusal(const ExportPaths& exports)
+{
+    for (const auto& [option, path] : named(exports))
+        if (!path.isEmpty() && path != StandardOutput)
+            if (auto refusal = outputRefusal(option, path))
+                return refusal;
+    return std::nullopt;
+}
+
+bool exportsToStdout(const ExportPaths& exports)
+{
+    const auto paths = named(exports);
+    return std::any_of(paths.begin(), paths.end(), [](const auto& p) { return p.second == StandardOutput; });
+}
+
+bool writeOutput(const QString& option, const QString& path, const QByteArray& bytes)
+{
+    if (path == StandardOutput)
+        return toStdout(bytes);
+    try {
+        platform::replaceWholeFile(path, bytes);
+    } catch (const platform::Error& e) {
+        errorLine(option + QStringLiteral(": ") + platform::errorBoxText(e.message()));
+        return false;
+    }
+    return true;
+}
+
+bool writeExports(const ExportPaths& exports, const ExportBytes& bytes)
+{
+    const auto paths = named(exports); // csv, markdown, plot
+    const std::function<QByteArray()> made[] = {[&] { return report::csvBytes(bytes.table); },
+                                                [&] { return report::markdownBytes(bytes.table); },
+                                                [&] { return bytes.svg; }};
+    bool written = true;
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        if (!paths[i].second.isEmpty() && !interrupted()) // a signal lets the write under way finish, no more
+            written = writeOutput(paths[i].first, paths[i].second, made[i]()) && written;
+    return written;
+}
+
+ExportBytes runExports(const Measured& m)
+{
+    ExportBytes bytes;
+    bytes.table.header = {"test", "title", "threads", "repetitions", "mean ms", "interval ms", "interval %",
+                          "min ms", "max ms", "score", "scaling"};
+    QList<chart::RunRow> rows;
+    for (const bench::TestInfo& test : bench::Tests) {
+        const int t = test.number;
+        if (!m.finished[t])
+            continue;
+        // The pass the score is of: the threads' rounds when there are threads.
+        const std::vector<double> us = m.threads > 1 ? m.rounds[t].threadedUs() : m.rounds[t].singleUs();
+        const bench::Estimate e = bench::estimateOf(us);
+        const auto [fastest, slowest] = std::minmax_element(us.begin(), us.end());
+        const double score = m.result().TestScore[t];
+        std::optional<chart::Whiskered> scaling;
+        if (m.threads > 1) {
+            const bench::Spread s = m.scaling(t);
+            scaling = chart::Whiskered{s.median, s.min, s.max};
+        }
+        bytes.table.rows << QStringList{QString::number(t),
+                                        test.title.toString(),
+                                        QString::number(m.threads),
+                                        QString::number(e.count),
+                                        decimal(e.mean / 1000, 3),
+                                        e.count > 1 ? decimal(e.halfWidth / 1000, 3) : QString(),
+                                        e.count > 1 ? decimal(e.percent(), 2) : QString(),
+                                        decimal(*fastest / 1000, 3),
+                                        decimal(*slowest / 1000, 3),
+                                        QString::number(score),
+                                        scaling ? decimal(scaling->value, 3) : QString()};
+        // The repetitions' range as scores: the slowest the lowest.
+        rows << chart::RunRow{test.title.toString(),
+                              {score, score * e.mean / *slowest, score * e.mean / *fastest},
+                              scaling};
+    }
+    bytes.svg = chart::runSvg(rows, m.threads);
+    return bytes;
+}
+
+QByteArray burnInPicture(const std::vector<BurnSecond>& seconds, int processors)
+{
+    std::vector<chart::BurnPoint> points;
+    for (const BurnSecond& s : seconds)
+        points.push_back({double(s.second), s.stepsPerSecond / processors / 1e6, s.reading.hottestCelsius,
+                          s.reading.meanClockMHz});
+    return chart::burnInSvg(points, processors);
+}
+
+} // namespace terminal

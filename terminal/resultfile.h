@@ -1,0 +1,46 @@
+#pragma once
+// Reading back what `brontel --run --json` wrote, for --compare: the facts
+// of the machine and each test's repetitions, checked field by field.
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "bench/testtable.h"
+
+namespace terminal {
+
+// The run JSON's format this program writes and reads; a file of a later
+// one comes from a newer program.
+constexpr int ResultFormat = 1;
+
+// The largest result file read: a run of five tests at 1000 repetitions on
+// 1024 threads is a few megabytes.
+constexpr long long MaxResultBytes = 64LL * 1024 * 1024;
+
+// One pass of a test: its repetitions' microseconds (on several threads,
+// each round's threads' mean), its score and, with threads, its scaling.
+struct ResultPass {
+    std::vector<double> us;
+    long long score = 0;
+    std::optional<double> scaling;
+};
+
+struct ResultTest {
+    ResultPass single;
+    std::optional<ResultPass> threaded; // with threads above 1
+};
+
+struct ResultFile {
+    QString path;
+    QString version;
+    QString processor;
+    QString system; // the system's name, kernel and architecture
+    int threads = 1;
+    std::array<std::optional<ResultTest>, bench::TestCount + 1> tests; // index 1..TestCount
+};
+
+// The file, or nothing with the reason in `why` (without the file's name).
+std::optional<ResultFile> readResultFile(const QString& path, QString& why);
+
+} // namespace terminal
