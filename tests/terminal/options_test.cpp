@@ -85,6 +85,21 @@ TEST(Options, WrongOptionsAreRefused)
         {{"--run", "--json", "--run"}, "--run is given more than once"},
         {{"--burn-in", "--duration", "5", "--duration=5"}, "--duration is given more than once"},
         {{"-h", "--help"}, "-h is given more than once"},
+        {{"--run", "--report", "-"}, "the report file is Windows-1251 with CR LF"},
+        {{"--compare", "a.json"}, "--compare needs two result files or more, the base first: only 'a.json' was given."},
+        {{"--compare"}, "none was given"},
+        {{"--compare", "a.json", "b.json", "--run"}, "choose one"},
+        {{"--compare", "a.json", "b.json", "--threads", "2"}, "--threads does not go with --compare"},
+        {{"--compare", "a.json", "b.json", "--fail-if-slower", "-1"}, "'-1'"},
+        {{"--compare", "a.json", "b.json", "--fail-if-slower", "five"}, "'five'"},
+        {{"--run", "--fail-if-slower", "5"}, "--fail-if-slower does not go with --run"},
+        {{"--burn-in", "--export-csv", "b.csv"}, "--export-csv does not go with --burn-in"},
+        {{"--run", "--plot="}, "--plot needs a file name, or '-' for standard output."},
+        {{"--run", "--plot", "-", "--export-csv", "-"}, "--export-csv and --plot would all go to standard output"},
+        {{"--compare", "a.json", "b.json", "--json", "--export-markdown", "-"},
+         "--json and --export-markdown would all go to standard output"},
+        {{"--burn-in", "--json", "--plot", "-"}, "--json and --plot"},
+        {{"a.json", "b.json"}, "'a.json'"},
     };
     for (const auto& c : cases) {
         const CommandLine line = parsed(c.arguments);
@@ -93,6 +108,29 @@ TEST(Options, WrongOptionsAreRefused)
         EXPECT_TRUE(line.error.contains(QString::fromUtf8(c.message))) << line.error.toStdString();
         EXPECT_FALSE(line.error.contains(u'\n'));
     }
+}
+
+TEST(Options, CompareOptionsAreKept)
+{
+    const CommandLine line = parsed({"--compare", "base.json", "new.json", "другой.json", "--fail-if-slower", "2.5",
+                                     "--export-csv", "c.csv", "--plot", "-"});
+    ASSERT_TRUE(line.options) << line.error.toStdString();
+    EXPECT_EQ(line.options->mode, Mode::Compare);
+    const CompareOptions& c = line.options->compare;
+    EXPECT_EQ(c.files, QStringList({"base.json", "new.json", "другой.json"}));
+    EXPECT_EQ(c.failIfSlower, 2.5);
+    EXPECT_FALSE(c.json);
+    EXPECT_EQ(c.exports.plot, "-");
+    EXPECT_EQ(c.exports.csv, "c.csv");
+    EXPECT_EQ(c.exports.markdown, "");
+
+    const CommandLine burn = parsed({"--burn-in", "--plot", "b.svg"});
+    ASSERT_TRUE(burn.options) << burn.error.toStdString();
+    EXPECT_EQ(burn.options->burnIn.plotPath, "b.svg");
+    const CommandLine run = parsed({"--run", "--export-markdown", "r.md", "--plot", "r.svg"});
+    ASSERT_TRUE(run.options) << run.error.toStdString();
+    EXPECT_EQ(run.options->run.exports.markdown, "r.md");
+    EXPECT_EQ(run.options->run.exports.plot, "r.svg");
 }
 
 // The ranges the texts give are the ones the parser keeps, at both ends.

@@ -125,7 +125,7 @@ TEST(Preflight, TheReportFileIsCheckedFirst)
               QStringLiteral("there is no database file '%1'.").arg(dir.filePath("missing.btl")));
 }
 
-// Only a run writes files.
+// A mode checks its own files only.
 TEST(Preflight, OtherModesHaveNoFiles)
 {
     for (const Mode mode : {Mode::Help, Mode::Version, Mode::BurnIn}) {
@@ -133,4 +133,26 @@ TEST(Preflight, OtherModesHaveNoFiles)
         options.run = runWith("/nonexistent-brontel-folder/r.txt").run;
         EXPECT_FALSE(preflight(options));
     }
+}
+
+// The exports and the picture are refused as the report file is, in each
+// mode that writes them; "-" is standard output.
+TEST(Preflight, ExportsAreCheckedInEveryMode)
+{
+    QTemporaryDir dir;
+    const QString missing = QStringLiteral("/nonexistent-brontel-folder/x");
+    Options run{Mode::Run};
+    run.run.exports.markdown = missing;
+    Options compare{Mode::Compare};
+    compare.compare.exports.csv = dir.path();
+    Options burnIn{Mode::BurnIn};
+    burnIn.burnIn.plotPath = missing;
+    EXPECT_EQ(refusal(run), "--export-markdown: the folder '/nonexistent-brontel-folder' does not exist.");
+    EXPECT_EQ(refusal(compare), QStringLiteral("--export-csv: '%1' is a folder.").arg(dir.path()));
+    EXPECT_EQ(refusal(burnIn), "--plot: the folder '/nonexistent-brontel-folder' does not exist.");
+    for (Options* options : {&run, &compare})
+        options->run.exports = options->compare.exports = {"-", dir.filePath("t.md"), dir.filePath("p.svg")};
+    burnIn.burnIn.plotPath = "-";
+    for (const Options& options : {run, compare, burnIn})
+        EXPECT_EQ(refusal(options), QString());
 }
