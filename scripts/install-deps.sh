@@ -20,6 +20,8 @@ test_packages=(
   # The package test: dpkg-shlibdeps, lintian, the AppStream and desktop
   # entry checks.
   dpkg-dev file lintian appstream desktop-file-utils man-db
+  # The pictures of --plot, rendered in a real browser.
+  chromium
 )
 
 case "${1:-}" in

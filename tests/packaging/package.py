@@ -28,6 +28,7 @@ REQUIRED = {
     "usr/share/man/man1/brontel.1.gz",
     "usr/share/doc/brontel/copyright",
     "usr/share/doc/brontel/changelog.gz",
+    "usr/share/bash-completion/completions/brontel",
 } | {"usr/share/icons/hicolor/%dx%d/apps/brontel.png" % (s, s) for s in (16, 24, 32, 48, 64, 128)}
 
 

@@ -95,7 +95,7 @@ class OneTest(unittest.TestCase):
 
             result = json.loads(done.stdout)
             self.assertEqual(set(result),
-                             {"program", "system", "threads", "tests", "repetitions", "time", "cancelled"})
+                             {"program", "format", "system", "threads", "tests", "repetitions", "time", "cancelled"})
             self.assertEqual(result["threads"], 1)
             self.assertEqual(result["repetitions"], 1)
             self.assertFalse(result["cancelled"])

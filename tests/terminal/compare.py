@@ -1,0 +1,367 @@
+#!/usr/bin/env python3
+"""The comparison of results, the exports, the pictures and the shell's
+completion, with the real program.
+
+compare.py BRONTEL BURNSENSORS SOURCE_DIR [TestClass ...]: BURNSENSORS is the
+terminal mode that reads its sensors from a tree given first
+(burnsensors.cpp), SOURCE_DIR the project's sources (for the completion
+file). The pictures are rendered by Debian's chromium where it is installed
+(scripts/install-deps.sh --tests)."""
+import copy
+import csv
+import io
+import json
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zlib
+
+import terminal
+from terminal import environment, run, write_sensors
+
+SOURCE_DIR = None
+COMPLETION = None
+
+
+def result(tests, threads=1, processor="Intel(R) Xeon(R) Processor", version="1.0.0.0"):
+    """A result file as --run --json writes it: tests maps a test's number to
+    its repetitions' microseconds, or with threads to (single, [per thread])."""
+    made = []
+    for number, times in sorted(tests.items()):
+        if threads == 1:
+            made.append({"test": number, "score": int(1e10 / (sum(times) / len(times))), "repetitionsUs": times})
+            continue
+        single, per_thread = times
+        rounds = [sum(t[i] for t in per_thread) / len(per_thread) for i in range(len(single))]
+        made.append({"test": number, "score": int(threads * 1e10 / (sum(rounds) / len(rounds))),
+                     "repetitionsUs": [x for t in per_thread for x in t], "threadRepetitionsUs": per_thread,
+                     "scaling": 0.97, "singleThread": {"score": int(1e10 / (sum(single) / len(single))),
+                                                       "repetitionsUs": single}})
+    return {"format": 1, "program": {"name": "Brontel", "version": version},
+            "system": {"processor": processor, "os": "Debian GNU/Linux 12 (bookworm)", "kernel": "linux 6.1.0",
+                       "architecture": "x86_64", "logicalProcessors": 2, "hypervisor": True},
+            "threads": threads, "tests": made, "repetitions": 5, "cancelled": False}
+
+
+STEADY = [100_000, 101_000, 99_000, 100_500, 99_500]  # 100 ms, sd about 0.8 ms
+BASE = {1: STEADY, 2: STEADY, 3: STEADY, 4: STEADY}
+NEW = {1: [x * 1.1 for x in STEADY],        # 10 % slower, far beyond the noise
+       2: [101_000, 99_000, 100_000, 100_200, 99_800],  # the same
+       3: [x * 0.8 for x in STEADY],        # 20 % faster
+       4: [100_000, 101_000]}               # two repetitions say nothing
+
+
+class Folder(unittest.TestCase):
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
+
+    def write(self, name, content):
+        path = os.path.join(self.folder, name)
+        with open(path, "w" if isinstance(content, str) else "wb") as f:
+            f.write(content)
+        return path
+
+    # The files' names, in the folder the comparisons run in.
+    def results(self, *objects):
+        return [os.path.basename(self.write("r%d.json" % i, json.dumps(o))) for i, o in enumerate(objects)]
+
+    def compare(self, *args):
+        return run("--compare", *args, cwd=self.folder)
+
+
+class Compare(Folder):
+    def test_verdicts(self):
+        base, new = self.results(result(BASE), result(NEW))
+        done = self.compare(base, new)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stderr, b"")
+        text = done.stdout.decode()
+        verdict = {int(m[0]): m[1] for m in re.findall(r"\ntest (\d), [^\n]*:\n[^\n]*\n[^\n]*r1.json +[^:]*: (.*)", text)}
+        self.assertRegex(verdict[1], r"^ratio 1\.100, slower by 10\.0 % \(± 1\.\d %\)$")
+        self.assertRegex(verdict[2], r"^ratio 1\.000, no clear difference \(p = [01]\.\d\d\)$")
+        self.assertRegex(verdict[3], r"^ratio 0\.800, faster by 20\.0 % \(± \d\.\d %\)$")
+        self.assertEqual(verdict[4], "ratio 1.005, no verdict: fewer than 3 repetitions; "
+                                     "run with --repetitions 3 or auto")
+        self.assertIn("\ntotal:\n", text)
+        self.assertIn("  r0.json  100.0 ms ± 1.0 % (5 repetitions)\n", text)
+        self.assertNotIn("the files differ", text)
+
+    def test_fail_if_slower(self):
+        base, new = self.results(result(BASE), result(NEW))
+        for limit, status in (("5", 5), ("10.5", 0), ("0", 5)):
+            with self.subTest(limit=limit):
+                done = self.compare(base, new, "--fail-if-slower", limit)
+                self.assertEqual(done.returncode, status, done.stderr)
+                self.assertEqual(done.stderr != b"", status == 5)
+        # The base against itself is never slower.
+        self.assertEqual(self.compare(base, base, "--fail-if-slower", "0").returncode, 0)
+
+    def test_json(self):
+        base, new = self.results(result(BASE), result(NEW, processor="AMD Ryzen 5 5600"))
+        done = self.compare(base, new, "--json")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        shown = json.loads(done.stdout)
+        self.assertEqual([f["path"] for f in shown["files"]], [base, new])
+        self.assertEqual(len(shown["differences"]), 1)
+        self.assertTrue(shown["differences"][0].startswith("processor ("), shown["differences"])
+        rows = {r["test"]: r for r in shown["rows"]}
+        self.assertEqual(set(rows), {1, 2, 3, 4, "total"})
+        self.assertIsNone(rows[1]["files"][0].get("verdict"))
+        self.assertEqual([rows[t]["files"][1]["verdict"] for t in (1, 2, 3, 4)],
+                         ["slower", "noClearDifference", "faster", "tooFewRepetitions"])
+        slower = rows[1]["files"][1]
+        self.assertAlmostEqual(slower["ratio"], 1.1, places=4)
+        self.assertLess(slower["ratioLow"], 1.1)
+        self.assertGreater(slower["ratioLow"], 1)
+        self.assertLess(slower["p"], 0.05)
+        self.assertNotIn("p", rows[4]["files"][1])
+
+    # Files of other machines and thread counts are compared, and the
+    # differences said first; a test only one file has stands alone.
+    def test_threads_and_differences(self):
+        four = [[x * 1.05 for x in STEADY]] * 4
+        base, new = self.results(result({1: (STEADY, four), 2: (STEADY, four)}, threads=4),
+                                 result({1: (STEADY, [[x * 1.3 for x in STEADY]] * 2)}, threads=2,
+                                        version="1.1.0.0"))
+        done = self.compare(base, new)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        lines = done.stdout.decode().split("\n")
+        self.assertTrue(lines[1].startswith("the files differ in version (r0.json: 1.0.0.0; r1.json: 1.1.0.0), "
+                                            "threads (r0.json: 4; r1.json: 2), tests (r0.json: 1,2; r1.json: 1)"),
+                        lines[1])
+        text = "\n".join(lines)
+        self.assertIn("test 1 on threads, Простые вычисления, threads:\n", text)
+        self.assertRegex(text, r"test 1 on threads, [^\n]*\n  r0.json  105.0 ms [^\n]*\n  r1.json  130.0 ms "
+                               r"[^\n]*ratio 1.238, slower by 23.8 %")
+        self.assertIn("test 2, Сложные вычисления:\n  r0.json  100.0 ms ± 1.0 % (5 repetitions)\n"
+                      "  r1.json  not in this file\n", text)
+
+    # Two real runs of the same test: the program reads back what it wrote.
+    def test_real_runs(self):
+        paths = []
+        for name in ("a", "b"):
+            csv_path = os.path.join(self.folder, name + ".csv")
+            done = run("--run", "--tests", "3", "--repetitions", "3", "--json", "--export-csv", csv_path)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            paths.append(self.write(name + ".json", done.stdout))
+            [test] = json.loads(done.stdout)["tests"]
+            with open(csv_path, encoding="utf-8") as f:
+                [row] = list(csv.DictReader(f))
+            self.assertEqual((row["test"], row["title"], row["repetitions"], row["score"]),
+                             ("3", "Заполнение таблиц", "3", str(test["score"])))
+            self.assertAlmostEqual(float(row["mean ms"]), test["meanMs"], places=3)
+        done = self.compare(*paths, "--export-markdown", "c.md")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertRegex(done.stdout.decode(), r"b\.json +[\d.]+ ms ± [\d.]+ % \(3 repetitions\): ratio [\d.]+, "
+                                               r"(faster by|slower by|no clear difference)")
+        with open(os.path.join(self.folder, "c.md"), encoding="utf-8") as f:
+            table = f.read().split("\n")
+        self.assertTrue(table[0].startswith("| test | title | threads | file |"), table)
+        self.assertEqual(len(table), 2 + 2 + 1)  # header, rule, a row per file, the last line's end
+
+
+class BadFiles(Folder):
+    def test_refused_with_the_file_named(self):
+        good = result(BASE)
+        missing = copy.deepcopy(good)
+        del missing["tests"][1]["repetitionsUs"]
+        negative = copy.deepcopy(good)
+        negative["tests"][0]["repetitionsUs"][2] = -5
+        newer = dict(good, format=2)
+        fifo = os.path.join(self.folder, "fifo.json")
+        os.mkfifo(fifo)
+        huge = os.path.join(self.folder, "huge.json")
+        with open(huge, "wb") as f:
+            f.truncate(64 * 1024 * 1024 + 1)  # sparse: no disk used
+        cases = [
+            (self.write("text.json", "brontel 1.0 results\n"), "not JSON"),
+            (self.write("other.json", json.dumps({"program": {"name": "hyperfine"}, "results": []})),
+             "not a result of brontel --run --json"),
+            (self.write("list.json", "[1, 2]"), "not a result of brontel --run --json"),
+            (self.write("newer.json", json.dumps(newer)), "written in format 2 by a newer Brontel (1.0.0.0); "
+                                                          "this one reads format 1"),
+            (self.write("missing.json", json.dumps(missing)), '"tests[1].repetitionsUs" is missing'),
+            (self.write("negative.json", json.dumps(negative)), '"tests[0].repetitionsUs" is missing'),
+            (huge, "67108865 bytes, more than a result file has (at most 64 MiB)"),
+            (fifo, "Not a regular file"),
+            ("/dev/zero", "Not a regular file"),
+            (os.path.join(self.folder, "absent.json"), "No such file or directory"),
+        ]
+        base = self.write("base.json", json.dumps(good))
+        for path, reason in cases:
+            with self.subTest(path=os.path.basename(path)):
+                done = self.compare(base, path, "--export-csv", "c.csv", "--plot", "p.svg")
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertEqual(done.stdout, b"")
+                [line] = done.stderr.decode().splitlines()
+                self.assertTrue(line.startswith("brontel: --compare: "), line)
+                self.assertIn(path, line)
+                self.assertIn(reason, line)
+                self.assertFalse(os.path.exists(os.path.join(self.folder, "c.csv")))
+                self.assertFalse(os.path.exists(os.path.join(self.folder, "p.svg")))
+
+    def test_one_file(self):
+        done = self.compare(self.write("base.json", json.dumps(result(BASE))))
+        self.assertEqual(done.returncode, 2)
+        self.assertIn(b"--compare needs two result files or more", done.stderr)
+
+
+class Outputs(Folder):
+    def test_report_to_stdout_is_refused(self):
+        done = run("--run", "--report", "-", cwd=self.folder)
+        self.assertEqual(done.returncode, 2)
+        self.assertIn(b"the report file is Windows-1251 with CR LF", done.stderr)
+        self.assertEqual(os.listdir(self.folder), [])
+
+    # "-" is standard output, which then carries that file alone.
+    def test_export_to_stdout(self):
+        base, new = self.results(result(BASE), result(NEW))
+        for option, start in (("--export-csv", "test,title,threads,file,"), ("--export-markdown", "| test |"),
+                              ("--plot", "<?xml")):
+            with self.subTest(option=option):
+                done = self.compare(base, new, option, "-")
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertTrue(done.stdout.decode().startswith(start), done.stdout[:80])
+                self.assertNotIn(b"mean times against", done.stdout)
+
+    # A refused picture or table costs no run.
+    def test_refused_before_the_run(self):
+        for option in ("--plot", "--export-csv", "--export-markdown"):
+            with self.subTest(option=option):
+                done = run("--run", "--tests", "3", option, "/nonexistent-brontel-folder/x")
+                self.assertEqual(done.returncode, 2)
+                self.assertEqual(done.stderr.decode().split("\n")[0],
+                                 "brontel: %s: the folder '/nonexistent-brontel-folder' does not exist." % option)
+                self.assertNotIn(b"test 3", done.stderr)
+
+
+def chromium():
+    return shutil.which("chromium")
+
+
+def png_pixels(path):
+    """The width, height and (r, g, b) pixels of an 8-bit, non-interlaced PNG,
+    as Chromium's screenshots are."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    chunks, at = {}, 8
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        chunks.setdefault(kind, []).append(data[at + 8:at + 8 + length])
+        at += 12 + length
+    width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", chunks[b"IHDR"][0])
+    assert depth == 8 and colour in (2, 6) and interlace == 0, (depth, colour, interlace)
+    step = 3 if colour == 2 else 4
+    raw = zlib.decompress(b"".join(chunks[b"IDAT"]))
+    stride = width * step
+    previous, pixels = bytearray(stride), []
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - step] if i >= step else 0
+            up, corner = previous[i], previous[i - step] if i >= step else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        pixels.extend(tuple(line[i:i + 3]) for i in range(0, stride, step))
+        previous = line
+    return width, height, pixels
+
+
+def svg_size(path):
+    with open(path, encoding="utf-8") as f:
+        head = f.read(400)
+    width, height = re.search(r'<svg [^>]*width="([\d.]+)" height="([\d.]+)"', head).groups()
+    return round(float(width)), round(float(height))
+
+
+@unittest.skipUnless(chromium(), "chromium is not installed (scripts/install-deps.sh --tests installs it)")
+class Pictures(Folder):
+    """Each kind of picture, rendered by a real browser."""
+
+    def render(self, svg):
+        width, height = svg_size(svg)
+        png = svg + ".png"
+        with tempfile.TemporaryDirectory() as profile:
+            subprocess.run([chromium(), "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                            "--user-data-dir=" + profile, "--screenshot=" + png,
+                            "--window-size=%d,%d" % (width, height), "file://" + svg],
+                           env=environment(), capture_output=True, timeout=120)
+        self.assertTrue(os.path.exists(png), "chromium made no screenshot of " + svg)
+        shown_width, shown_height, pixels = png_pixels(png)
+        self.assertEqual((shown_width, shown_height), (width, height))
+        # Drawn: not one colour, and ink (text, bars, lines) on a part of it.
+        inked = sum(1 for p in pixels if sum(p) < 600)
+        self.assertGreater(len(set(pixels)), 20)
+        self.assertGreater(inked / len(pixels), 0.01)
+        self.assertLess(inked / len(pixels), 0.5)
+
+    def test_run(self):
+        svg = os.path.join(self.folder, "run.svg")
+        done = run("--run", "--tests", "1,3", "--repetitions", "2", "--threads", "2", "--plot", svg)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.render(svg)
+
+    def test_comparison(self):
+        base, new = self.results(result(BASE), result(NEW))
+        done = self.compare(base, new, base, "--plot", "c.svg")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.render(os.path.join(self.folder, "c.svg"))
+
+    def test_burn_in(self):
+        write_sensors(self.folder, 65000, [3000000, 3200000])
+        svg = os.path.join(self.folder, "b.svg")
+        done = subprocess.run([terminal.BURNSENSORS, self.folder, "--burn-in", "--duration", "3", "--plot", svg],
+                              env=environment(), capture_output=True, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn(b"no wrong result in ", done.stdout)
+        with open(svg, encoding="utf-8") as f:
+            self.assertIn("Hottest processor temperature, °C", f.read())
+        self.render(svg)
+
+
+class Completion(unittest.TestCase):
+    def complete(self, *words):
+        script = 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _brontel; ' \
+                 'printf "%s\\n" "${COMPREPLY[@]}"'
+        done = subprocess.run(["bash", "-c", script, "bash", COMPLETION, *words], capture_output=True, timeout=30)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return [w for w in done.stdout.decode().split("\n") if w]
+
+    def test_options(self):
+        self.assertEqual(self.complete("brontel", "--thr"), ["--threads"])
+        self.assertEqual(self.complete("brontel", "--run", "--repetitions", "a"), ["auto"])
+        self.assertEqual(sorted(self.complete("brontel", "--export-")), ["--export-csv", "--export-markdown"])
+
+    # Every option --help lists, the ones added later too.
+    def test_every_option_of_help(self):
+        helped = set(re.findall(r"^  (?:(-\w), )?(--[\w-]+)", run("--help").stdout.decode(), re.M))
+        offered = set(self.complete("brontel", "-"))
+        self.assertGreater(len(helped), 20)
+        for short, long in helped:
+            self.assertIn(long, offered)
+            if short:
+                self.assertIn(short, offered)
+
+
+if __name__ == "__main__":
+    terminal.PROGRAM = sys.argv.pop(1)
+    terminal.BURNSENSORS = sys.argv.pop(1)
+    SOURCE_DIR = sys.argv.pop(1)
+    COMPLETION = os.path.join(SOURCE_DIR, "packaging", "brontel.bash-completion")
+    unittest.main()
