@@ -22,7 +22,8 @@ Comparison compareMeans(const MeanVariance& base, const MeanVariance& other, int
     c.p = welch.p();
     // The interval of the difference Welch's test judges, over the base's
     // mean; the base's own uncertainty as a divisor is small beside it.
-    c.halfWidth = std::isinf(welch.df) ? 0 : studentT975(welch.df) * std::sqrt(base.variance + other.variance) / base.mean;
+    c.halfWidth =
+        std::isinf(welch.df) ? 0 : studentT975(welch.df) * std::sqrt(base.variance + other.variance) / base.mean;
     if (c.p >= Level)
         c.verdict = Verdict::NoClearDifference;
     else

@@ -49,7 +49,8 @@ public:
         writer.writeAttribute(QStringLiteral("viewBox"),
                               QStringLiteral("0 0 %1 %2").arg(coordinate(width), coordinate(height)));
         // Fonts with Cyrillic that Debian installs with the program.
-        writer.writeAttribute(QStringLiteral("font-family"), QStringLiteral("DejaVu Sans, Liberation Sans, sans-serif"));
+        writer.writeAttribute(QStringLiteral("font-family"),
+                              QStringLiteral("DejaVu Sans, Liberation Sans, sans-serif"));
         writer.writeAttribute(QStringLiteral("font-size"), QStringLiteral("13"));
         rect(0, 0, width, height, QStringLiteral("#ffffff"));
     }

@@ -243,8 +243,9 @@ int runBurnInMode(const BurnInOptions& options)
                       .arg(*options.maxCelsius)
                       .arg(watch.elapsedMs() / 1000));
     // The picture ends a burn-in however it stopped; standard output then has it alone.
-    const bool pictured = options.plotPath.isEmpty() ||
-                          writeOutput(QStringLiteral("--plot"), options.plotPath, burnInPicture(watch.seconds(), processors));
+    const bool pictured =
+        options.plotPath.isEmpty() ||
+        writeOutput(QStringLiteral("--plot"), options.plotPath, burnInPicture(watch.seconds(), processors));
     // A wrong result in text has its message only.
     const bool written = options.plotPath == u"-" ? pictured
                          : options.json ? toStdout(burnInJson(figures(watch, processors, fault, options)))

@@ -64,7 +64,8 @@ std::optional<Row> totalRow(const std::vector<ResultFile>& files, const std::vec
 {
     std::vector<const Row*> common;
     for (const Row& row : rows)
-        if (!row.threaded && std::all_of(row.files.begin(), row.files.end(), [](const auto& f) { return f.has_value(); }))
+        if (!row.threaded &&
+            std::all_of(row.files.begin(), row.files.end(), [](const auto& f) { return f.has_value(); }))
             common.push_back(&row);
     if (common.size() < 2)
         return std::nullopt;
@@ -103,8 +104,9 @@ std::vector<Row> rowsOf(const std::vector<ResultFile>& files)
         row.comparisons.resize(files.size());
         for (std::size_t f = 1; f < files.size(); ++f)
             if (row.files[0] && row.files[f])
-                row.comparisons[f] = bench::compareMeans(
-                    row.files[0]->mean, row.files[f]->mean, std::min(row.files[0]->repetitions, row.files[f]->repetitions));
+                row.comparisons[f] =
+                    bench::compareMeans(row.files[0]->mean, row.files[f]->mean,
+                                        std::min(row.files[0]->repetitions, row.files[f]->repetitions));
     }
     return rows;
 }
@@ -190,7 +192,8 @@ QString compareText(const std::vector<ResultFile>& files, const std::vector<Row>
     qsizetype width = 0;
     for (const ResultFile& f : files)
         width = std::max(width, f.path.size());
-    QStringList lines{QStringLiteral("Brontel %1: mean times against %2").arg(platform::programVersion(), files[0].path)};
+    QStringList lines{
+        QStringLiteral("Brontel %1: mean times against %2").arg(platform::programVersion(), files[0].path)};
     if (const QStringList differ = differences(files); !differ.isEmpty())
         lines << QStringLiteral("the files differ in ") + differ.join(QStringLiteral(", "));
     for (const Row& row : rows) {

@@ -390,8 +390,9 @@ std::optional<Options> Parser::compareOptions()
 bool Parser::checkExports(ExportPaths& exports, bool withJson)
 {
     QStringList toStandardOutput;
-    for (const auto& [option, path] : {std::pair{&exportCsv, &exports.csv}, std::pair{&exportMarkdown, &exports.markdown},
-                                       std::pair{&plot, &exports.plot}}) {
+    const std::pair<const QCommandLineOption*, QString*> paths[] = {
+        {&exportCsv, &exports.csv}, {&exportMarkdown, &exports.markdown}, {&plot, &exports.plot}};
+    for (const auto& [option, path] : paths) {
         if (!parser.isSet(*option))
             continue;
         if (!checkPathBytes(*option))

@@ -46,9 +46,9 @@ TEST(SvgPlot, PicturesAreSelfContained)
         QByteArray svg;
         QStringList texts;
     } cases[] = {
-        {"run", chart::runSvg({row}, 2),
-         {"Простые вычисления", "33000", "0.98", "score, points (10,000,000 / mean ms)"}},
-        {"comparison", chart::comparisonSvg("base\x1b.json", {"new.json", "other.json"}, {ratio}),
+        {"run", chart::runSvg({row}, 2), {"Простые вычисления", "33000", "0.98", "score, points (10,000,000 / mean ms)"}},
+        {"comparison",
+         chart::comparisonSvg("base\x1b.json", {"new.json", "other.json"}, {ratio}),
          {"Работа с массивом", "1.040", "new.json", QStringLiteral("time ratio, mean time / base\uFFFD.json's")}},
         {"burn-in", chart::burnInSvg(seconds, 8),
          {"Brontel burn-in on 8 processors", "Hottest processor temperature, °C", "Mean processor clock, MHz",
@@ -64,5 +64,6 @@ TEST(SvgPlot, PicturesAreSelfContained)
         for (const QString& text : c.texts)
             EXPECT_TRUE(read.texts.contains(text)) << c.what << ": " << text.toStdString();
     }
-    EXPECT_FALSE(readBack(chart::burnInSvg({{1, 50.2, {}, {}}}, 2)).texts.contains(u"Mean processor clock, MHz"));
+    const Read withoutSensors = readBack(chart::burnInSvg({{1, 50.2, {}, {}}}, 2));
+    EXPECT_FALSE(withoutSensors.texts.contains(u"Mean processor clock, MHz"));
 }
