@@ -23,4 +23,22 @@ bool runOnlyOn(const std::vector<int>& processors);
 // system does not say.
 std::optional<int> currentProcessor();
 
+// Pins the calling thread to the processor and checks from inside that it
+// runs there; raises platform::Error when the system refuses or puts it
+// elsewhere.
+void pinCallingThread(int processor);
+
+// Gives the calling thread back the processors it had, however the scope
+// ends.
+class KeptProcessors {
+public:
+    KeptProcessors() : saved(allowedProcessors()) {}
+    ~KeptProcessors() { (void)runOnlyOn(saved); }
+    KeptProcessors(const KeptProcessors&) = delete;
+    KeptProcessors& operator=(const KeptProcessors&) = delete;
+
+private:
+    const std::vector<int> saved;
+};
+
 } // namespace platform
