@@ -32,6 +32,9 @@ constexpr Range RepetitionLimits{bench::RepeatRule::MinRepetitions, 1000};
 constexpr Range SecondLimits{1, 86'400};
 // Below 30 the limit stops an idle machine; above 150 no processor runs.
 constexpr Range LimitCelsius{30, 150};
+// Each processor's turn in a burn-in one at a time: long enough to reach its
+// boost clock and heat, short enough to come round within an hour.
+constexpr Range EachSeconds{1, 3600};
 
 std::optional<int> numberIn(const QString& text, Range range)
 {
@@ -108,6 +111,8 @@ Examples:
   brontel --run --save-result "Server 12" --database /srv/shared/database.btl
   brontel --burn-in --duration 600
   brontel --burn-in --max-temp 90 --json > burn-in.json
+  brontel --run --tests 1,3 --repetitions 5 --per-processor
+  brontel --burn-in --per-processor --seconds-each 30 --duration 600
 )";
 
 // The options of the command line and their checks.
@@ -130,7 +135,7 @@ private:
     QList<QCommandLineOption> ownOptions() const
     {
         return {runOption, tests, repetitions, precision, maxRepetitions, maxSeconds, threads, reportFile, note,
-                json, saveResult, database, burnIn, duration, maxTemp};
+                json, saveResult, database, burnIn, duration, maxTemp, perProcessor, secondsEach};
     }
     std::optional<Options> refuse(const QString& message);
     QStringList sameOption(const QString& name) const;
@@ -201,6 +206,16 @@ private:
                                    .arg(TooHot)
                                    .arg(LimitCelsius.text()),
                                "C"};
+    QCommandLineOption perProcessor{"per-processor",
+                                    "With --run: run each test's single-thread repetitions on each logical "
+                                    "processor in turn, pinned, and give each processor's speed. With --burn-in: "
+                                    "load one logical processor at a time, cycling through them."};
+    QCommandLineOption secondsEach{
+        "seconds-each",
+        QStringLiteral("With --burn-in --per-processor: how long each processor is loaded in its turn, %1 seconds "
+                       "(default: 10).")
+            .arg(EachSeconds.text()),
+        "S"};
 };
 
 Parser::Parser(int processors) : logicalProcessors(processors)
@@ -285,7 +300,7 @@ std::optional<Options> Parser::parse(const QList<QByteArray>& arguments)
     }
     if (!parser.isSet(runOption))
         return refuse(QStringLiteral("Nothing to do: the tests run with --run, the burn-in with --burn-in."));
-    if (refuseOtherMode({&duration, &maxTemp}, QStringLiteral("--run")))
+    if (refuseOtherMode({&duration, &maxTemp, &secondsEach}, QStringLiteral("--run")))
         return std::nullopt;
     return runOptions();
 }
@@ -308,6 +323,17 @@ std::optional<Options> Parser::burnInOptions()
                               .arg(LimitCelsius.text(), parser.value(maxTemp)));
     }
     burn.json = parser.isSet(json);
+    burn.perProcessor = parser.isSet(perProcessor);
+    if (parser.isSet(secondsEach)) {
+        if (!burn.perProcessor)
+            return refuse(QStringLiteral("--seconds-each is each processor's turn of --per-processor: use it with "
+                                         "that."));
+        const auto seconds = numberIn(parser.value(secondsEach), EachSeconds);
+        if (!seconds)
+            return refuse(QStringLiteral("--seconds-each takes whole seconds from %1, not '%2'.")
+                              .arg(EachSeconds.text(), parser.value(secondsEach)));
+        burn.secondsEach = *seconds;
+    }
     return options;
 }
 
@@ -346,6 +372,7 @@ std::optional<Options> Parser::runOptions()
     run.reportPath = parser.value(reportFile);
     run.note = parser.value(note);
     run.json = parser.isSet(json);
+    run.perProcessor = parser.isSet(perProcessor);
     if (!checkSave(run))
         return std::nullopt;
     return options;
@@ -439,6 +466,10 @@ bool Parser::checkSave(RunOptions& run)
     }
     if (run.threads > 1) {
         error = QStringLiteral("--save-result stores single-thread scores: leave out --threads.");
+        return false;
+    }
+    if (run.perProcessor) { // its single-thread scores are the processors' mean, not the window's
+        error = QStringLiteral("--save-result stores the window's single-thread scores: leave out --per-processor.");
         return false;
     }
     run.saveName = name;

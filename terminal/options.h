@@ -22,6 +22,7 @@ struct RunOptions {
     bool json = false;
     std::optional<QString> saveName;
     QString databasePath; // with saveName: --database, or empty for the program's until preflight()
+    bool perProcessor = false; // the single-thread repetitions on each processor in turn
 };
 
 enum class Mode { Help, Version, Run, BurnIn };
