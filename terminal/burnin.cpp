@@ -2,9 +2,9 @@
 
 #include "terminal/json.h"
 #include "terminal/output.h"
+#include "terminal/perprocessor.h"
 #include "bench/burnin.h"
 #include "platform/core/affinity.h"
-#include "platform/core/cputypes.h"
 #include "platform/core/sensors.h"
 #include "platform/core/terminaltext.h"
 
@@ -241,8 +241,8 @@ QString eachText(const EachBurn& each)
     QStringList loaded;
     for (std::size_t i = 0; i < each.processors.size(); ++i)
         loaded << QStringLiteral("processor %1 %2 s").arg(each.processors[i]).arg(secondsText(each.loadedMs[i]));
-    return QStringLiteral("on processors %1 one at a time, %2 s each (%3)")
-        .arg(platform::processorListText(each.processors))
+    return QStringLiteral("on %1 one at a time, %2 s each (%3)")
+        .arg(processorsText(each.processors))
         .arg(each.secondsEach)
         .arg(loaded.join(QStringLiteral(", ")));
 }

@@ -13,12 +13,6 @@ namespace terminal {
 
 namespace {
 
-QString listText(const std::vector<int>& processors)
-{
-    return (processors.size() == 1 ? QStringLiteral("processor ") : QStringLiteral("processors ")) +
-           platform::processorListText(processors);
-}
-
 std::int32_t scoreOf(const std::vector<bench::Timed>& times)
 {
     std::uint32_t ms = 0; // as runTicked sums them
@@ -119,6 +113,12 @@ double decimals(double value, int places)
 
 } // namespace
 
+QString processorsText(const std::vector<int>& processors)
+{
+    return (processors.size() == 1 ? QStringLiteral("processor ") : QStringLiteral("processors ")) +
+           platform::processorListText(processors);
+}
+
 std::vector<ProcessorFigures> processorFigures(const Measured& m, int test)
 {
     const bench::TestRounds& rounds = m.rounds[test];
@@ -176,7 +176,7 @@ QStringList perProcessorLines(const Measured& m)
     lines += table(rows);
     for (std::size_t g = 0; g < groups.size(); ++g)
         lines << QStringLiteral("%1 (%2): %3")
-                     .arg(groups[g].name, listText(groups[g].processors), groupParts[g].join(QStringLiteral("; ")));
+                     .arg(groups[g].name, processorsText(groups[g].processors), groupParts[g].join(QStringLiteral("; ")));
     return lines + slower;
 }
 
@@ -201,7 +201,7 @@ QStringList singleSourceLines(const Measured& m)
                   .arg(*seen.begin())
             : QStringLiteral("the single-thread figures are one processor's at a time: the repetitions ended on %1, "
                              "as the system moved the thread")
-                  .arg(listText({seen.begin(), seen.end()}));
+                  .arg(processorsText({seen.begin(), seen.end()}));
     return {where + QStringLiteral("; --per-processor measures each processor alone")};
 }
 
@@ -211,7 +211,7 @@ QString scalingBasis(const Measured& m)
         return {};
     const auto used = std::min(m.processors.size(), static_cast<std::size_t>(m.threads));
     return QStringLiteral(", against %1 alone")
-        .arg(listText({m.processors.begin(), m.processors.begin() + static_cast<std::ptrdiff_t>(used)}));
+        .arg(processorsText({m.processors.begin(), m.processors.begin() + static_cast<std::ptrdiff_t>(used)}));
 }
 
 QString restrictionLine(const std::vector<int>& processors, int onlineProcessors)
@@ -220,7 +220,7 @@ QString restrictionLine(const std::vector<int>& processors, int onlineProcessors
         return {};
     return QStringLiteral("only %1 of this machine's %2 may be used by this program (its affinity mask, as taskset "
                           "sets it): the others are left out")
-        .arg(listText(processors))
+        .arg(processorsText(processors))
         .arg(onlineProcessors);
 }
 

@@ -40,6 +40,9 @@ QStringList singleSourceLines(const Measured& m);
 // threads were measured against; empty without --per-processor.
 QString scalingBasis(const Measured& m);
 
+// "processor 3", "processors 0-3,8".
+QString processorsText(const std::vector<int>& processors);
+
 // "only processors 0 of this machine's 2 may be used ...": the processors
 // the affinity mask leaves out; empty when it leaves none.
 QString restrictionLine(const std::vector<int>& processors, int onlineProcessors);
