@@ -173,7 +173,8 @@ RunOutcome runRoundsWith(const RunRequest& request, const RepeatRule& rule, RunR
             if (!one)
                 return std::nullopt;
             observer.repetitionFinished(t, r, one->ms);
-            std::int64_t roundUs = one->us * static_cast<std::int64_t>(std::max<std::size_t>(1, own.processors.size()));
+            // One repetition, or one on each processor: the mean's times as many.
+            std::int64_t roundUs = one->us * std::max<std::int64_t>(1, std::ssize(own.processors));
             std::vector<std::vector<double>> passesUs;
             for (std::size_t p = 0; p < own.processors.size(); ++p)
                 passesUs.push_back(own.processorUs(p)); // each precise, with --repetitions auto
@@ -215,7 +216,7 @@ RunOutcome runRounds(const RunRequest& request, const RepeatRule& rule, int thre
                                           : processors.begin());
     std::optional<Crew> crew;
     if (threads > 1)
-        startCrew(crew, threads, cancelFlag, threadPins); // before the calling thread is pinned: they inherit it
+        startCrew(crew, threads, cancelFlag, threadPins); // before the calling thread's pin, which they would inherit
     std::optional<platform::KeptProcessors> kept;
     if (!processors.empty())
         kept.emplace();

@@ -283,14 +283,14 @@ int runBurnInMode(const BurnInOptions& options)
     const Burned burned = burn(options, allowed);
     const std::optional<bench::BurnFault>& fault = burned.fault;
     watch.end();
-    if (fault)
+    if (fault) {
         errorLine(bench::burnFaultMessage(*fault));
-    if (fault && fault->processor)
-        errorLine(QStringLiteral("the wrong result came from processor %1, in cycle %2 of loading one processor at "
-                                 "a time.")
-                      .arg(*fault->processor)
-                      .arg(fault->cycle));
-    else if (watch.tooHot)
+        if (fault->processor)
+            errorLine(QStringLiteral("the wrong result came from processor %1, in cycle %2 of loading one processor "
+                                     "at a time.")
+                          .arg(*fault->processor)
+                          .arg(fault->cycle));
+    } else if (watch.tooHot)
         errorLine(QStringLiteral("the processor reached %1 °C, the limit of --max-temp %2: burn-in stopped after "
                                  "%3 s.")
                       .arg(*watch.tooHot, 0, 'f', 1)

@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 
-// The kernel's number; no processor has more than this.
+// More processors than a machine has: a list beyond them is garbage.
 constexpr int MaxProcessor = 1 << 16;
 
 std::optional<QString> fileText(const QString& path)
