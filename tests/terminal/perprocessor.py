@@ -63,7 +63,10 @@ class Run(unittest.TestCase):
             times = {p: rows[p][column][0] for p in rows}
             fastest = min(times, key=times.get)
             for p, ms in times.items():
-                self.assertEqual(rows[p][column][1], 10_000_000 // int(ms) if int(ms) else 10_000_000)
+                # The score is from the whole milliseconds' mean, which the finer mean shown is within
+                # a millisecond and a half of (and a tenth's rounding).
+                self.assertGreaterEqual(rows[p][column][1], 10_000_000 // (ms + 1.55))
+                self.assertLessEqual(rows[p][column][1], 10_000_000 / max(1, ms - 1.55))
                 percent = 100 * (1 - times[fastest] / ms)
                 if percent > 10.5:  # the shown times are rounded to a tenth
                     self.assertEqual(named.get((p, test)), (round(percent), fastest), (p, test, times))
