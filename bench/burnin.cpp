@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/affinity.h"
 #include "platform/core/errors.h"
 #include "platform/core/eventpump.h"
 #include "platform/core/computethread.h"
@@ -114,6 +115,65 @@ std::optional<BurnFault> burnWith(std::atomic<int>& stopFlag, const Step& step)
     return faults.first();
 }
 
+// The processor loaded and its cycle, packed so a reader never sees one
+// without the other; -1 none.
+std::atomic<std::int64_t> loadedNow{-1};
+
+void setLoaded(int processor, int cycle)
+{
+    loadedNow.store(processor < 0 ? -1 : (static_cast<std::int64_t>(cycle) << 32) | processor,
+                    std::memory_order_relaxed);
+}
+
+// One processor's turn: the step until the turn ends, the flag stops it or a
+// result is wrong (then its x).
+template <class Step>
+std::optional<double> burnTurn(std::atomic<int>& stopFlag, int place, const Step& step, Clock::time_point until)
+{
+    double x = 1.0;
+    std::uint64_t steps = 0;
+    for (;;) {
+        platform::pumpEvents();
+        x = step(place, x);
+        countStep(steps);
+        if (x != BurnValue)
+            return x;
+        if (stopFlag.load(std::memory_order_relaxed) == StopRequested)
+            return std::nullopt;
+        if (steps % 1024 == 0 && Clock::now() >= until) // the clock costs more than a step
+            return std::nullopt;
+    }
+}
+
+template <class Step>
+ProcessorBurn burnEachWith(std::atomic<int>& stopFlag, const std::vector<int>& processors,
+                           std::chrono::milliseconds each, const Step& step)
+{
+    const int count = static_cast<int>(processors.size());
+    ProcessorBurn burn{std::nullopt, std::vector<std::chrono::milliseconds>(processors.size())};
+    platform::PumpTicker ticker; // started before the pin, so it runs anywhere
+    const platform::KeptProcessors kept;
+    const Clock::time_point start = Clock::now();
+    for (int cycle = 1; stopFlag.load() != StopRequested; ++cycle)
+        for (int i = 0; i < count && stopFlag.load() != StopRequested; ++i) {
+            platform::pinCallingThread(processors[i]);
+            setLoaded(processors[i], cycle);
+            const platform::ComputeThreadScope computeScope;
+            const Clock::time_point began = Clock::now();
+            const std::optional<double> wrong = burnTurn(stopFlag, i + 1, step, began + each);
+            const Clock::time_point ended = Clock::now();
+            burn.loaded[i] += std::chrono::duration_cast<std::chrono::milliseconds>(ended - began);
+            if (wrong) {
+                burn.fault = BurnFault{i + 1, count, *wrong,
+                                       std::chrono::duration_cast<std::chrono::milliseconds>(ended - start),
+                                       processors[i], cycle};
+                stopFlag.store(StopRequested);
+            }
+        }
+    setLoaded(-1, 0);
+    return burn;
+}
+
 QString elapsedText(std::chrono::milliseconds after)
 {
     const long long ms = after.count();
@@ -138,6 +198,23 @@ std::optional<BurnFault> runBurnIn(std::atomic<int>& stopFlag)
     if (hook)
         return burnWith(stopFlag, hook);
     return burnWith(stopFlag, [](int, double x) { return burnStep(x); });
+}
+
+ProcessorBurn runBurnInEach(std::atomic<int>& stopFlag, const std::vector<int>& processors,
+                            std::chrono::milliseconds each)
+{
+    const BurnStepHook hook = stepHook();
+    if (hook)
+        return burnEachWith(stopFlag, processors, each, hook);
+    return burnEachWith(stopFlag, processors, each, [](int, double x) { return burnStep(x); });
+}
+
+std::optional<LoadedProcessor> loadedProcessor()
+{
+    const std::int64_t packed = loadedNow.load(std::memory_order_relaxed);
+    if (packed < 0)
+        return std::nullopt;
+    return LoadedProcessor{static_cast<int>(packed & 0xFFFFFFFF), static_cast<int>(packed >> 32)};
 }
 
 std::uint64_t burnStepsDone()

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "bench/barrier.h"
 #include "bench/extended.h"
@@ -47,6 +48,10 @@ struct BurnFault {
     int threadCount;
     double value;    // the x the step stored
     std::chrono::milliseconds after; // since the burn-in started
+    // One processor at a time: the processor loaded, and the cycle through
+    // them all, from 1.
+    std::optional<int> processor = std::nullopt;
+    int cycle = 0;
 };
 
 // One thread per logical processor (at least one).
@@ -60,6 +65,30 @@ int burnThreadCount();
 // Returns when every worker has been joined, with the first wrong result if
 // there was one. Raises platform::Error when the workers cannot be started.
 std::optional<BurnFault> runBurnIn(std::atomic<int>& stopFlag);
+
+// What a burn-in one processor at a time did: the first wrong result, and
+// how long each processor was loaded, in the order given.
+struct ProcessorBurn {
+    std::optional<BurnFault> fault;
+    std::vector<std::chrono::milliseconds> loaded;
+};
+
+// The burn-in one processor at a time: the step on the calling thread alone,
+// pinned to each of `processors` in turn for `each`, cycling through them
+// until the flag reads StopRequested (bench/stopflag.h), checking every
+// result; a wrong result sets the flag, as runBurnIn's does. The step hook
+// hears the processor's place in the list, from 1, as its thread. The thread
+// may use its processors again at the end. Raises platform::Error when a
+// processor refuses the thread.
+ProcessorBurn runBurnInEach(std::atomic<int>& stopFlag, const std::vector<int>& processors,
+                            std::chrono::milliseconds each);
+
+// The processor runBurnInEach loads now and its cycle; nothing outside it.
+struct LoadedProcessor {
+    int processor;
+    int cycle;
+};
+std::optional<LoadedProcessor> loadedProcessor();
 
 // Steps done by every burn-in of the process so far, counted in chunks of
 // BurnStepChunk per thread, so the count costs the loop next to nothing.

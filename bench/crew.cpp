@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/core/affinity.h"
 #include "platform/core/computethread.h"
 #include "platform/core/errors.h"
 
@@ -23,15 +24,17 @@ void setWorkerHook(WorkerHook hook)
     workerHook() = std::move(hook);
 }
 
-Crew::Crew(int threadCount, const std::atomic<int>& cancelFlag)
+Crew::Crew(int threadCount, const std::atomic<int>& cancelFlag, const std::vector<int>& pins)
     : times(static_cast<std::size_t>(threadCount)), release(threadCount + 1), finish(threadCount + 1),
       completed(static_cast<std::size_t>(threadCount)), workspaces(static_cast<std::size_t>(threadCount)),
       hook(workerHook())
 {
     threads.reserve(times.size());
     try {
-        for (std::size_t i = 0; i < times.size(); ++i)
-            threads.emplace_back([this, i, &cancelFlag] { work(i, cancelFlag); });
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            const std::optional<int> pin = i < pins.size() ? std::optional(pins[i]) : std::nullopt;
+            threads.emplace_back([this, i, &cancelFlag, pin] { work(i, cancelFlag, pin); });
+        }
     } catch (...) {
         stopThreads(); // the started ones wait at `release`: let them go
         throw;
@@ -51,8 +54,10 @@ bool Crew::runRepetition(int test)
     return std::all_of(completed.begin(), completed.end(), [](char c) { return c != 0; });
 }
 
-void Crew::work(std::size_t index, const std::atomic<int>& cancelFlag)
+void Crew::work(std::size_t index, const std::atomic<int>& cancelFlag, std::optional<int> pin)
 {
+    if (pin)
+        (void)platform::runOnlyOn({*pin}); // refused: the scheduler's choice, as without a pin
     const platform::ComputeThreadScope computeScope;
     Workspace& workspace = workspaces[index];
     std::uint32_t seed = 0;
@@ -82,10 +87,11 @@ void Crew::stopThreads()
     threads.clear(); // joins
 }
 
-void startCrew(std::optional<Crew>& crew, int threadCount, const std::atomic<int>& cancelFlag)
+void startCrew(std::optional<Crew>& crew, int threadCount, const std::atomic<int>& cancelFlag,
+               const std::vector<int>& pins)
 {
     try {
-        crew.emplace(threadCount, cancelFlag);
+        crew.emplace(threadCount, cancelFlag, pins);
     } catch (const std::exception& e) { // std::system_error or std::bad_alloc
         throw platform::threadsNotStarted(threadCount, e);
     }

@@ -44,8 +44,10 @@ void setWorkerHook(WorkerHook hook);
 // arrays and seed.
 class Crew {
 public:
-    // Raises what starting a thread or allocating the arrays raises.
-    Crew(int threadCount, const std::atomic<int>& cancelFlag);
+    // Raises what starting a thread or allocating the arrays raises. Thread
+    // i runs only on processor pins[i] where there is one; one the system
+    // refuses runs where the system puts it.
+    Crew(int threadCount, const std::atomic<int>& cancelFlag, const std::vector<int>& pins = {});
     ~Crew();
     Crew(const Crew&) = delete;
     Crew& operator=(const Crew&) = delete;
@@ -57,7 +59,7 @@ public:
     std::vector<Timed> times; // the last repetition's, per thread
 
 private:
-    void work(std::size_t index, const std::atomic<int>& cancelFlag);
+    void work(std::size_t index, const std::atomic<int>& cancelFlag, std::optional<int> pin);
     void stopThreads();
 
     std::barrier<> release;
@@ -72,6 +74,7 @@ private:
 
 // Starts a crew of threadCount threads in `crew`; raises platform::Error when
 // the threads or their arrays cannot be had.
-void startCrew(std::optional<Crew>& crew, int threadCount, const std::atomic<int>& cancelFlag);
+void startCrew(std::optional<Crew>& crew, int threadCount, const std::atomic<int>& cancelFlag,
+               const std::vector<int>& pins = {});
 
 } // namespace bench

@@ -4,6 +4,7 @@
 
 #include "bench/statistics.h"
 #include "bench/workloads.h"
+#include "platform/core/affinity.h"
 #include "platform/core/computethread.h"
 
 namespace bench {
@@ -61,6 +62,35 @@ std::optional<Stop> stopAfter(const RepeatRule& rule, int repetitions, const std
     return std::nullopt;
 }
 
+// A round's single-thread repetition, or one on each processor in turn (and
+// their mean), recorded in `own`; nothing on a cancel.
+std::optional<Timed> singleRound(const RoundRunner& runner, int test, TestRounds& own)
+{
+    if (runner.processors.empty()) {
+        const std::optional<Timed> one = runner.single(test);
+        if (one) {
+            own.single.push_back(*one);
+            own.singleProcessor.push_back(runner.where ? runner.where() : -1);
+        }
+        return one;
+    }
+    std::uint64_t ms = 0;
+    std::int64_t us = 0;
+    for (std::size_t p = 0; p < runner.processors.size(); ++p) {
+        runner.pin(runner.processors[p]);
+        const std::optional<Timed> one = runner.single(test);
+        if (!one)
+            return std::nullopt;
+        own.processors[p].push_back(*one);
+        ms += one->ms;
+        us += one->us;
+    }
+    const auto count = static_cast<std::int64_t>(runner.processors.size());
+    const Timed mean{static_cast<std::uint32_t>(ms / static_cast<std::uint64_t>(count)), us / count};
+    own.single.push_back(mean);
+    return mean;
+}
+
 } // namespace
 
 std::vector<std::uint32_t> TestRounds::singleMs() const
@@ -98,18 +128,30 @@ std::vector<double> TestRounds::threadedUs() const
     return means;
 }
 
+std::vector<double> TestRounds::processorUs(std::size_t processor) const
+{
+    return each<double>(processors[processor], &Timed::us);
+}
+
 std::vector<double> TestRounds::scalings() const
 {
+    // Speeds as 1/time; a time under the clock's resolution counts as 1 us.
+    const auto speed = [](const Timed& time) { return 1.0 / static_cast<double>(std::max<std::int64_t>(1, time.us)); };
     std::vector<double> values;
     if (threads.empty())
         return values;
+    const std::size_t used = std::min(threads.size(), processors.size());
     for (std::size_t r = 0; r < single.size() && r < threads.front().size(); ++r) {
-        // Speeds as 1/time; a time under the clock's resolution counts as 1 us.
         double speeds = 0;
         for (const std::vector<Timed>& own : threads)
-            speeds += 1.0 / static_cast<double>(std::max<std::int64_t>(1, own[r].us));
-        const auto singleUs = static_cast<double>(std::max<std::int64_t>(1, single[r].us));
-        values.push_back(speeds * singleUs / static_cast<double>(threads.size()));
+            speeds += speed(own[r]);
+        double alone = speed(single[r]) * static_cast<double>(threads.size());
+        if (used > 0) {
+            alone = 0;
+            for (std::size_t p = 0; p < used; ++p)
+                alone += speed(processors[p][r]);
+        }
+        values.push_back(speeds / alone);
     }
     return values;
 }
@@ -124,15 +166,20 @@ RunOutcome runRoundsWith(const RunRequest& request, const RepeatRule& rule, RunR
         TestRounds& own = rounds[t];
         own = {};
         double seconds = 0;
+        own.processors.resize(runner.processors.size());
         for (int r = 1;; ++r) {
             observer.repetitionStarted(t, r);
-            const std::optional<Timed> one = runner.single(t);
+            const std::optional<Timed> one = singleRound(runner, t, own);
             if (!one)
                 return std::nullopt;
-            own.single.push_back(*one);
             observer.repetitionFinished(t, r, one->ms);
-            std::int64_t roundUs = one->us;
-            std::vector<std::vector<double>> passesUs{own.singleUs()};
+            // One repetition, or one on each processor: the mean's times as many.
+            std::int64_t roundUs = one->us * std::max<std::int64_t>(1, std::ssize(own.processors));
+            std::vector<std::vector<double>> passesUs;
+            for (std::size_t p = 0; p < own.processors.size(); ++p)
+                passesUs.push_back(own.processorUs(p)); // each precise, with --repetitions auto
+            if (passesUs.empty())
+                passesUs.push_back(own.singleUs());
             if (runner.threaded) {
                 observer.threadedRepetitionStarted(t, r, runner.threads);
                 const std::optional<std::vector<Timed>> all = runner.threaded(t);
@@ -158,16 +205,29 @@ RunOutcome runRoundsWith(const RunRequest& request, const RepeatRule& rule, RunR
 }
 
 RunOutcome runRounds(const RunRequest& request, const RepeatRule& rule, int threads, RunResults& single,
-                     RunResults& threaded, Rounds& rounds, const std::atomic<int>& cancelFlag, RunObserver& observer)
+                     RunResults& threaded, Rounds& rounds, const std::atomic<int>& cancelFlag, RunObserver& observer,
+                     const std::vector<int>& processors)
 {
+    // Fewer threads than processors: on the first ones, whose own speeds
+    // their scaling is measured against; more share them all.
+    const std::vector<int> threadPins(processors.begin(),
+                                      processors.size() > static_cast<std::size_t>(threads)
+                                          ? processors.begin() + threads
+                                          : processors.begin());
     std::optional<Crew> crew;
     if (threads > 1)
-        startCrew(crew, threads, cancelFlag);
+        startCrew(crew, threads, cancelFlag, threadPins); // before the calling thread's pin, which they would inherit
+    std::optional<platform::KeptProcessors> kept;
+    if (!processors.empty())
+        kept.emplace();
     Workspace workspace;
     NoPumpPolicy policy{cancelFlag};
     const platform::ComputeThreadScope computeScope; // last, so nothing above dirties the state again
     RoundRunner runner;
     runner.threads = threads;
+    runner.processors = processors;
+    runner.pin = platform::pinCallingThread;
+    runner.where = [] { return platform::currentProcessor().value_or(-1); };
     runner.single = [&](int test) -> std::optional<Timed> {
         const Stopwatch watch;
         if (!runWorkload(test, workspace, policy))

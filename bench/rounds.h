@@ -31,6 +31,12 @@ enum class Stop { Count, Precise, RepetitionLimit, TimeLimit };
 struct TestRounds {
     std::vector<Timed> single;               // a repetition per round
     std::vector<std::vector<Timed>> threads; // [thread][round]; none on one thread
+    // Each processor's own repetitions, [processor][round], where a round
+    // runs one on each in turn; then single holds each round's mean of them.
+    std::vector<std::vector<Timed>> processors;
+    // Elsewhere, where each round's single-thread repetition ended; -1 where
+    // the system does not say.
+    std::vector<int> singleProcessor;
     Stop stop = Stop::Count;
 
     int count() const { return static_cast<int>(single.size()); }
@@ -40,8 +46,11 @@ struct TestRounds {
     std::vector<std::vector<double>> threadUs() const;        // [thread][round]
     // Each round's threads' mean time.
     std::vector<double> threadedUs() const;
+    std::vector<double> processorUs(std::size_t processor) const; // [round]
     // Each round's scaling: the threads' speeds added over the thread count
-    // times that round's single-thread speed.
+    // times that round's single-thread speed; with each processor's own
+    // repetitions, over the sum of the speeds of the processors the threads
+    // ran on, the first N for N threads (all of them for more).
     std::vector<double> scalings() const;
 };
 using Rounds = std::array<TestRounds, TestCount + 1>; // index 1..TestCount
@@ -52,10 +61,17 @@ struct RoundRunner {
     // Every thread's time; no function on one thread.
     std::function<std::optional<std::vector<Timed>>(int test)> threaded;
     int threads = 1;
+    // Each round's single-thread repetition once on each of these, pinned
+    // there by pin() first; none: one, wherever the system runs it, which
+    // where() tells (-1 unknown; no function: unknown).
+    std::vector<int> processors;
+    std::function<void(int processor)> pin;
+    std::function<int()> where;
 };
 
 // The rounds of the ticked tests through runTicked, the single-thread
-// repetitions recorded in `single` and the threaded ones in `threaded`
+// repetitions (each round's mean over the processors, with them) recorded
+// in `single` and the threaded ones in `threaded`
 // (untouched on one thread), each round's times in `rounds`. The observer
 // hears repetitionStarted and repetitionFinished for a single-thread
 // repetition, threadedRepetitionStarted for a threaded one.
@@ -63,9 +79,13 @@ RunOutcome runRoundsWith(const RunRequest& request, const RepeatRule& rule, RunR
                          Rounds& rounds, RunObserver& observer, const RoundRunner& runner);
 
 // The real run: the single-thread repetitions on the calling thread, the
-// threaded ones on `threads` threads (1: none). Raises platform::Error when
-// the threads cannot be started.
+// threaded ones on `threads` threads (1: none). With `processors`, each
+// round's single-thread repetitions run pinned on each of them in turn, and
+// fewer threads than processors are pinned to the first ones; the calling
+// thread may use all of them again at the end. Raises platform::Error when
+// the threads cannot be started or a processor refuses the thread.
 RunOutcome runRounds(const RunRequest& request, const RepeatRule& rule, int threads, RunResults& single,
-                     RunResults& threaded, Rounds& rounds, const std::atomic<int>& cancelFlag, RunObserver& observer);
+                     RunResults& threaded, Rounds& rounds, const std::atomic<int>& cancelFlag, RunObserver& observer,
+                     const std::vector<int>& processors = {});
 
 } // namespace bench

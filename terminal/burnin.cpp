@@ -3,7 +3,9 @@
 #include "terminal/exports.h"
 #include "terminal/json.h"
 #include "terminal/output.h"
+#include "terminal/perprocessor.h"
 #include "bench/burnin.h"
+#include "platform/core/affinity.h"
 #include "platform/core/sensors.h"
 #include "platform/core/terminaltext.h"
 
@@ -77,14 +79,17 @@ QString joined(const QStringList& parts)
     return parts.join(QStringLiteral(", "));
 }
 
-// One second's line: its figures, the sensors' last.
+// One second's line: its figures, the sensors' last. One processor at a
+// time, the loaded one first, and its steps are its own.
 QString secondLine(const BurnSecond& s, int processors)
 {
     const double millions = s.stepsPerSecond / 1e6;
-    const QStringList parts{QStringLiteral("%1 of %2 processors busy").arg(s.busy, 0, 'f', 2).arg(processors),
-                            QStringLiteral("%1 million steps/s (%2 per processor)")
-                                .arg(millions, 0, 'f', 1)
-                                .arg(millions / processors, 0, 'f', 1)};
+    QStringList parts{QStringLiteral("%1 of %2 processors busy").arg(s.busy, 0, 'f', 2).arg(processors),
+                      QStringLiteral("%1 million steps/s").arg(millions, 0, 'f', 1)};
+    if (s.processor)
+        parts.prepend(QStringLiteral("processor %1 (cycle %2)").arg(*s.processor).arg(s.cycle));
+    else
+        parts.back() += QStringLiteral(" (%1 per processor)").arg(millions / processors, 0, 'f', 1);
     return QStringLiteral("burn-in %1 s: ").arg(s.second) + joined(parts + sensorParts(s.reading));
 }
 
@@ -148,10 +153,13 @@ private:
         const std::clock_t cpu = std::clock();
         const std::uint64_t steps = bench::burnStepsDone();
         const double seconds = static_cast<double>(now - lastMs) / 1000.0;
+        const std::optional<bench::LoadedProcessor> loaded = bench::loadedProcessor();
         const BurnSecond second{.second = now / 1000,
                                 .busy = static_cast<double>(cpu - lastCpu) / CLOCKS_PER_SEC / seconds,
                                 .stepsPerSecond = static_cast<double>(steps - lastSteps) / seconds,
-                                .reading = sensors.read()};
+                                .reading = sensors.read(),
+                                .processor = loaded ? std::optional(loaded->processor) : std::nullopt,
+                                .cycle = loaded ? loaded->cycle : 0};
         range.add(second.reading);
         seconds_.push_back(second);
         const QByteArray line = platform::toTerminal(secondLine(second, processors));
@@ -187,9 +195,28 @@ private:
     std::uint64_t lastSteps = firstSteps;
 };
 
-BurnInFigures figures(const BurnWatch& watch, int processors, const std::optional<bench::BurnFault>& fault,
-                      const BurnInOptions& options)
+// What the burn-in itself found: the first wrong result, and one processor
+// at a time, how long each was loaded.
+struct Burned {
+    std::optional<bench::BurnFault> fault;
+    std::optional<EachBurn> each;
+};
+
+Burned burn(const BurnInOptions& options, const std::vector<int>& processors)
 {
+    if (!options.perProcessor)
+        return {bench::runBurnIn(interruptFlag), std::nullopt};
+    const bench::ProcessorBurn burned =
+        bench::runBurnInEach(interruptFlag, processors, std::chrono::seconds(options.secondsEach));
+    EachBurn each{processors, {}, options.secondsEach, platform::onlineProcessorCount()};
+    for (const std::chrono::milliseconds ms : burned.loaded)
+        each.loadedMs.push_back(ms.count());
+    return {burned.fault, each};
+}
+
+BurnInFigures figures(const BurnWatch& watch, int processors, const Burned& burned, const BurnInOptions& options)
+{
+    const std::optional<bench::BurnFault>& fault = burned.fault;
     return {.elapsedMs = watch.elapsedMs(),
             .processors = processors,
             .stepsPerSecond = watch.stepsPerSecond(),
@@ -198,7 +225,8 @@ BurnInFigures figures(const BurnWatch& watch, int processors, const std::optiona
             .maxCelsius = options.maxCelsius,
             .hottestCelsius = watch.range.hottest,
             .lowestClockMHz = watch.range.lowestClock,
-            .highestClockMHz = watch.range.highestClock};
+            .highestClockMHz = watch.range.highestClock,
+            .each = burned.each};
 }
 
 // The tenths count in a burn-in under a minute, such as one stopped early.
@@ -207,11 +235,28 @@ QString secondsText(long long ms)
     return QString::number(static_cast<double>(ms) / 1000, 'f', ms < 60000 ? 1 : 0);
 }
 
-QByteArray summaryText(const BurnWatch& watch, int processors)
+// One processor at a time: "on processors 0-1 one at a time, 10 s each
+// (processor 0 30.0 s, processor 1 30.0 s)".
+QString eachText(const EachBurn& each)
 {
-    const QStringList parts{
-        QStringLiteral("no wrong result in %1 s on %2 processors").arg(secondsText(watch.elapsedMs())).arg(processors),
-        QStringLiteral("%1 million steps/s per processor").arg(watch.stepsPerSecond() / processors / 1e6, 0, 'f', 1)};
+    QStringList loaded;
+    for (std::size_t i = 0; i < each.processors.size(); ++i)
+        loaded << QStringLiteral("processor %1 %2 s").arg(each.processors[i]).arg(secondsText(each.loadedMs[i]));
+    return QStringLiteral("on %1 one at a time, %2 s each (%3)")
+        .arg(processorsText(each.processors))
+        .arg(each.secondsEach)
+        .arg(loaded.join(QStringLiteral(", ")));
+}
+
+QByteArray summaryText(const BurnWatch& watch, int processors, const std::optional<EachBurn>& each)
+{
+    const QString elapsed = secondsText(watch.elapsedMs());
+    const double millions = watch.stepsPerSecond() / 1e6;
+    const QStringList parts =
+        each ? QStringList{QStringLiteral("no wrong result in %1 s %2").arg(elapsed, eachText(*each)),
+                           QStringLiteral("%1 million steps/s on the loaded one").arg(millions, 0, 'f', 1)}
+             : QStringList{QStringLiteral("no wrong result in %1 s on %2 processors").arg(elapsed).arg(processors),
+                           QStringLiteral("%1 million steps/s per processor").arg(millions / processors, 0, 'f', 1)};
     return platform::toTerminal(joined(parts + rangeParts(watch.range)) + u'\n');
 }
 
@@ -230,13 +275,23 @@ int runBurnInMode(const BurnInOptions& options)
                                  "the limit."));
         return WrongUsage;
     }
-    const int processors = bench::burnThreadCount();
+    const std::vector<int> allowed = platform::allowedProcessors();
+    const int processors = options.perProcessor ? static_cast<int>(allowed.size()) : bench::burnThreadCount();
+    if (const QString restricted = restrictionLine(allowed, platform::onlineProcessorCount());
+        options.perProcessor && !restricted.isEmpty())
+        errorLine(restricted);
     BurnWatch watch(options, processors, sensors);
-    const std::optional<bench::BurnFault> fault = bench::runBurnIn(interruptFlag);
+    const Burned burned = burn(options, allowed);
+    const std::optional<bench::BurnFault>& fault = burned.fault;
     watch.end();
-    if (fault)
+    if (fault) {
         errorLine(bench::burnFaultMessage(*fault));
-    else if (watch.tooHot)
+        if (fault->processor)
+            errorLine(QStringLiteral("the wrong result came from processor %1, in cycle %2 of loading one processor "
+                                     "at a time.")
+                          .arg(*fault->processor)
+                          .arg(fault->cycle));
+    } else if (watch.tooHot)
         errorLine(QStringLiteral("the processor reached %1 °C, the limit of --max-temp %2: burn-in stopped after "
                                  "%3 s.")
                       .arg(*watch.tooHot, 0, 'f', 1)
@@ -248,8 +303,8 @@ int runBurnInMode(const BurnInOptions& options)
         writeOutput(QStringLiteral("--plot"), options.plotPath, burnInPicture(watch.seconds(), processors));
     // A wrong result in text has its message only.
     const bool written = options.plotPath == u"-" ? pictured
-                         : options.json ? toStdout(burnInJson(figures(watch, processors, fault, options)))
-                                        : fault || toStdout(summaryText(watch, processors));
+                         : options.json ? toStdout(burnInJson(figures(watch, processors, burned, options)))
+                                        : fault || toStdout(summaryText(watch, processors, burned.each));
     // What the burn-in found counts before a lost output.
     if (fault)
         return WrongResult;

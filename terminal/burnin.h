@@ -11,6 +11,8 @@ struct BurnInOptions {
     std::optional<int> maxCelsius;    // stop when the hottest sensor reaches it
     bool json = false;
     QString plotPath; // --plot: the picture of every second; "-" standard output
+    bool perProcessor = false; // one processor at a time
+    int secondsEach = 10;      // with perProcessor
 };
 
 // One second of a burn-in, as its progress line shows it.
@@ -19,9 +21,12 @@ struct BurnSecond {
     double busy = 0;            // processors' worth of processor time used
     double stepsPerSecond = 0;  // on all processors together
     platform::SensorReading reading;
+    std::optional<int> processor; // --per-processor: the one loaded, in its cycle
+    int cycle = 0;
 };
 
-// brontel --burn-in: the window's burn-in on every logical processor until
+// brontel --burn-in: the window's burn-in on every logical processor (with
+// --per-processor, one at a time, pinned, each for its turn) until
 // the duration passes (or Ctrl+C, SIGTERM, SIGHUP, or the temperature limit),
 // progress and the processor's sensors on standard error. Returns the exit
 // status (terminal/output.h): Done the duration passed, interruptedStatus()

@@ -113,8 +113,9 @@ ExportBytes runExports(const Measured& m)
 QByteArray burnInPicture(const std::vector<BurnSecond>& seconds, int processors)
 {
     std::vector<chart::BurnPoint> points;
-    for (const BurnSecond& s : seconds)
-        points.push_back({double(s.second), s.stepsPerSecond / processors / 1e6, s.reading.hottestCelsius,
+    for (const BurnSecond& s : seconds) // one at a time (--per-processor), the loaded one has them all
+        points.push_back({double(s.second), s.stepsPerSecond / (s.processor ? 1 : processors) / 1e6,
+                          s.reading.hottestCelsius,
                           s.reading.meanClockMHz});
     return chart::burnInSvg(points, processors);
 }

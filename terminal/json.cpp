@@ -4,6 +4,7 @@
 #include "bench/statistics.h"
 #include "terminal/interference.h"
 #include "terminal/resultfile.h"
+#include "terminal/perprocessor.h"
 #include "platform/core/sysinfo.h"
 #include "platform/core/version.h"
 
@@ -140,7 +141,7 @@ QByteArray runJson(const Measured& m, const bench::RunRequest& request, const be
     QJsonArray tests;
     for (int t = 1; t <= bench::TestCount; ++t)
         if (m.finished[t])
-            tests.append(withInterference(jsonTest(m, t, rule), m.interference, t));
+            tests.append(withInterference(withProcessors(jsonTest(m, t, rule), m, t), m.interference, t));
     QJsonObject object{{"program", QJsonObject{{"name", "Brontel"}, {"version", platform::programVersion()}}},
                        {"format", ResultFormat}, // what --compare reads back
                        {"system", jsonSystem(platform::systemInfo())},
@@ -155,6 +156,8 @@ QByteArray runJson(const Measured& m, const bench::RunRequest& request, const be
         object.insert("maxRepetitions", rule.maxRepetitions);
         object.insert("maxSeconds", rule.maxSeconds);
     }
+    if (!m.processors.empty())
+        object.insert("perProcessor", processorsJson(m));
     if (m.result().AllTestsDone && !m.cancelled)
         object.insert("total", m.result().TotalScore);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
@@ -168,11 +171,19 @@ QByteArray burnInJson(const BurnInFigures& figures)
                        {"stepsPerSecond", std::round(figures.stepsPerSecond)},
                        {"result", fault ? "wrongResult" : "noWrongResult"},
                        {"stoppedBy", stopName(figures)}};
-    if (fault)
-        object.insert("wrongResult", QJsonObject{{"thread", fault->thread},
-                                                 {"threads", fault->threadCount},
-                                                 {"value", fault->value},
-                                                 {"afterMs", static_cast<qint64>(fault->after.count())}});
+    if (fault) {
+        QJsonObject wrong{{"thread", fault->thread},
+                          {"threads", fault->threadCount},
+                          {"value", fault->value},
+                          {"afterMs", static_cast<qint64>(fault->after.count())}};
+        if (fault->processor) {
+            wrong.insert("processor", *fault->processor);
+            wrong.insert("cycle", fault->cycle);
+        }
+        object.insert("wrongResult", wrong);
+    }
+    if (figures.each)
+        object.insert("perProcessor", eachBurnJson(*figures.each));
     if (figures.maxCelsius)
         object.insert("maxTempCelsius", *figures.maxCelsius);
     if (figures.hottestCelsius)

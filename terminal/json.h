@@ -2,6 +2,7 @@
 // --json: a run's or a burn-in's figures as one JSON object on standard
 // output, the two writers side by side.
 #include "terminal/measure.h"
+#include "terminal/perprocessor.h"
 #include "bench/burnin.h"
 
 #include <QByteArray>
@@ -31,6 +32,7 @@ struct BurnInFigures {
     std::optional<double> hottestCelsius;
     std::optional<double> lowestClockMHz;
     std::optional<double> highestClockMHz;
+    std::optional<EachBurn> each; // --per-processor
 };
 
 QByteArray burnInJson(const BurnInFigures& figures);

@@ -2,6 +2,7 @@
 
 #include "terminal/output.h"
 #include "terminal/progress.h"
+#include "platform/core/affinity.h"
 
 namespace terminal {
 
@@ -29,6 +30,14 @@ private:
     Progress& progress;
 };
 
+// The processors this run may use (taskset narrows them) and their kinds.
+void takeProcessors(Measured& m)
+{
+    m.processors = platform::allowedProcessors();
+    m.onlineProcessors = platform::onlineProcessorCount();
+    m.coreTypes = platform::coreTypes();
+}
+
 } // namespace
 
 bench::Spread Measured::scaling(int test) const
@@ -36,17 +45,19 @@ bench::Spread Measured::scaling(int test) const
     return bench::spreadOf(rounds[test].scalings());
 }
 
-Measured measure(const bench::RunRequest& request, const bench::RepeatRule& rule, int threads)
+Measured measure(const bench::RunRequest& request, const bench::RepeatRule& rule, int threads, bool perProcessor)
 {
     Measured m;
     m.threads = threads;
+    if (perProcessor)
+        takeProcessors(m);
     const int repetitions = rule.untilPrecise ? rule.maxRepetitions : request.repetitions;
     Progress progress(request.ticked, threads > 1 ? 2 : 1, repetitions,
                       rule.untilPrecise ? PlannedRepetitions::AtMost : PlannedRepetitions::Exactly);
     Recorder recorder(m, progress);
     InterferenceWatch watch(recorder);
-    m.cancelled = bench::runRounds(request, rule, threads, m.single, m.threaded, m.rounds, interruptFlag, watch) ==
-                  bench::RunOutcome::Cancelled;
+    m.cancelled = bench::runRounds(request, rule, threads, m.single, m.threaded, m.rounds, interruptFlag, watch,
+                                   m.processors) == bench::RunOutcome::Cancelled;
     m.interference = watch.seen();
     progress.end(m.cancelled);
     return m;

@@ -5,8 +5,10 @@
 #include "bench/spread.h"
 #include "bench/testrun.h"
 #include "terminal/interference.h"
+#include "platform/core/cputypes.h"
 
 #include <array>
+#include <vector>
 
 namespace terminal {
 
@@ -19,6 +21,11 @@ struct Measured {
     bool cancelled = false;
     std::array<bool, bench::TestCount + 1> finished{}; // every round of the test done
     InterferenceSeen interference;                     // what else ran meanwhile
+    // --per-processor: the processors each ran alone, in order (the
+    // rounds' processors), the machine's online count and its kinds of core.
+    std::vector<int> processors;
+    int onlineProcessors = 0;
+    std::vector<platform::CoreType> coreTypes;
 
     // The results the output gives: the threaded ones when there are some.
     const bench::RunResults& result() const { return threads > 1 ? threaded : single; }
@@ -27,8 +34,11 @@ struct Measured {
     bench::Spread scaling(int test) const;
 };
 
-// Runs the request with progress on standard error until done or Ctrl+C.
-// Raises platform::Error when the threads cannot be started.
-Measured measure(const bench::RunRequest& request, const bench::RepeatRule& rule, int threads);
+// Runs the request with progress on standard error until done or Ctrl+C;
+// with perProcessor, each round's single-thread repetitions on each processor
+// the program may use, in turn. Raises platform::Error when the threads
+// cannot be started or a processor refuses one.
+Measured measure(const bench::RunRequest& request, const bench::RepeatRule& rule, int threads,
+                 bool perProcessor = false);
 
 } // namespace terminal

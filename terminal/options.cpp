@@ -36,6 +36,9 @@ constexpr Range LimitCelsius{30, 150};
 constexpr double MostSlowerPercent = 1000;
 // The name of standard output where a file is asked for.
 const QString StandardOutput = QStringLiteral("-");
+// Each processor's turn in a burn-in one at a time: long enough to reach its
+// boost clock and heat, short enough to come round within an hour.
+constexpr Range EachSeconds{1, 3600};
 
 std::optional<int> numberIn(const QString& text, Range range)
 {
@@ -117,6 +120,8 @@ Examples:
   brontel --compare before.json after.json --fail-if-slower 5 --json
   brontel --run --repetitions 3 --plot - > run.svg
   brontel --burn-in --duration 600 --plot burn-in.svg
+  brontel --run --tests 1,3 --repetitions 5 --per-processor
+  brontel --burn-in --per-processor --seconds-each 30 --duration 600
 )";
 
 // The options of the command line and their checks.
@@ -139,7 +144,7 @@ private:
     QList<QCommandLineOption> ownOptions() const
     {
         return {runOption, tests, repetitions, precision, maxRepetitions, maxSeconds, threads, reportFile, note,
-                json, saveResult, database, burnIn, duration, maxTemp,
+                json, saveResult, database, burnIn, duration, maxTemp, perProcessor, secondsEach,
                 compare, failIfSlower, exportCsv, exportMarkdown, plot};
     }
     std::optional<Options> refuse(const QString& message);
@@ -232,6 +237,16 @@ private:
                             "Also draw the run's scores, the comparison's ratios or the burn-in's seconds as an SVG "
                             "picture in FILE.",
                             "FILE"};
+    QCommandLineOption perProcessor{"per-processor",
+                                    "With --run: run each test's single-thread repetitions on each logical "
+                                    "processor in turn, pinned, and give each processor's speed. With --burn-in: "
+                                    "load one logical processor at a time, cycling through them."};
+    QCommandLineOption secondsEach{
+        "seconds-each",
+        QStringLiteral("With --burn-in --per-processor: how long each processor is loaded in its turn, %1 seconds "
+                       "(default: 10).")
+            .arg(EachSeconds.text()),
+        "S"};
 };
 
 Parser::Parser(int processors) : logicalProcessors(processors)
@@ -310,7 +325,7 @@ std::optional<Options> Parser::parse(const QList<QByteArray>& arguments)
         return refuse(QStringLiteral("--run, --burn-in and --compare are three modes: choose one."));
     if (parser.isSet(compare)) {
         if (refuseOtherMode({&tests, &repetitions, &precision, &maxRepetitions, &maxSeconds, &threads, &reportFile,
-                             &note, &saveResult, &database, &duration, &maxTemp},
+                             &note, &saveResult, &database, &duration, &maxTemp, &perProcessor, &secondsEach},
                             QStringLiteral("--compare")))
             return std::nullopt;
         return compareOptions();
@@ -327,7 +342,7 @@ std::optional<Options> Parser::parse(const QList<QByteArray>& arguments)
     if (!parser.isSet(runOption))
         return refuse(QStringLiteral("Nothing to do: the tests run with --run, the burn-in with --burn-in, a "
                                      "comparison of results with --compare."));
-    if (refuseOtherMode({&duration, &maxTemp, &failIfSlower}, QStringLiteral("--run")))
+    if (refuseOtherMode({&duration, &maxTemp, &secondsEach, &failIfSlower}, QStringLiteral("--run")))
         return std::nullopt;
     return runOptions();
 }
@@ -354,6 +369,17 @@ std::optional<Options> Parser::burnInOptions()
     if (!checkExports(exports, burn.json))
         return std::nullopt;
     burn.plotPath = exports.plot;
+    burn.perProcessor = parser.isSet(perProcessor);
+    if (parser.isSet(secondsEach)) {
+        if (!burn.perProcessor)
+            return refuse(QStringLiteral("--seconds-each is each processor's turn of --per-processor: use it with "
+                                         "that."));
+        const auto seconds = numberIn(parser.value(secondsEach), EachSeconds);
+        if (!seconds)
+            return refuse(QStringLiteral("--seconds-each takes whole seconds from %1, not '%2'.")
+                              .arg(EachSeconds.text(), parser.value(secondsEach)));
+        burn.secondsEach = *seconds;
+    }
     return options;
 }
 
@@ -458,6 +484,7 @@ std::optional<Options> Parser::runOptions()
     run.json = parser.isSet(json);
     if (!checkExports(run.exports, run.json))
         return std::nullopt;
+    run.perProcessor = parser.isSet(perProcessor);
     if (!checkSave(run))
         return std::nullopt;
     return options;
@@ -551,6 +578,10 @@ bool Parser::checkSave(RunOptions& run)
     }
     if (run.threads > 1) {
         error = QStringLiteral("--save-result stores single-thread scores: leave out --threads.");
+        return false;
+    }
+    if (run.perProcessor) { // its single-thread scores are the processors' mean, not the window's
+        error = QStringLiteral("--save-result stores the window's single-thread scores: leave out --per-processor.");
         return false;
     }
     run.saveName = name;

@@ -31,6 +31,7 @@ struct RunOptions {
     std::optional<QString> saveName;
     QString databasePath; // with saveName: --database, or empty for the program's until preflight()
     ExportPaths exports;
+    bool perProcessor = false; // the single-thread repetitions on each processor in turn
 };
 
 struct CompareOptions {

@@ -8,6 +8,7 @@
 #include "terminal/measure.h"
 #include "terminal/options.h"
 #include "terminal/output.h"
+#include "terminal/perprocessor.h"
 #include "terminal/preflight.h"
 #include "terminal/save.h"
 #include "terminal/text.h"
@@ -32,15 +33,15 @@ QByteArray shownText(const Measured& m, const RunOptions& options, const QString
 {
     if (options.json)
         return runJson(m, options.request, options.repeat, now);
-    QStringList shown = factLines(m.threads) + lines + meanLines(m);
+    QStringList shown = factLines(m.threads) + lines + meanLines(m) + perProcessorLines(m);
     if (m.threads > 1)
-        shown += scalingLines(m);
+        shown += scalingLines(m) + singleSourceLines(m);
     return platform::toTerminal(shown.join(u'\n') + u'\n');
 }
 
 int runBenchmark(const RunOptions& options)
 {
-    const Measured m = measure(options.request, options.repeat, options.threads);
+    const Measured m = measure(options.request, options.repeat, options.threads, options.perProcessor);
     for (const QString& warning : spreadWarnings(m) + limitWarnings(m, options.repeat))
         errorLine(warning);
     for (const QString& warning : interferenceWarnings(m.interference))

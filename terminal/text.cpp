@@ -1,5 +1,6 @@
 #include "terminal/text.h"
 
+#include "terminal/perprocessor.h"
 #include "bench/spread.h"
 #include "bench/statistics.h"
 #include "platform/core/sysinfo.h"
@@ -82,7 +83,7 @@ QStringList scalingLines(const Measured& m)
                         .arg(scaling.min, 0, 'f', 2)
                         .arg(scaling.max, 0, 'f', 2)
                         .arg(rounds);
-        lines << line;
+        lines << line + scalingBasis(m);
     }
     return lines;
 }

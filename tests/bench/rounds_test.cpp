@@ -20,6 +20,7 @@ namespace {
 struct FakeRounds : bench::RunObserver {
     std::deque<std::optional<std::int64_t>> singleUs{1000};
     std::deque<std::optional<std::vector<std::int64_t>>> threadedUs; // empty: one thread
+    std::vector<int> processors; // each round's single-thread repetitions, one on each in turn
     std::vector<std::string> log;
 
     void testStarted(int test) override { note("start ", test); }
@@ -68,6 +69,9 @@ struct FakeRounds : bench::RunObserver {
                 return times;
             };
         }
+        runner.processors = processors;
+        runner.pin = [this](int processor) { note("P", processor); };
+        runner.where = [] { return 7; };
         return bench::runRoundsWith(request, rule, single, threaded, rounds, *this, runner);
     }
 
@@ -185,4 +189,65 @@ TEST(Rounds, CancelInEitherHalfEndsTheRun)
         EXPECT_EQ(fake.single.TestScore[1], 77);
         EXPECT_EQ(fake.log.back(), inThreaded ? "M2x2" : "S2");
     }
+}
+
+// Each round runs the single-thread repetition on every processor in turn,
+// pinned first, so a slow spell meets them all; the single-thread figures
+// are each round's mean over them, and the scaling is against the sum of the
+// own speeds of the processors the threads ran on.
+TEST(Rounds, EachProcessorInTurnWithinARound)
+{
+    FakeRounds fake;
+    fake.processors = {0, 3};
+    fake.singleUs = {100'000, 300'000, 100'000, 300'000};
+    fake.threadedUs = {std::vector<std::int64_t>{150'000, 150'000}};
+    ASSERT_EQ(fake.run(request({1}, 2), {}), RunOutcome::Finished);
+
+    EXPECT_EQ(fake.log, (std::vector<std::string>{"start 1", "S1", "P0", "P3", "M1x2", "S2", "P0", "P3", "M2x2",
+                                                  "finished 1"}));
+    const bench::TestRounds& rounds = fake.rounds[1];
+    ASSERT_EQ(rounds.processors.size(), 2u);
+    EXPECT_EQ(rounds.processorUs(0), (std::vector<double>{100'000, 100'000}));
+    EXPECT_EQ(rounds.processorUs(1), (std::vector<double>{300'000, 300'000}));
+    EXPECT_EQ(rounds.singleUs(), (std::vector<double>{200'000, 200'000}));
+    EXPECT_EQ(fake.single.TestTimeMs[1], 200);
+    EXPECT_TRUE(rounds.singleProcessor.empty());
+    // Two threads at 1/150 each against 1/100 + 1/300: exactly as fast as the
+    // two processors alone; the old way (2 x the mean's 1/200) said 1.33.
+    for (const double scaling : rounds.scalings())
+        EXPECT_NEAR(scaling, 1.0, 1e-12);
+}
+
+TEST(Rounds, FewerThreadsThanProcessorsAreMeasuredAgainstTheFirstOnes)
+{
+    FakeRounds fake;
+    fake.processors = {0, 1, 2};
+    fake.singleUs = {100'000, 200'000, 400'000};
+    fake.threadedUs = {std::vector<std::int64_t>{100'000, 400'000}};
+    ASSERT_EQ(fake.run(request({2}, 1), {}), RunOutcome::Finished);
+    // (1/100 + 1/400) over (1/100 + 1/200).
+    EXPECT_NEAR(fake.rounds[2].scalings().at(0), 0.0125 / 0.015, 1e-12);
+}
+
+// --repetitions auto asks each processor's mean to be precise: a noisy one
+// keeps the rounds going though the round's mean is steady.
+TEST(Rounds, AutoWaitsForEveryProcessor)
+{
+    FakeRounds fake;
+    fake.processors = {0, 1};
+    // The processors take turns being slow: each round's mean is 125 ms.
+    for (int r = 0; r < 8; ++r)
+        for (const std::int64_t us : {r % 2 ? 150'000 : 100'000, r % 2 ? 100'000 : 150'000})
+            fake.singleUs.push_back(us);
+    fake.singleUs.pop_front(); // the default's
+    ASSERT_EQ(fake.run(request({3}, 1), untilPrecise(1, 8, 60)), RunOutcome::Finished);
+    EXPECT_EQ(fake.rounds[3].count(), 8);
+    EXPECT_EQ(fake.rounds[3].stop, Stop::RepetitionLimit);
+}
+
+TEST(Rounds, WhereTheSingleThreadRan)
+{
+    FakeRounds fake;
+    ASSERT_EQ(fake.run(request({5}, 2), {}), RunOutcome::Finished);
+    EXPECT_EQ(fake.rounds[5].singleProcessor, (std::vector<int>{7, 7}));
 }

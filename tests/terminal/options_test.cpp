@@ -78,6 +78,10 @@ TEST(Options, WrongOptionsAreRefused)
         {{"--burn-in", "--duration", "0"}, "'0'"},
         {{"--burn-in", "--duration", "1.5"}, "'1.5'"},
         {{"--duration", "5"}, "--burn-in"},
+        {{"--burn-in", "--seconds-each", "10"}, "--seconds-each is each processor's turn of --per-processor"},
+        {{"--run", "--per-processor", "--seconds-each", "10"}, "--seconds-each does not go with --run"},
+        {{"--burn-in", "--per-processor", "--seconds-each", "1.5"}, "'1.5'"},
+        {{"--burn-in", "--per-processor", "--seconds-each", "ten"}, "'ten'"},
         // The last value would win, and the wrong one before it pass.
         {{"--run", "--tests", "6", "--tests", "1"}, "--tests is given more than once"},
         {{"--run", "--report=a.txt", "--report", "/nonexistent-brontel-folder/b.txt"},
@@ -168,6 +172,11 @@ TEST(Options, RangesAreSaidAsTheyAreKept)
          "--max-temp takes whole degrees Celsius from 30 to 150, not '29'."},
         {{"--burn-in", "--max-temp", "150"}, {"--burn-in", "--max-temp", "151"},
          "--max-temp takes whole degrees Celsius from 30 to 150, not '151'."},
+        {{"--burn-in", "--per-processor", "--seconds-each", "1"}, {"--burn-in", "--per-processor", "--seconds-each", "0"},
+         "--seconds-each takes whole seconds from 1 to 3600, not '0'."},
+        {{"--burn-in", "--per-processor", "--seconds-each", "3600"},
+         {"--burn-in", "--per-processor", "--seconds-each", "3601"},
+         "--seconds-each takes whole seconds from 1 to 3600, not '3601'."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refused.join(' ').toStdString());
@@ -206,6 +215,8 @@ TEST(Options, SaveResultRefusals)
         {{"--save-result", "x", "--tests", "1,2,3,4"},
          QString::fromUtf8("Для добавления результата должны быть пройдены все тесты!")},
         {{"--save-result", "x", "--threads", "2"}, "--save-result stores single-thread scores: leave out --threads."},
+        {{"--save-result", "x", "--per-processor"},
+         "--save-result stores the window's single-thread scores: leave out --per-processor."},
         {{"--save-result", "a\x1b[2Jb"}, control},
         {{"--save-result", "a\tb"}, control},
         {{"--save-result", "\x7f"}, control},
@@ -284,6 +295,9 @@ TEST(Options, AllThreadsAreTheLogicalProcessors)
         ASSERT_TRUE(line.options);
         EXPECT_EQ(line.options->run.threads, c.threads);
     }
+    const CommandLine each = parsed({"--run", "--threads", "all", "--per-processor"}, 2);
+    ASSERT_TRUE(each.options);
+    EXPECT_TRUE(each.options->run.perProcessor);
     EXPECT_TRUE(parsed({"--run", "--threads", "all", "--save-result", "x"}, 1).options);
 }
 
@@ -301,6 +315,15 @@ TEST(Options, BurnInOptionsAreKept)
     EXPECT_EQ(given.options->burnIn.durationSeconds, 600);
     EXPECT_EQ(given.options->burnIn.maxCelsius, 90);
     EXPECT_TRUE(given.options->burnIn.json);
+    EXPECT_FALSE(given.options->burnIn.perProcessor);
+
+    const CommandLine each = parsed({"--burn-in", "--per-processor"});
+    ASSERT_TRUE(each.options);
+    EXPECT_TRUE(each.options->burnIn.perProcessor);
+    EXPECT_EQ(each.options->burnIn.secondsEach, 10);
+    const CommandLine longer = parsed({"--burn-in", "--per-processor", "--seconds-each", "30"});
+    ASSERT_TRUE(longer.options);
+    EXPECT_EQ(longer.options->burnIn.secondsEach, 30);
 }
 
 // --help and --version win over the rest of the line, a repeated option

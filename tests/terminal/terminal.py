@@ -578,7 +578,7 @@ class Threads(unittest.TestCase):
         [test] = result["tests"]
         self.assertEqual(set(test), TEST_KEYS - {"repetitionsMs", "repetitionsUs"} | INTERVAL_KEYS |
                          {"threadRepetitionsMs", "threadRepetitionsUs", "singleThread", "scaling", "scalingMin",
-                          "scalingMax", "scalingRounds"})
+                          "scalingMax", "scalingRounds", "singleThreadProcessors"})
         self.assertEqual(set(test["singleThread"]), TEST_KEYS - {"test"} | INTERVAL_KEYS)
         single = test["singleThread"]
         self.assertEqual(len(single["repetitionsMs"]), 3)
@@ -657,10 +657,10 @@ class Threads(unittest.TestCase):
         n = os.cpu_count()
         self.assertEqual(lines[4], "threads: %d" % n)
         score = int(lines[10].split(": ")[1].split(" ")[0])
-        last = lines[-2].split(" ")
+        last = lines[-3].split(" ")  # then the line on where the single thread ran (perprocessor.py)
         self.assertEqual(last[:6], ["test", "1:", "1", "thread", last[4], "%d" % n])
         self.assertEqual(int(last[7].rstrip(",")), score)
-        self.assertEqual(lines[-3], "")
+        self.assertEqual(lines[-4], "")
 
         done = run("--run", "--tests", "1", "--json")
         result = json.loads(done.stdout)

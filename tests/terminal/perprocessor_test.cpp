@@ -1,0 +1,64 @@
+#include "terminal/perprocessor.h"
+
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+using namespace terminal;
+
+namespace {
+
+// A finished test 1 whose processors took these microseconds, a round each.
+Measured measured(const std::vector<int>& processors, const std::vector<std::vector<std::int64_t>>& us)
+{
+    Measured m;
+    m.processors = processors;
+    m.onlineProcessors = 4;
+    m.finished[1] = true;
+    bench::TestRounds& rounds = m.rounds[1];
+    for (const auto& own : us) {
+        rounds.processors.emplace_back();
+        for (const std::int64_t value : own)
+            rounds.processors.back().push_back({static_cast<std::uint32_t>(value / 1000), value});
+    }
+    rounds.single.resize(us.front().size());
+    return m;
+}
+
+// A hybrid machine: the table, a line per kind of core, and the processors
+// more than 10 % slower than the fastest named, one just over it too.
+TEST(PerProcessorLines, KindsOfCoreAndSlowerProcessors)
+{
+    Measured m = measured({0, 1, 2, 3}, {{100'000}, {105'000}, {111'112}, {200'000}});
+    m.coreTypes = {{QStringLiteral("performance cores"), {0, 1}}, {QStringLiteral("efficiency cores"), {2, 3, 4}}};
+    EXPECT_EQ(perProcessorLines(m),
+              (QStringList{"", "each processor alone, one thread pinned to it: time and score",
+                           "processor  test 1", "0          100.0 ms  100000", "1          105.0 ms  95238",
+                           "2          111.1 ms  90090", "3          200.0 ms  50000",
+                           "performance cores (processors 0-1): test 1 102.5 ms, score 98039",
+                           "efficiency cores (processors 2-3): test 1 155.6 ms, score 64516",
+                           "processor 2 is 10 % slower than processor 0 on test 1",
+                           "processor 3 is 50 % slower than processor 0 on test 1"}));
+
+    const QJsonObject test = withProcessors({}, m, 1);
+    EXPECT_EQ(test["processors"].toArray()[3].toObject()["slowerPercent"].toDouble(), 50);
+    EXPECT_EQ(test["coreTypes"].toArray()[1].toObject()["name"].toString(), "efficiency cores");
+    EXPECT_EQ(processorsJson(m)["coreTypes"].toArray().size(), 2);
+}
+
+// Under taskset: the processors left out are said, and a kind of core with
+// none of the used processors in it is no group.
+TEST(PerProcessorLines, AMaskThatLeavesProcessorsOut)
+{
+    Measured m = measured({2, 3}, {{100'000, 102'000}, {100'000, 98'000}});
+    m.coreTypes = {{QStringLiteral("performance cores"), {0, 1}}, {QStringLiteral("efficiency cores"), {2, 3}}};
+    const QStringList lines = perProcessorLines(m);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[1], "each processor alone, one thread pinned to it: mean time ± its 95 % interval, and score");
+    EXPECT_EQ(lines[2], "only processors 2-3 of this machine's 4 may be used by this program (its affinity mask, as "
+                        "taskset sets it): the others are left out");
+    EXPECT_EQ(lines[4], "2          101.0 ms ± 12.6 %  99009");
+    EXPECT_FALSE(processorsJson(m).contains("coreTypes"));
+    EXPECT_TRUE(restrictionLine({0, 1, 2, 3}, 4).isEmpty());
+}
+
+} // namespace
