@@ -43,12 +43,13 @@ struct Row {
             return QStringLiteral("total");
         return QStringLiteral("test %1").arg(test) + (threaded ? QStringLiteral(" on threads") : QString());
     }
+    QString testTitle() const { return bench::Tests[test - 1].title.toString(); }
+    // The picture's and the tables' name of the row.
     QString title() const
     {
         if (test == 0)
             return QStringLiteral("total");
-        const QString title = bench::Tests[test - 1].title.toString();
-        return threaded ? title + QStringLiteral(", threads") : title;
+        return threaded ? testTitle() + QStringLiteral(", threads") : testTitle();
     }
 };
 
@@ -197,7 +198,7 @@ QString compareText(const std::vector<ResultFile>& files, const std::vector<Row>
     if (const QStringList differ = differences(files); !differ.isEmpty())
         lines << QStringLiteral("the files differ in ") + differ.join(QStringLiteral(", "));
     for (const Row& row : rows) {
-        lines << QString() << (row.test == 0 ? row.name() : row.name() + QStringLiteral(", ") + row.title()) + u':';
+        lines << QString() << (row.test == 0 ? row.name() : row.name() + QStringLiteral(", ") + row.testTitle()) + u':';
         for (std::size_t f = 0; f < files.size(); ++f) {
             QString line = QStringLiteral("  ") + files[f].path.leftJustified(width) + QStringLiteral("  ");
             if (!row.files[f]) {

@@ -137,7 +137,7 @@ class Compare(Folder):
                                             "threads (r0.json: 4; r1.json: 2), tests (r0.json: 1,2; r1.json: 1)"),
                         lines[1])
         text = "\n".join(lines)
-        self.assertIn("test 1 on threads, Простые вычисления, threads:\n", text)
+        self.assertIn("test 1 on threads, Простые вычисления:\n", text)
         self.assertRegex(text, r"test 1 on threads, [^\n]*\n  r0.json  105.0 ms [^\n]*\n  r1.json  130.0 ms "
                                r"[^\n]*ratio 1.238, slower by 23.8 %")
         self.assertIn("test 2, Сложные вычисления:\n  r0.json  100.0 ms ± 1.0 % (5 repetitions)\n"
