@@ -2,6 +2,7 @@
 
 #include "terminal/json.h"
 #include "terminal/output.h"
+#include "terminal/prometheus.h"
 #include "bench/burnin.h"
 #include "platform/core/sensors.h"
 #include "platform/core/terminaltext.h"
@@ -10,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
@@ -121,6 +123,9 @@ public:
     // Every second so far, as its line showed it.
     const std::vector<BurnSecond>& seconds() const { return seconds_; }
 
+    // Called with each second once its line is shown (the metrics file).
+    std::function<void(const BurnSecond&)> onSecond;
+
     BurnStop stoppedBy = BurnStop::Interrupt;
     SensorRange range;
     std::optional<double> tooHot; // the temperature that reached the limit
@@ -156,6 +161,8 @@ private:
         const QByteArray line = platform::toTerminal(secondLine(second, processors));
         toStderr(onTerminal ? "\r" + line + "\x1b[K" : line + '\n');
         shown = true;
+        if (onSecond)
+            onSecond(second);
         lastMs = now;
         lastCpu = cpu;
         lastSteps = steps;
@@ -231,6 +238,11 @@ int runBurnInMode(const BurnInOptions& options)
     }
     const int processors = bench::burnThreadCount();
     BurnWatch watch(options, processors, sensors);
+    std::optional<BurnInMetricsFile> metrics;
+    if (!options.prometheusPath.isEmpty()) {
+        metrics.emplace(options.prometheusPath, processors);
+        watch.onSecond = [&metrics](const BurnSecond& second) { metrics->second(second); };
+    }
     const std::optional<bench::BurnFault> fault = bench::runBurnIn(interruptFlag);
     watch.end();
     if (fault)
@@ -241,6 +253,8 @@ int runBurnInMode(const BurnInOptions& options)
                       .arg(*watch.tooHot, 0, 'f', 1)
                       .arg(*options.maxCelsius)
                       .arg(watch.elapsedMs() / 1000));
+    // However it stopped, a signal too: the collector must not keep "running".
+    const bool metricsWritten = !metrics || metrics->finish(figures(watch, processors, fault, options));
     // A wrong result in text has its message only.
     const bool written = options.json ? toStdout(burnInJson(figures(watch, processors, fault, options)))
                                       : fault || toStdout(summaryText(watch, processors));
@@ -249,7 +263,7 @@ int runBurnInMode(const BurnInOptions& options)
         return WrongResult;
     if (watch.tooHot)
         return TooHot;
-    if (!written)
+    if (!written || !metricsWritten)
         return Failed;
     return watch.stoppedBy == BurnStop::Duration ? Done : interruptedStatus();
 }

@@ -10,6 +10,7 @@ struct BurnInOptions {
     int durationSeconds = 0;          // 0: until Ctrl+C
     std::optional<int> maxCelsius;    // stop when the hottest sensor reaches it
     bool json = false;
+    QString prometheusPath; // --prometheus; empty: no metrics file
 };
 
 // One second of a burn-in, as its progress line shows it.

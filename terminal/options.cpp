@@ -108,6 +108,8 @@ Examples:
   brontel --run --save-result "Server 12" --database /srv/shared/database.btl
   brontel --burn-in --duration 600
   brontel --burn-in --max-temp 90 --json > burn-in.json
+  brontel --run --prometheus /var/lib/prometheus/node-exporter/brontel.prom
+  brontel --init-database /srv/shared/database.btl
 )";
 
 // The options of the command line and their checks.
@@ -130,7 +132,7 @@ private:
     QList<QCommandLineOption> ownOptions() const
     {
         return {runOption, tests, repetitions, precision, maxRepetitions, maxSeconds, threads, reportFile, note,
-                json, saveResult, database, burnIn, duration, maxTemp};
+                json, saveResult, database, burnIn, duration, maxTemp, prometheus, initDatabase};
     }
     std::optional<Options> refuse(const QString& message);
     QStringList sameOption(const QString& name) const;
@@ -139,6 +141,8 @@ private:
     bool refuseOtherMode(const QList<const QCommandLineOption*>& others, const QString& mode);
     std::optional<Options> runOptions();
     std::optional<Options> burnInOptions();
+    std::optional<Options> initDatabaseOptions();
+    bool checkPrometheus(QString& path);
     bool checkSave(RunOptions& run);
     bool checkRepeat(RunOptions& run);
 
@@ -201,6 +205,14 @@ private:
                                    .arg(TooHot)
                                    .arg(LimitCelsius.text()),
                                "C"};
+    QCommandLineOption prometheus{"prometheus",
+                                  "Also write the figures for Prometheus to FILE, such as a .prom file in "
+                                  "node_exporter's textfile folder (a burn-in rewrites it every second).",
+                                  "FILE"};
+    QCommandLineOption initDatabase{"init-database",
+                                    "Write the factory database to FILE, a new file, to start a shared database "
+                                    "for --database.",
+                                    "FILE"};
 };
 
 Parser::Parser(int processors) : logicalProcessors(processors)
@@ -274,6 +286,8 @@ std::optional<Options> Parser::parse(const QList<QByteArray>& arguments)
         return Options{Mode::Version};
     if (!parser.positionalArguments().isEmpty())
         return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().front()));
+    if (parser.isSet(initDatabase))
+        return initDatabaseOptions();
     if (parser.isSet(runOption) && parser.isSet(burnIn))
         return refuse(QStringLiteral("--run and --burn-in are two modes: choose one."));
     if (parser.isSet(burnIn)) {
@@ -308,7 +322,37 @@ std::optional<Options> Parser::burnInOptions()
                               .arg(LimitCelsius.text(), parser.value(maxTemp)));
     }
     burn.json = parser.isSet(json);
+    if (!checkPrometheus(burn.prometheusPath))
+        return std::nullopt;
     return options;
+}
+
+// A mode of its own: nothing runs beside it.
+std::optional<Options> Parser::initDatabaseOptions()
+{
+    for (const QCommandLineOption& option : ownOptions())
+        if (option.names() != initDatabase.names() && parser.isSet(option))
+            return refuse(QStringLiteral("--%1 does not go with --init-database.").arg(option.names().front()));
+    if (!checkPathBytes(initDatabase))
+        return std::nullopt;
+    if (parser.value(initDatabase).isEmpty())
+        return refuse(QStringLiteral("--init-database needs a file name."));
+    Options options{Mode::InitDatabase};
+    options.newDatabasePath = parser.value(initDatabase);
+    return options;
+}
+
+// --prometheus, in either mode.
+bool Parser::checkPrometheus(QString& path)
+{
+    if (!checkPathBytes(prometheus))
+        return false;
+    if (parser.isSet(prometheus) && parser.value(prometheus).isEmpty()) {
+        error = QStringLiteral("--prometheus needs a file name.");
+        return false;
+    }
+    path = parser.value(prometheus);
+    return true;
 }
 
 std::optional<Options> Parser::runOptions()
@@ -346,7 +390,7 @@ std::optional<Options> Parser::runOptions()
     run.reportPath = parser.value(reportFile);
     run.note = parser.value(note);
     run.json = parser.isSet(json);
-    if (!checkSave(run))
+    if (!checkSave(run) || !checkPrometheus(run.prometheusPath))
         return std::nullopt;
     return options;
 }

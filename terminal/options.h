@@ -22,15 +22,17 @@ struct RunOptions {
     bool json = false;
     std::optional<QString> saveName;
     QString databasePath; // with saveName: --database, or empty for the program's until preflight()
+    QString prometheusPath; // --prometheus; empty: no metrics file
 };
 
-enum class Mode { Help, Version, Run, BurnIn };
+enum class Mode { Help, Version, Run, BurnIn, InitDatabase };
 
 struct Options {
     explicit Options(Mode m) : mode(m) {}
     Mode mode;
     RunOptions run;
     BurnInOptions burnIn;
+    QString newDatabasePath; // --init-database
 };
 
 struct CommandLine {

@@ -1,6 +1,7 @@
 #include "terminal/terminal.h"
 
 #include "terminal/burnin.h"
+#include "terminal/initdb.h"
 #include "terminal/interference.h"
 #include "terminal/json.h"
 #include "terminal/measure.h"
@@ -85,6 +86,8 @@ int runMode(const QList<QByteArray>& arguments)
         return toStdout(platform::toTerminal(versionText())) ? Done : Failed;
     case Mode::BurnIn:
         return runBurnInMode(options.burnIn);
+    case Mode::InitDatabase:
+        return initDatabase(options.newDatabasePath);
     case Mode::Run:
         break;
     }

@@ -93,7 +93,9 @@ TEST(Preflight, DatabasesThatWouldBeRefused)
         QString message;
     };
     QList<Case> cases{
-        {database + ".missing", QStringLiteral("there is no database file '%1.missing'.").arg(database)},
+        {database + ".missing", QStringLiteral("there is no database file '%1.missing': 'brontel --init-database FILE' "
+                                               "starts one.")
+                                    .arg(database)},
         // Which files take no record is the database's own table; here one
         // of them.
         {shell, QStringLiteral("Файл \"%1\" не читается как база данных ('export PATH' is not a valid integer "
@@ -122,7 +124,8 @@ TEST(Preflight, TheReportFileIsCheckedFirst)
     EXPECT_EQ(refusal(runWith(dir.path(), dir.filePath("missing.btl"))),
               QStringLiteral("--report: '%1' is a folder.").arg(dir.path()));
     EXPECT_EQ(refusal(runWith(dir.filePath("r.txt"), dir.filePath("missing.btl"))),
-              QStringLiteral("there is no database file '%1'.").arg(dir.filePath("missing.btl")));
+              QStringLiteral("there is no database file '%1': 'brontel --init-database FILE' starts one.")
+                  .arg(dir.filePath("missing.btl")));
 }
 
 // Only a run writes files.
