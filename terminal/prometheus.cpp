@@ -30,22 +30,22 @@ double unixSeconds(const QDateTime& time)
     return static_cast<double>(time.toMSecsSinceEpoch()) / 1000;
 }
 
-// The machine, once per file. `mode` tells a run's file from a burn-in's in
-// the same folder: the collector drops a series that two files both give.
-MetricFamily info(const QString& mode)
+// The machine, once per file. The mode and a run's threads tell the files of
+// one folder apart (a burn-in, a run on one thread, one on all): the collector
+// drops a series that two files both give.
+MetricFamily info(const Labels& mode)
 {
     const platform::SystemInfo& system = platform::systemInfo();
     MetricFamily family = gauge(QStringLiteral("brontel_info"),
                                 QStringLiteral("The program and the machine it ran on (physical_cores empty where "
-                                               "the system does not tell); always 1."));
-    family.samples.append(
-        {{{"mode", mode},
-          {"version", platform::programVersion()},
-          {"processor", system.processor},
-          {"logical_processors", QString::number(system.logicalProcessors)},
-          {"physical_cores", system.physicalCores > 0 ? QString::number(system.physicalCores) : QString()},
-          {"virtual_machine", system.hypervisor ? QStringLiteral("true") : QStringLiteral("false")}},
-         1});
+                                               "the system does not tell; threads a run's); always 1."));
+    const Labels machine{
+        {"version", platform::programVersion()},
+        {"processor", system.processor},
+        {"logical_processors", QString::number(system.logicalProcessors)},
+        {"physical_cores", system.physicalCores > 0 ? QString::number(system.physicalCores) : QString()},
+        {"virtual_machine", system.hypervisor ? QStringLiteral("true") : QStringLiteral("false")}};
+    family.samples.append({mode + machine, 1});
     return family;
 }
 
@@ -129,8 +129,8 @@ QByteArray runMetrics(const Measured& m, const QDateTime& end)
         total.samples.append({{{"threads", threads}}, double(m.result().TotalScore)});
     MetricFamily ended = gauge(QStringLiteral("brontel_run_end_timestamp_seconds"),
                                QStringLiteral("When the run ended, in seconds since 1970 (Unix time)."));
-    ended.samples.append({{}, unixSeconds(end)});
-    return report::exposition(QList<MetricFamily>{info(QStringLiteral("run"))} + tests +
+    ended.samples.append({{{"threads", threads}}, unixSeconds(end)});
+    return report::exposition(QList<MetricFamily>{info({{"mode", "run"}, {"threads", threads}})} + tests +
                               QList<MetricFamily>{scaling, total, ended});
 }
 
@@ -143,7 +143,7 @@ QByteArray burnInMetrics(const BurnInState& state)
         return family;
     };
     QList<MetricFamily> families{
-        info(QStringLiteral("burn_in")),
+        info({{"mode", "burn_in"}}),
         single(QStringLiteral("brontel_burnin_running"), QStringLiteral("1 while the burn-in runs, 0 once it ended."),
                running ? 1 : 0),
         single(QStringLiteral("brontel_burnin_elapsed_seconds"), QStringLiteral("How long the burn-in has run."),
@@ -236,7 +236,7 @@ bool BurnInMetricsFile::write(const BurnInState& state, bool running)
     if (error && !warned) {
         if (running && isatty(STDERR_FILENO) == 1)
             toStderr("\n"); // below the progress line, which each second rewrites in place
-        errorLine(*error + QStringLiteral("; the burn-in goes on, and tries the file again each second."));
+        errorLine(*error + QStringLiteral(" The burn-in goes on, and tries the file again each second."));
         warned = true;
     }
     return !error;
