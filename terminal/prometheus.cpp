@@ -8,6 +8,8 @@
 #include "platform/core/version.h"
 #include "report/prometheus.h"
 
+#include <algorithm>
+#include <cmath>
 #include <unistd.h>
 
 namespace terminal {
@@ -23,6 +25,12 @@ using Labels = QList<MetricLabel>;
 MetricFamily gauge(const QString& name, const QString& help)
 {
     return {name, help, MetricFamily::Type::Gauge, {}};
+}
+
+// Times are measured to the microsecond: finer digits would be noise.
+double seconds(double us)
+{
+    return std::round(us) / 1e6;
 }
 
 double unixSeconds(const QDateTime& time)
@@ -54,10 +62,10 @@ void addPass(QList<MetricFamily>& families, const Labels& labels, std::int32_t s
 {
     const bench::Estimate estimate = bench::estimateOf(us);
     families[0].samples.append({labels, double(score)});
-    families[1].samples.append({labels, estimate.mean / 1e6});
+    families[1].samples.append({labels, seconds(estimate.mean)});
     families[2].samples.append({labels, double(estimate.count)});
     if (estimate.count >= 2)
-        families[3].samples.append({labels, estimate.halfWidth / 1e6});
+        families[3].samples.append({labels, seconds(estimate.halfWidth)});
 }
 
 BurnOutcome outcomeOf(const BurnInFigures& figures)
@@ -118,7 +126,7 @@ QByteArray runMetrics(const Measured& m, const QDateTime& end)
         const bench::TestRounds& rounds = m.rounds[t];
         if (m.threads > 1) {
             addPass(tests, labels, m.threaded.TestScore[t], rounds.threadedUs());
-            scaling.samples.append({labels, m.scaling(t).median});
+            scaling.samples.append({labels, std::round(m.scaling(t).median * 1000) / 1000}); // as the JSON gives it
         } else {
             addPass(tests, labels, m.single.TestScore[t], rounds.singleUs());
         }
@@ -153,7 +161,7 @@ QByteArray burnInMetrics(const BurnInState& state)
         single(QStringLiteral("brontel_burnin_processor_steps_per_second"),
                QStringLiteral("Burn-in steps per second of one processor: the last second's while it runs, the "
                               "whole burn-in's mean at its end."),
-               state.stepsPerSecond / std::max(1, state.processors)),
+               std::round(state.stepsPerSecond / std::max(1, state.processors))),
         {QStringLiteral("brontel_burnin_wrong_results_total"),
          QStringLiteral("Wrong results met; the first one ends the burn-in."),
          MetricFamily::Type::Counter,

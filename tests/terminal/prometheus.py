@@ -184,7 +184,7 @@ class Scraped(unittest.TestCase):
         two = {"test": "3", "threads": "2"}
         self.assertEqual(value(found, "brontel_test_score", **two), test["score"])
         self.assertAlmostEqual(value(found, "brontel_test_mean_seconds", **two), test["meanMs"] / 1000, delta=1e-6)
-        self.assertAlmostEqual(value(found, "brontel_test_scaling", **two), test["scaling"], delta=0.0005)
+        self.assertEqual(value(found, "brontel_test_scaling", **two), test["scaling"])
         self.assertEqual(list(named(found, "brontel_test_scaling")), [(("test", "3"), ("threads", "2"))])
         self.assertEqual(list(named(found, "brontel_test_interval_seconds")), [(("test", "3"), ("threads", "1"))])
 
@@ -193,7 +193,7 @@ class Scraped(unittest.TestCase):
         self.assertAlmostEqual(value(found, "brontel_burnin_elapsed_seconds"), burn_in["durationSeconds"], delta=0.05)
         self.assertEqual(value(found, "brontel_burnin_processors"), os.cpu_count())
         self.assertAlmostEqual(value(found, "brontel_burnin_processor_steps_per_second") * os.cpu_count(),
-                               burn_in["stepsPerSecond"], delta=1)
+                               burn_in["stepsPerSecond"], delta=os.cpu_count())  # each rounded to a step
         self.assertEqual(value(found, "brontel_burnin_wrong_results_total"), 0)
         self.assertEqual(named(found, "brontel_burnin_outcome"),
                          {(("outcome", "finished"),): 1, (("outcome", "wrong_result"),): 0,
