@@ -81,7 +81,8 @@ void errorLine(const QString& message)
 QString fileErrorText(const QString& path, const QString& message)
 {
     const QString shown = QDir::toNativeSeparators(path);
-    return platform::errorBoxText(message.contains(shown) ? message : QStringLiteral("%1 (\"%2\")").arg(message, shown));
+    const QString named = message.contains(shown) ? message : QStringLiteral("%1 (\"%2\")").arg(message, shown);
+    return platform::errorBoxText(named);
 }
 
 } // namespace terminal

@@ -57,16 +57,36 @@ MetricFamily info(const Labels& mode)
     return family;
 }
 
-// One pass of a test: its score, and its repetitions' microseconds.
-void addPass(QList<MetricFamily>& families, const Labels& labels, std::int32_t score, const std::vector<double>& us)
-{
-    const bench::Estimate estimate = bench::estimateOf(us);
-    families[0].samples.append({labels, double(score)});
-    families[1].samples.append({labels, seconds(estimate.mean)});
-    families[2].samples.append({labels, double(estimate.count)});
-    if (estimate.count >= 2)
-        families[3].samples.append({labels, seconds(estimate.halfWidth)});
-}
+// A run's families of each test, labelled with the test and the thread count.
+struct TestFamilies {
+    MetricFamily score = gauge(QStringLiteral("brontel_test_score"),
+                               QStringLiteral("A test's score: 10,000,000 over its mean milliseconds; with threads, "
+                                              "the threads' scores added."));
+    MetricFamily mean = gauge(QStringLiteral("brontel_test_mean_seconds"),
+                              QStringLiteral("A test's mean time of a repetition (with threads, of each round's "
+                                             "threads' mean)."));
+    MetricFamily repetitions =
+        gauge(QStringLiteral("brontel_test_repetitions"), QStringLiteral("How many repetitions of the test ran."));
+    MetricFamily interval = gauge(QStringLiteral("brontel_test_interval_seconds"),
+                                  QStringLiteral("Half-width of the 95 % confidence interval of the mean time, from "
+                                                 "two repetitions on."));
+    MetricFamily scaling = gauge(QStringLiteral("brontel_test_scaling"),
+                                 QStringLiteral("With threads: the threads' speeds added over the thread count times "
+                                                "the single thread's speed, the rounds' median."));
+
+    // A test's score and its repetitions' microseconds.
+    void add(const Labels& labels, std::int32_t points, const std::vector<double>& us)
+    {
+        const bench::Estimate estimate = bench::estimateOf(us);
+        score.samples.append({labels, double(points)});
+        mean.samples.append({labels, seconds(estimate.mean)});
+        repetitions.samples.append({labels, double(estimate.count)});
+        if (estimate.count >= 2)
+            interval.samples.append({labels, seconds(estimate.halfWidth)});
+    }
+
+    QList<MetricFamily> all() const { return {score, mean, repetitions, interval, scaling}; }
+};
 
 BurnOutcome outcomeOf(const BurnInFigures& figures)
 {
@@ -103,21 +123,7 @@ MetricFamily outcomes(BurnOutcome outcome)
 
 QByteArray runMetrics(const Measured& m, const QDateTime& end)
 {
-    QList<MetricFamily> tests{
-        gauge(QStringLiteral("brontel_test_score"),
-              QStringLiteral("A test's score: 10,000,000 over its mean milliseconds; with threads, the threads' "
-                             "scores added.")),
-        gauge(QStringLiteral("brontel_test_mean_seconds"),
-              QStringLiteral("A test's mean time of a repetition (with threads, of each round's threads' mean).")),
-        gauge(QStringLiteral("brontel_test_repetitions"), QStringLiteral("How many repetitions of the test ran.")),
-        gauge(QStringLiteral("brontel_test_interval_seconds"),
-              QStringLiteral("Half-width of the 95 % confidence interval of the mean time, from two repetitions "
-                             "on.")),
-    };
-    MetricFamily scaling =
-        gauge(QStringLiteral("brontel_test_scaling"),
-              QStringLiteral("With threads: the threads' speeds added over the thread count times the single "
-                             "thread's speed, the rounds' median."));
+    TestFamilies tests;
     const QString threads = QString::number(m.threads);
     for (int t = 1; t <= bench::TestCount; ++t) {
         if (!m.finished[t])
@@ -125,10 +131,11 @@ QByteArray runMetrics(const Measured& m, const QDateTime& end)
         const Labels labels{{"test", QString::number(t)}, {"threads", threads}};
         const bench::TestRounds& rounds = m.rounds[t];
         if (m.threads > 1) {
-            addPass(tests, labels, m.threaded.TestScore[t], rounds.threadedUs());
-            scaling.samples.append({labels, std::round(m.scaling(t).median * 1000) / 1000}); // as the JSON gives it
+            tests.add(labels, m.threaded.TestScore[t], rounds.threadedUs());
+            const double median = std::round(m.scaling(t).median * 1000) / 1000; // as the JSON gives it
+            tests.scaling.samples.append({labels, median});
         } else {
-            addPass(tests, labels, m.single.TestScore[t], rounds.singleUs());
+            tests.add(labels, m.single.TestScore[t], rounds.singleUs());
         }
     }
     MetricFamily total = gauge(QStringLiteral("brontel_total_score"),
@@ -138,8 +145,8 @@ QByteArray runMetrics(const Measured& m, const QDateTime& end)
     MetricFamily ended = gauge(QStringLiteral("brontel_run_end_timestamp_seconds"),
                                QStringLiteral("When the run ended, in seconds since 1970 (Unix time)."));
     ended.samples.append({{{"threads", threads}}, unixSeconds(end)});
-    return report::exposition(QList<MetricFamily>{info({{"mode", "run"}, {"threads", threads}})} + tests +
-                              QList<MetricFamily>{scaling, total, ended});
+    return report::exposition(QList<MetricFamily>{info({{"mode", "run"}, {"threads", threads}})} + tests.all() +
+                              QList<MetricFamily>{total, ended});
 }
 
 QByteArray burnInMetrics(const BurnInState& state)

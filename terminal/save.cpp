@@ -85,7 +85,8 @@ QString interruptedLine(const RunOptions& options, const Saved& saved)
                                  : QStringLiteral("the result was saved to \"%1\""))
                        .arg(databaseShown(options));
     if (saved.metrics)
-        written << QStringLiteral("the metrics \"%1\" were written").arg(QDir::toNativeSeparators(options.prometheusPath));
+        written << QStringLiteral("the metrics \"%1\" were written")
+                       .arg(QDir::toNativeSeparators(options.prometheusPath));
     if (written.isEmpty())
         written << QStringLiteral("nothing was written");
     const QString last = written.takeLast();

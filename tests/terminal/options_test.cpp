@@ -163,7 +163,8 @@ TEST(Options, PathsThatAreNotUtf8AreRefused)
     for (const QByteArray mode : {"--run", "--burn-in"}) {
         const CommandLine metrics = parsed({mode, "--prometheus", "m\xfe.prom"});
         EXPECT_FALSE(metrics.options);
-        EXPECT_TRUE(metrics.error.startsWith("--prometheus: 'm\\xFE.prom' is not UTF-8 text")) << metrics.error.toStdString();
+        EXPECT_TRUE(metrics.error.startsWith("--prometheus: 'm\\xFE.prom' is not UTF-8 text"))
+            << metrics.error.toStdString();
     }
     const CommandLine newDatabase = parsed({"--init-database", "t\xfe.btl"});
     EXPECT_FALSE(newDatabase.options);
