@@ -193,6 +193,8 @@ QByteArray burnInMetrics(const BurnInState& state)
     return report::exposition(families);
 }
 
+namespace {
+
 // The error of writing the file, named, or nothing when it was written.
 std::optional<QString> writeError(const QString& path, const QByteArray& text)
 {
@@ -203,6 +205,8 @@ std::optional<QString> writeError(const QString& path, const QByteArray& text)
     }
     return std::nullopt;
 }
+
+} // namespace
 
 bool writeMetrics(const QString& path, const QByteArray& text)
 {
@@ -251,7 +255,8 @@ bool BurnInMetricsFile::write(const BurnInState& state, bool running)
     if (error && !warned) {
         if (running && isatty(STDERR_FILENO) == 1)
             toStderr("\n"); // below the progress line, which each second rewrites in place
-        errorLine(*error + QStringLiteral(" The burn-in goes on, and tries the file again each second."));
+        errorLine(running ? *error + QStringLiteral(" The burn-in goes on, and tries the file again each second.")
+                          : *error);
         warned = true;
     }
     return !error;
