@@ -22,6 +22,9 @@ test_packages=(
   dpkg-dev file lintian appstream desktop-file-utils man-db
   # The pictures of --plot, rendered in a real browser.
   chromium
+  # --prometheus against the real engine: node_exporter's textfile
+  # collector, and promtool (in prometheus) for the files and the rules.
+  prometheus-node-exporter prometheus
 )
 
 case "${1:-}" in
@@ -41,3 +44,10 @@ sudo=""
 echo "Installing: ${missing[*]}"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Their packages start the services; the tests start node_exporter on a port
+# of their own, so a machine that had neither keeps neither running.
+for service in prometheus prometheus-node-exporter; do
+  if [[ " ${missing[*]} " == *" $service "* ]] && [ -d /run/systemd/system ]; then
+    $sudo systemctl disable --now "$service" || true
+  fi
+done

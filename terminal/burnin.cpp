@@ -4,6 +4,7 @@
 #include "terminal/json.h"
 #include "terminal/output.h"
 #include "terminal/perprocessor.h"
+#include "terminal/prometheus.h"
 #include "bench/burnin.h"
 #include "platform/core/affinity.h"
 #include "platform/core/sensors.h"
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
@@ -127,6 +129,9 @@ public:
     // Every second so far, as its line showed it.
     const std::vector<BurnSecond>& seconds() const { return seconds_; }
 
+    // Called with each second once its line is shown (the metrics file).
+    std::function<void(const BurnSecond&)> onSecond;
+
     BurnStop stoppedBy = BurnStop::Interrupt;
     SensorRange range;
     std::optional<double> tooHot; // the temperature that reached the limit
@@ -165,6 +170,8 @@ private:
         const QByteArray line = platform::toTerminal(secondLine(second, processors));
         toStderr(onTerminal ? "\r" + line + "\x1b[K" : line + '\n');
         shown = true;
+        if (onSecond)
+            onSecond(second);
         lastMs = now;
         lastCpu = cpu;
         lastSteps = steps;
@@ -281,6 +288,12 @@ int runBurnInMode(const BurnInOptions& options)
         options.perProcessor && !restricted.isEmpty())
         errorLine(restricted);
     BurnWatch watch(options, processors, sensors);
+    std::optional<BurnInMetricsFile> metrics;
+    if (!options.prometheusPath.isEmpty()) {
+        metrics.emplace(options.prometheusPath, processors,
+                        options.perProcessor ? std::optional(options.secondsEach) : std::nullopt);
+        watch.onSecond = [&metrics](const BurnSecond& second) { metrics->second(second); };
+    }
     const Burned burned = burn(options, allowed);
     const std::optional<bench::BurnFault>& fault = burned.fault;
     watch.end();
@@ -301,6 +314,8 @@ int runBurnInMode(const BurnInOptions& options)
     const bool pictured =
         options.plotPath.isEmpty() ||
         writeOutput(QStringLiteral("--plot"), options.plotPath, burnInPicture(watch.seconds(), processors));
+    // However it stopped, a signal too: the collector must not keep "running".
+    const bool metricsWritten = !metrics || metrics->finish(figures(watch, processors, burned, options));
     // A wrong result in text has its message only.
     const bool written = options.plotPath == u"-" ? pictured
                          : options.json ? toStdout(burnInJson(figures(watch, processors, burned, options)))
@@ -310,7 +325,7 @@ int runBurnInMode(const BurnInOptions& options)
         return WrongResult;
     if (watch.tooHot)
         return TooHot;
-    if (!written || !pictured)
+    if (!written || !pictured || !metricsWritten)
         return Failed;
     return watch.stoppedBy == BurnStop::Duration ? Done : interruptedStatus();
 }

@@ -13,6 +13,7 @@ struct BurnInOptions {
     QString plotPath; // --plot: the picture of every second; "-" standard output
     bool perProcessor = false; // one processor at a time
     int secondsEach = 10;      // with perProcessor
+    QString prometheusPath; // --prometheus; empty: no metrics file
 };
 
 // One second of a burn-in, as its progress line shows it.

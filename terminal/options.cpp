@@ -122,6 +122,8 @@ Examples:
   brontel --burn-in --duration 600 --plot burn-in.svg
   brontel --run --tests 1,3 --repetitions 5 --per-processor
   brontel --burn-in --per-processor --seconds-each 30 --duration 600
+  brontel --run --prometheus /var/lib/prometheus/node-exporter/brontel.prom
+  brontel --init-database /srv/shared/database.btl
 )";
 
 // The options of the command line and their checks.
@@ -145,7 +147,7 @@ private:
     {
         return {runOption, tests, repetitions, precision, maxRepetitions, maxSeconds, threads, reportFile, note,
                 json, saveResult, database, burnIn, duration, maxTemp, perProcessor, secondsEach,
-                compare, failIfSlower, exportCsv, exportMarkdown, plot};
+                compare, failIfSlower, exportCsv, exportMarkdown, plot, prometheus, initDatabase};
     }
     std::optional<Options> refuse(const QString& message);
     QStringList sameOption(const QString& name) const;
@@ -156,6 +158,8 @@ private:
     std::optional<Options> burnInOptions();
     std::optional<Options> compareOptions();
     bool checkExports(ExportPaths& exports, bool withJson);
+    std::optional<Options> initDatabaseOptions();
+    bool checkPrometheus(QString& path);
     bool checkSave(RunOptions& run);
     bool checkRepeat(RunOptions& run);
 
@@ -247,6 +251,14 @@ private:
                        "(default: 10).")
             .arg(EachSeconds.text()),
         "S"};
+    QCommandLineOption prometheus{"prometheus",
+                                  "Also write the figures for Prometheus to FILE, such as a .prom file in "
+                                  "node_exporter's textfile folder (a burn-in rewrites it every second).",
+                                  "FILE"};
+    QCommandLineOption initDatabase{"init-database",
+                                    "Write the factory database to FILE, a new file, to start a shared database "
+                                    "for --database.",
+                                    "FILE"};
 };
 
 Parser::Parser(int processors) : logicalProcessors(processors)
@@ -321,11 +333,14 @@ std::optional<Options> Parser::parse(const QList<QByteArray>& arguments)
         return Options{Mode::Help};
     if (parser.isSet(version))
         return Options{Mode::Version};
+    if (parser.isSet(initDatabase))
+        return initDatabaseOptions();
     if (parser.isSet(compare) + parser.isSet(runOption) + parser.isSet(burnIn) > 1)
         return refuse(QStringLiteral("--run, --burn-in and --compare are three modes: choose one."));
     if (parser.isSet(compare)) {
         if (refuseOtherMode({&tests, &repetitions, &precision, &maxRepetitions, &maxSeconds, &threads, &reportFile,
-                             &note, &saveResult, &database, &duration, &maxTemp, &perProcessor, &secondsEach},
+                             &note, &saveResult, &database, &duration, &maxTemp, &perProcessor, &secondsEach,
+                             &prometheus},
                             QStringLiteral("--compare")))
             return std::nullopt;
         return compareOptions();
@@ -380,6 +395,8 @@ std::optional<Options> Parser::burnInOptions()
                               .arg(EachSeconds.text(), parser.value(secondsEach)));
         burn.secondsEach = *seconds;
     }
+    if (!checkPrometheus(burn.prometheusPath))
+        return std::nullopt;
     return options;
 }
 
@@ -441,6 +458,36 @@ bool Parser::checkExports(ExportPaths& exports, bool withJson)
     return true;
 }
 
+// A mode of its own: nothing runs beside it.
+std::optional<Options> Parser::initDatabaseOptions()
+{
+    for (const QCommandLineOption& option : ownOptions())
+        if (option.names() != initDatabase.names() && parser.isSet(option))
+            return refuse(QStringLiteral("--%1 does not go with --init-database.").arg(option.names().front()));
+    if (!parser.positionalArguments().isEmpty())
+        return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().front()));
+    if (!checkPathBytes(initDatabase))
+        return std::nullopt;
+    if (parser.value(initDatabase).isEmpty())
+        return refuse(QStringLiteral("--init-database needs a file name."));
+    Options options{Mode::InitDatabase};
+    options.newDatabasePath = parser.value(initDatabase);
+    return options;
+}
+
+// --prometheus, in either mode.
+bool Parser::checkPrometheus(QString& path)
+{
+    if (!checkPathBytes(prometheus))
+        return false;
+    if (parser.isSet(prometheus) && parser.value(prometheus).isEmpty()) {
+        error = QStringLiteral("--prometheus needs a file name.");
+        return false;
+    }
+    path = parser.value(prometheus);
+    return true;
+}
+
 std::optional<Options> Parser::runOptions()
 {
     Options options{Mode::Run};
@@ -485,7 +532,7 @@ std::optional<Options> Parser::runOptions()
     if (!checkExports(run.exports, run.json))
         return std::nullopt;
     run.perProcessor = parser.isSet(perProcessor);
-    if (!checkSave(run))
+    if (!checkSave(run) || !checkPrometheus(run.prometheusPath))
         return std::nullopt;
     return options;
 }

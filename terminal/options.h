@@ -32,6 +32,7 @@ struct RunOptions {
     QString databasePath; // with saveName: --database, or empty for the program's until preflight()
     ExportPaths exports;
     bool perProcessor = false; // the single-thread repetitions on each processor in turn
+    QString prometheusPath;    // --prometheus; empty: no metrics file
 };
 
 struct CompareOptions {
@@ -41,7 +42,7 @@ struct CompareOptions {
     ExportPaths exports;
 };
 
-enum class Mode { Help, Version, Run, BurnIn, Compare };
+enum class Mode { Help, Version, Run, BurnIn, Compare, InitDatabase };
 
 struct Options {
     explicit Options(Mode m) : mode(m) {}
@@ -49,6 +50,7 @@ struct Options {
     RunOptions run;
     BurnInOptions burnIn;
     CompareOptions compare;
+    QString newDatabasePath; // --init-database
 };
 
 struct CommandLine {

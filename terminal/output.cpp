@@ -1,8 +1,10 @@
 #include "terminal/output.h"
 
+#include "platform/core/errors.h"
 #include "platform/core/signalshold.h"
 #include "platform/core/terminaltext.h"
 
+#include <QDir>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -74,6 +76,13 @@ QString shownSafely(const QString& text)
 void errorLine(const QString& message)
 {
     toStderr(platform::toTerminal(QStringLiteral("brontel: ") + shownSafely(message) + u'\n'));
+}
+
+QString fileErrorText(const QString& path, const QString& message)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    const QString named = message.contains(shown) ? message : QStringLiteral("%1 (\"%2\")").arg(message, shown);
+    return platform::errorBoxText(named);
 }
 
 } // namespace terminal

@@ -71,6 +71,10 @@ QString shownSafely(const QString& text);
 // encoding, shown safely.
 void errorLine(const QString& message);
 
+// A file's error message (platform::Error's) naming the file when it does
+// not already ("Stream write error" does not), as the error box shows it.
+QString fileErrorText(const QString& path, const QString& message);
+
 // Set to 1 by Ctrl+C, SIGTERM or SIGHUP (platform::takeEndingSignals); the
 // workloads and the burn-in read it as their stop flag.
 extern std::atomic<int> interruptFlag;

@@ -55,7 +55,8 @@ std::optional<QString> databaseRefusal(RunOptions& run)
     }
     const QFileInfo file(run.databasePath);
     if (!file.isFile())
-        return QStringLiteral("there is no database file '%1'.").arg(run.databasePath);
+        return QStringLiteral("there is no database file '%1': 'brontel --init-database FILE' starts one.")
+            .arg(run.databasePath);
     if (!file.isReadable() || !file.isWritable())
         return QStringLiteral("the database file '%1' is not readable and writable.").arg(run.databasePath);
     try { // the scores do not change whether the file takes a record
@@ -67,25 +68,54 @@ std::optional<QString> databaseRefusal(RunOptions& run)
     return std::nullopt;
 }
 
+// --init-database starts a database: it never replaces one, nor any other
+// file (a link, even one leading nowhere, is a file there).
+std::optional<QString> newDatabaseRefusal(const QString& path)
+{
+    const QString option = QStringLiteral("--init-database");
+    if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+        return QStringLiteral("%1: '%2' exists; the factory database is written only as a new file.")
+            .arg(option, path);
+    return outputRefusal(option, path);
+}
+
+std::optional<QString> metricsRefusal(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    return outputRefusal(QStringLiteral("--prometheus"), path);
+}
+
 } // namespace
 
 std::optional<QString> preflight(Options& options)
 {
-    if (options.mode == Mode::Compare)
-        return exportsRefusal(options.compare.exports);
-    if (options.mode == Mode::BurnIn)
-        return exportsRefusal({.csv = {}, .markdown = {}, .plot = options.burnIn.plotPath});
-    if (options.mode != Mode::Run)
+    switch (options.mode) {
+    case Mode::Help:
+    case Mode::Version:
         return std::nullopt;
+    case Mode::InitDatabase:
+        return newDatabaseRefusal(options.newDatabasePath);
+    case Mode::Compare:
+        return exportsRefusal(options.compare.exports);
+    case Mode::BurnIn:
+        if (auto refusal = exportsRefusal({.csv = {}, .markdown = {}, .plot = options.burnIn.plotPath}))
+            return refusal;
+        return metricsRefusal(options.burnIn.prometheusPath);
+    case Mode::Run:
+        break;
+    }
+    // In the order the run writes them.
     RunOptions& run = options.run;
-    if (auto refusal = exportsRefusal(run.exports))
-        return refusal;
     if (!run.reportPath.isEmpty())
         if (auto refusal = outputRefusal(QStringLiteral("--report"), run.reportPath))
             return refusal;
     if (run.saveName)
-        return databaseRefusal(run);
-    return std::nullopt;
+        if (auto refusal = databaseRefusal(run))
+            return refusal;
+    if (auto refusal = exportsRefusal(run.exports))
+        return refusal;
+    return metricsRefusal(run.prometheusPath);
 }
 
 } // namespace terminal

@@ -1,6 +1,7 @@
 #include "terminal/save.h"
 
 #include "terminal/output.h"
+#include "terminal/prometheus.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/terminaltext.h"
@@ -17,10 +18,7 @@ namespace {
 // A file's error on its own line, naming the file when the message does not.
 void fileError(const QString& path, const QString& message)
 {
-    const QString named = message.contains(QDir::toNativeSeparators(path))
-                              ? message
-                              : QStringLiteral("%1 (\"%2\")").arg(message, QDir::toNativeSeparators(path));
-    errorLine(platform::errorBoxText(named));
+    errorLine(fileErrorText(path, message));
 }
 
 // The database as the lines about it name it: its whole path.
@@ -69,23 +67,31 @@ Saved saveFiles(const Measured& m, const RunOptions& options, const QStringList&
         saved.result = addRecord(m, options);
         saved.failed = !saved.result;
     }
+    if (!options.prometheusPath.isEmpty() && !saved.failed && !interrupted()) {
+        saved.metrics = writeMetrics(options.prometheusPath, runMetrics(m, QDateTime::currentDateTime()));
+        saved.failed = !saved.metrics;
+    }
     return saved;
 }
 
 QString interruptedLine(const RunOptions& options, const Saved& saved)
 {
     const QString report = QDir::toNativeSeparators(options.reportPath);
-    QString written;
-    if (saved.report && saved.result)
-        written = QStringLiteral("the report \"%1\" was written and the result saved to \"%2\"")
-                      .arg(report, databaseShown(options));
-    else if (saved.report)
-        written = QStringLiteral("the report \"%1\" was written").arg(report);
-    else if (saved.result)
-        written = QStringLiteral("the result was saved to \"%1\"").arg(databaseShown(options));
-    else
-        written = QStringLiteral("nothing was written");
-    return QStringLiteral("interrupted: ") + written;
+    QStringList written;
+    if (saved.report)
+        written << QStringLiteral("the report \"%1\" was written").arg(report);
+    if (saved.result)
+        written << (saved.report ? QStringLiteral("the result saved to \"%1\"")
+                                 : QStringLiteral("the result was saved to \"%1\""))
+                       .arg(databaseShown(options));
+    if (saved.metrics)
+        written << QStringLiteral("the metrics \"%1\" were written")
+                       .arg(QDir::toNativeSeparators(options.prometheusPath));
+    if (written.isEmpty())
+        written << QStringLiteral("nothing was written");
+    const QString last = written.takeLast();
+    return QStringLiteral("interrupted: ") + (written.isEmpty() ? last : written.join(QStringLiteral(", ")) +
+                                                                             QStringLiteral(" and ") + last);
 }
 
 } // namespace terminal

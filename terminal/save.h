@@ -1,6 +1,6 @@
 #pragma once
-// Saving a terminal run: the report file (--report) and the record added to
-// the database (--save-result).
+// Saving a terminal run: the report file (--report), the record added to
+// the database (--save-result) and the metrics file (--prometheus).
 #include "terminal/measure.h"
 #include "terminal/options.h"
 
@@ -11,11 +11,13 @@ namespace terminal {
 struct Saved {
     bool report = false; // the report file was written
     bool result = false; // the record was added to the database
+    bool metrics = false; // the --prometheus file was written
     bool failed = false; // a write failed, reported on its own line
 };
 
-// Writes what the options ask for, the report first, and none after an
-// interrupting signal: a signal that came during a write lets it finish.
+// Writes what the options ask for, the report first, the metrics last, none
+// after a failed one or an interrupting signal: a signal that came during a
+// write lets it finish.
 // Each failure is reported on its own line on standard error.
 Saved saveFiles(const Measured& m, const RunOptions& options, const QStringList& reportLines);
 

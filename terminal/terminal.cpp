@@ -3,6 +3,7 @@
 #include "terminal/burnin.h"
 #include "terminal/compare.h"
 #include "terminal/exports.h"
+#include "terminal/initdb.h"
 #include "terminal/interference.h"
 #include "terminal/json.h"
 #include "terminal/measure.h"
@@ -91,6 +92,8 @@ int runMode(const QList<QByteArray>& arguments)
         return runBurnInMode(options.burnIn);
     case Mode::Compare:
         return runCompareMode(options.compare);
+    case Mode::InitDatabase:
+        return initDatabase(options.newDatabasePath);
     case Mode::Run:
         break;
     }

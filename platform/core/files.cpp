@@ -61,9 +61,9 @@ void checkReplaceable(const QString& path)
     os::checkReplaceable(path);
 }
 
-void replaceWholeFile(const QString& path, const QByteArray& bytes)
+void replaceWholeFile(const QString& path, const QByteArray& bytes, Readers readers)
 {
-    os::replace(path, bytes);
+    os::replace(path, bytes, readers);
 }
 
 } // namespace platform

@@ -50,7 +50,14 @@ QByteArray readWholeFile(const QString& path, qint64 maxSize = AnySize);
 // the bytes are written in place, all at once; a failed write puts the old
 // bytes back, and when even that fails the error says the file may be
 // damaged.
-void replaceWholeFile(const QString& path, const QByteArray& bytes);
+//
+// Readers::Everyone is for a file another user's program reads while we
+// rewrite it (node_exporter's textfile collector): it gets mode 0644
+// whatever the umask and the old file's mode, and is only ever renamed into
+// place, never written in place, so the reader sees the old file or the new
+// one and never half of one.
+enum class Readers { AsBefore, Everyone };
+void replaceWholeFile(const QString& path, const QByteArray& bytes, Readers readers = Readers::AsBefore);
 
 // Raises the "Cannot create file" error that replaceWholeFile(path, ...)
 // would meet before writing anything (a link it may not follow, no ordinary

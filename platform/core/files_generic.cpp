@@ -44,12 +44,15 @@ void checkReplaceable(const QString& path)
         failOn("Cannot create file", path, QLatin1String(NotRegular));
 }
 
-void replace(const QString& path, const QByteArray& bytes)
+void replace(const QString& path, const QByteArray& bytes, Readers readers)
 {
     checkReplaceable(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         failOn("Cannot create file", path, file.errorString());
+    if (readers == Readers::Everyone)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                            QFileDevice::ReadOther);
     if (file.write(bytes) != bytes.size() || !file.commit())
         failStreamWrite();
 }
@@ -76,12 +79,12 @@ QByteArray LockedFile::read(qint64 maxSize)
 
 void LockedFile::append(const QByteArray& whole, const QByteArray&)
 {
-    os::replace(state->path, whole);
+    os::replace(state->path, whole, Readers::AsBefore);
 }
 
 void LockedFile::replace(const QByteArray& bytes)
 {
-    os::replace(state->path, bytes);
+    os::replace(state->path, bytes, Readers::AsBefore);
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 // The operating system's side of files.cpp.
+#include "platform/core/files.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,7 +14,7 @@ QByteArray read(const QString& path, qint64 maxSize);
 void checkReplaceable(const QString& path);
 
 // replaceWholeFile's work.
-void replace(const QString& path, const QByteArray& bytes);
+void replace(const QString& path, const QByteArray& bytes, Readers readers);
 
 // Called with each temporary file's descriptor as soon as it is created,
 // before anything is written or the mode given: the tests look at it there.

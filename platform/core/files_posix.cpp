@@ -462,7 +462,8 @@ void giveNewFileMode(int folder, int fd)
 // is none); where the folder takes no new file, writes `tail` into the
 // opened file at offset `from` instead. The rename is into the name that
 // was resolved, never through a link put there meanwhile.
-void write(const QString& path, const Opened& opened, const QByteArray& whole, const QByteArray& tail, qint64 from)
+void write(const QString& path, const Opened& opened, const QByteArray& whole, const QByteArray& tail, qint64 from,
+           Readers readers = Readers::AsBefore)
 {
     const platform::SignalsHeld held;
     const Place& place = opened.place;
@@ -470,7 +471,7 @@ void write(const QString& path, const Opened& opened, const QByteArray& whole, c
     Fd fd = createTemporary(place, name);
     if (!fd) {
         const int error = errno;
-        if (opened.file && !opened.writeError && leavesTheFileWritable(error))
+        if (opened.file && !opened.writeError && leavesTheFileWritable(error) && readers == Readers::AsBefore)
             return writeInPlace(path, opened.file.get(), tail, from);
         failCreate(path, error);
     }
@@ -485,6 +486,8 @@ void write(const QString& path, const Opened& opened, const QByteArray& whole, c
         keepAttributes(opened.file.get(), fd.get());
     else
         giveNewFileMode(place.folder.get(), fd.get());
+    if (readers == Readers::Everyone)
+        (void)::fchmod(fd.get(), 0644);
     const bool written = writeAt(fd.get(), whole, 0) == whole.size() && ::fsync(fd.get()) == 0;
     if (::close(fd.release()) != 0 || !written)
         failStreamWrite();
@@ -536,9 +539,9 @@ void checkReplaceable(const QString& path)
     openForReplacing(path);
 }
 
-void replace(const QString& path, const QByteArray& bytes)
+void replace(const QString& path, const QByteArray& bytes, Readers readers)
 {
-    write(path, openForReplacing(path), bytes, bytes, 0);
+    write(path, openForReplacing(path), bytes, bytes, 0, readers);
 }
 
 } // namespace os

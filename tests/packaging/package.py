@@ -23,6 +23,7 @@ SCRATCH = None
 REQUIRED = {
     "usr/bin/brontel",
     "usr/share/brontel/database.btl",
+    "usr/share/brontel/brontel.rules.yml",
     "usr/share/applications/brontel.desktop",
     "usr/share/metainfo/org.brontel.Brontel.metainfo.xml",
     "usr/share/man/man1/brontel.1.gz",

@@ -579,6 +579,31 @@ TEST(Files, TemporaryFileIsPrivateUntilItHasItsFinalMode)
     }
 }
 
+// A file another user's program reads while we rewrite it (a metrics
+// collector): 0644 whatever the umask or the old file's mode, and only ever
+// renamed into place. A folder that takes no new file fails the write and
+// keeps the old file whole, where a file of our own would be written in place.
+TEST(Files, FileForEveryoneIsReadableAndNeverWrittenInPlace)
+{
+    const mode_t savedUmask = ::umask(077);
+    const auto restoreUmask = qScopeGuard([savedUmask] { ::umask(savedUmask); });
+    QTemporaryDir dir;
+    const QString path = dir.filePath("brontel.prom");
+    platform::replaceWholeFile(path, "first\n", platform::Readers::Everyone);
+    EXPECT_EQ(modeOf(path), 0644u);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    platform::replaceWholeFile(path, "second\n", platform::Readers::Everyone);
+    EXPECT_EQ(modeOf(path), 0644u);
+    EXPECT_EQ(contents(path), QByteArray("second\n"));
+
+    if (!makeReadOnly(dir.path(), true))
+        GTEST_SKIP() << "cannot make a folder read-only here";
+    const QString message = errorOf([&] { platform::replaceWholeFile(path, "third\n", platform::Readers::Everyone); });
+    makeReadOnly(dir.path(), false);
+    EXPECT_TRUE(message.startsWith(QString("Cannot create file \"%1\". ").arg(path))) << message.toStdString();
+    EXPECT_EQ(contents(path), QByteArray("second\n"));
+}
+
 // A writer killed before its rename leaves its temporary file behind. The
 // next locked write removes our own leftovers for that file, and nothing
 // else: not another user's, not another file's, not a folder.

@@ -104,6 +104,15 @@ TEST(Options, WrongOptionsAreRefused)
          "--json and --export-markdown would all go to standard output"},
         {{"--burn-in", "--json", "--plot", "-"}, "--json and --plot"},
         {{"a.json", "b.json"}, "'a.json'"},
+        {{"--run", "--prometheus="}, "--prometheus needs a file name."},
+        {{"--burn-in", "--prometheus="}, "--prometheus needs a file name."},
+        {{"--prometheus", "m.prom"}, "--run"},
+        // A mode of its own, and a file it never takes from another option.
+        {{"--init-database"}, "Missing value after '--init-database'"},
+        {{"--init-database="}, "--init-database needs a file name."},
+        {{"--run", "--init-database", "t.btl"}, "--run does not go with --init-database."},
+        {{"--init-database", "t.btl", "--burn-in"}, "--burn-in does not go with --init-database."},
+        {{"--init-database", "t.btl", "--database", "u.btl"}, "--database does not go with --init-database."},
     };
     for (const auto& c : cases) {
         const CommandLine line = parsed(c.arguments);
@@ -198,6 +207,16 @@ TEST(Options, PathsThatAreNotUtf8AreRefused)
     EXPECT_FALSE(database.options);
     EXPECT_EQ(database.error, QString::fromUtf8("--database: 'd\\xFE.btl' is not UTF-8 text; the program takes only "
                                                 "file names in UTF-8."));
+    for (const QByteArray mode : {"--run", "--burn-in"}) {
+        const CommandLine metrics = parsed({mode, "--prometheus", "m\xfe.prom"});
+        EXPECT_FALSE(metrics.options);
+        EXPECT_TRUE(metrics.error.startsWith("--prometheus: 'm\\xFE.prom' is not UTF-8 text"))
+            << metrics.error.toStdString();
+    }
+    const CommandLine newDatabase = parsed({"--init-database", "t\xfe.btl"});
+    EXPECT_FALSE(newDatabase.options);
+    EXPECT_TRUE(newDatabase.error.startsWith("--init-database: 't\\xFE.btl' is not UTF-8 text"))
+        << newDatabase.error.toStdString();
 }
 
 // The add window's refusals of the record, and what only a terminal run can
@@ -243,11 +262,13 @@ TEST(Options, RunOptionsAreKept)
     EXPECT_FALSE(run.repeat.untilPrecise);
     EXPECT_EQ(run.threads, 1);
     EXPECT_TRUE(run.reportPath.isEmpty());
+    EXPECT_TRUE(run.prometheusPath.isEmpty());
     EXPECT_FALSE(run.json);
     EXPECT_FALSE(run.saveName);
 
     const CommandLine given = parsed({"--run", "--tests", "1, 3", "--repetitions", "3", "--report",
-                                      "/nonexistent-brontel-folder/r.txt", "--note", "Мой ПК", "--json"});
+                                      "/nonexistent-brontel-folder/r.txt", "--note", "Мой ПК", "--json",
+                                      "--prometheus", "/nonexistent-brontel-folder/m.prom"});
     ASSERT_TRUE(given.options) << given.error.toStdString();
     const RunOptions& asked = given.options->run;
     EXPECT_EQ(tickedTests(asked), (std::vector<int>{1, 3}));
@@ -255,6 +276,7 @@ TEST(Options, RunOptionsAreKept)
     EXPECT_EQ(asked.reportPath, "/nonexistent-brontel-folder/r.txt");
     EXPECT_EQ(asked.note, QString::fromUtf8("Мой ПК"));
     EXPECT_TRUE(asked.json);
+    EXPECT_EQ(asked.prometheusPath, "/nonexistent-brontel-folder/m.prom");
 
     const CommandLine saved =
         parsed({"--run", "--save-result", "Мой ПК", "--database", "/nonexistent-brontel-folder/d.btl"});
@@ -309,12 +331,15 @@ TEST(Options, BurnInOptionsAreKept)
     EXPECT_EQ(defaults.options->burnIn.durationSeconds, 0);
     EXPECT_FALSE(defaults.options->burnIn.maxCelsius);
     EXPECT_FALSE(defaults.options->burnIn.json);
+    EXPECT_TRUE(defaults.options->burnIn.prometheusPath.isEmpty());
 
-    const CommandLine given = parsed({"--burn-in", "--duration", "600", "--max-temp", "90", "--json"});
+    const CommandLine given = parsed({"--burn-in", "--duration", "600", "--max-temp", "90", "--json", "--prometheus",
+                                      "/nonexistent-brontel-folder/b.prom"});
     ASSERT_TRUE(given.options);
     EXPECT_EQ(given.options->burnIn.durationSeconds, 600);
     EXPECT_EQ(given.options->burnIn.maxCelsius, 90);
     EXPECT_TRUE(given.options->burnIn.json);
+    EXPECT_EQ(given.options->burnIn.prometheusPath, "/nonexistent-brontel-folder/b.prom");
     EXPECT_FALSE(given.options->burnIn.perProcessor);
 
     const CommandLine each = parsed({"--burn-in", "--per-processor"});
@@ -324,6 +349,14 @@ TEST(Options, BurnInOptionsAreKept)
     const CommandLine longer = parsed({"--burn-in", "--per-processor", "--seconds-each", "30"});
     ASSERT_TRUE(longer.options);
     EXPECT_EQ(longer.options->burnIn.secondsEach, 30);
+}
+
+TEST(Options, InitDatabaseIsAModeOfItsOwn)
+{
+    const CommandLine line = parsed({"--init-database", "/srv/team/database.btl"});
+    ASSERT_TRUE(line.options) << line.error.toStdString();
+    EXPECT_EQ(line.options->mode, Mode::InitDatabase);
+    EXPECT_EQ(line.options->newDatabasePath, "/srv/team/database.btl");
 }
 
 // --help and --version win over the rest of the line, a repeated option

@@ -93,7 +93,9 @@ TEST(Preflight, DatabasesThatWouldBeRefused)
         QString message;
     };
     QList<Case> cases{
-        {database + ".missing", QStringLiteral("there is no database file '%1.missing'.").arg(database)},
+        {database + ".missing", QStringLiteral("there is no database file '%1.missing': 'brontel --init-database FILE' "
+                                               "starts one.")
+                                    .arg(database)},
         // Which files take no record is the database's own table; here one
         // of them.
         {shell, QStringLiteral("Файл \"%1\" не читается как база данных ('export PATH' is not a valid integer "
@@ -122,10 +124,58 @@ TEST(Preflight, TheReportFileIsCheckedFirst)
     EXPECT_EQ(refusal(runWith(dir.path(), dir.filePath("missing.btl"))),
               QStringLiteral("--report: '%1' is a folder.").arg(dir.path()));
     EXPECT_EQ(refusal(runWith(dir.filePath("r.txt"), dir.filePath("missing.btl"))),
-              QStringLiteral("there is no database file '%1'.").arg(dir.filePath("missing.btl")));
+              QStringLiteral("there is no database file '%1': 'brontel --init-database FILE' starts one.")
+                  .arg(dir.filePath("missing.btl")));
 }
 
-// A mode checks its own files only.
+// The metrics file follows the report's rules, in both modes that write
+// one (the table of such files is the report's, above; here one).
+TEST(Preflight, MetricsFilesAreCheckedAsReportFiles)
+{
+    QTemporaryDir dir;
+    const QString missing = "/nonexistent-brontel-folder/brontel.prom";
+    const QString refused = "--prometheus: the folder '/nonexistent-brontel-folder' does not exist.";
+    Options run = runWith({});
+    run.run.prometheusPath = missing;
+    EXPECT_EQ(refusal(run), refused);
+    Options burnIn{Mode::BurnIn};
+    burnIn.burnIn.prometheusPath = missing;
+    EXPECT_EQ(refusal(burnIn), refused);
+    burnIn.burnIn.prometheusPath = dir.filePath("brontel.prom");
+    EXPECT_EQ(refusal(burnIn), QString());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("brontel.prom"))); // checked, not written
+    // After the report, as the run writes it.
+    run.run.reportPath = dir.path();
+    EXPECT_EQ(refusal(run), QStringLiteral("--report: '%1' is a folder.").arg(dir.path()));
+}
+
+// --init-database writes a new file only: any file there, a link leading
+// nowhere too, stays as it is.
+TEST(Preflight, NewDatabaseMustNotExist)
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath("team.btl");
+    testfiles::write(existing, "our results");
+    const QString dangling = dir.filePath("dangling.btl");
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere.btl"), dangling));
+    for (const QString& path : {existing, dangling}) {
+        Options options{Mode::InitDatabase};
+        options.newDatabasePath = path;
+        EXPECT_EQ(refusal(options),
+                  QStringLiteral("--init-database: '%1' exists; the factory database is written only as a new file.")
+                      .arg(path));
+    }
+    Options missingFolder{Mode::InitDatabase};
+    missingFolder.newDatabasePath = "/nonexistent-brontel-folder/team.btl";
+    EXPECT_EQ(refusal(missingFolder),
+              QString("--init-database: the folder '/nonexistent-brontel-folder' does not exist."));
+    Options fresh{Mode::InitDatabase};
+    fresh.newDatabasePath = dir.filePath("new.btl");
+    EXPECT_EQ(refusal(fresh), QString());
+    EXPECT_EQ(testfiles::contents(existing), "our results");
+}
+
+// Only the modes that write files check them.
 TEST(Preflight, OtherModesHaveNoFiles)
 {
     for (const Mode mode : {Mode::Help, Mode::Version, Mode::BurnIn}) {

@@ -1,0 +1,26 @@
+#include "terminal/initdb.h"
+
+#include "terminal/output.h"
+#include "platform/core/errors.h"
+#include "platform/core/files.h"
+#include "platform/core/terminaltext.h"
+#include "refdb/factory.h"
+
+#include <QDir>
+
+namespace terminal {
+
+int initDatabase(const QString& path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    try {
+        platform::replaceWholeFile(path, refdb::factoryFileBytes());
+    } catch (const platform::Error& e) {
+        errorLine(fileErrorText(path, e.message()));
+        return Failed;
+    }
+    const QString line = shownSafely(QStringLiteral("wrote the factory database to \"%1\"").arg(shown));
+    return toStdout(platform::toTerminal(line + u'\n')) ? Done : Failed;
+}
+
+} // namespace terminal

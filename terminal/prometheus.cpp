@@ -1,0 +1,317 @@
+#include "terminal/prometheus.h"
+
+#include "terminal/output.h"
+#include "bench/statistics.h"
+#include "platform/core/errors.h"
+#include "platform/core/files.h"
+#include "platform/core/sysinfo.h"
+#include "platform/core/version.h"
+#include "report/prometheus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unistd.h>
+
+namespace terminal {
+
+using report::MetricFamily;
+using report::MetricLabel;
+using report::MetricSample;
+
+namespace {
+
+using Labels = QList<MetricLabel>;
+
+MetricFamily gauge(const QString& name, const QString& help)
+{
+    return {name, help, MetricFamily::Type::Gauge, {}};
+}
+
+// Times are measured to the microsecond: finer digits would be noise.
+double seconds(double us)
+{
+    return std::round(us) / 1e6;
+}
+
+double unixSeconds(const QDateTime& time)
+{
+    return static_cast<double>(time.toMSecsSinceEpoch()) / 1000;
+}
+
+// The machine, once per file. The mode and a run's threads tell the files of
+// one folder apart (a burn-in, a run on one thread, one on all): the collector
+// drops a series that two files both give.
+MetricFamily info(const Labels& mode)
+{
+    const platform::SystemInfo& system = platform::systemInfo();
+    MetricFamily family = gauge(QStringLiteral("brontel_info"),
+                                QStringLiteral("The program and the machine it ran on (physical_cores empty where "
+                                               "the system does not tell; threads a run's); always 1."));
+    const Labels machine{
+        {"version", platform::programVersion()},
+        {"processor", system.processor},
+        {"logical_processors", QString::number(system.logicalProcessors)},
+        {"physical_cores", system.physicalCores > 0 ? QString::number(system.physicalCores) : QString()},
+        {"virtual_machine", system.hypervisor ? QStringLiteral("true") : QStringLiteral("false")}};
+    family.samples.append({mode + machine, 1});
+    return family;
+}
+
+// A run's families of each test, labelled with the test and the thread count.
+struct TestFamilies {
+    MetricFamily score = gauge(QStringLiteral("brontel_test_score"),
+                               QStringLiteral("A test's score: 10,000,000 over its mean milliseconds; with threads, "
+                                              "the threads' scores added."));
+    MetricFamily mean = gauge(QStringLiteral("brontel_test_mean_seconds"),
+                              QStringLiteral("A test's mean time of a repetition (with threads, of each round's "
+                                             "threads' mean)."));
+    MetricFamily repetitions =
+        gauge(QStringLiteral("brontel_test_repetitions"), QStringLiteral("How many repetitions of the test ran."));
+    MetricFamily interval = gauge(QStringLiteral("brontel_test_interval_seconds"),
+                                  QStringLiteral("Half-width of the 95 % confidence interval of the mean time, from "
+                                                 "two repetitions on."));
+    MetricFamily scaling = gauge(QStringLiteral("brontel_test_scaling"),
+                                 QStringLiteral("With threads: the threads' speeds added over the thread count times "
+                                                "the single thread's speed, the rounds' median."));
+
+    // A test's score and its repetitions' microseconds.
+    void add(const Labels& labels, std::int32_t points, const std::vector<double>& us)
+    {
+        const bench::Estimate estimate = bench::estimateOf(us);
+        score.samples.append({labels, double(points)});
+        mean.samples.append({labels, seconds(estimate.mean)});
+        repetitions.samples.append({labels, double(estimate.count)});
+        if (estimate.count >= 2)
+            interval.samples.append({labels, seconds(estimate.halfWidth)});
+    }
+
+    QList<MetricFamily> all() const { return {score, mean, repetitions, interval, scaling}; }
+};
+
+BurnOutcome outcomeOf(const BurnInFigures& figures)
+{
+    if (figures.fault)
+        return BurnOutcome::WrongResultFound;
+    switch (figures.stoppedBy) {
+    case BurnStop::Duration:
+        return BurnOutcome::Finished;
+    case BurnStop::Temperature:
+        return BurnOutcome::TemperatureLimit;
+    case BurnStop::Interrupt:
+        break;
+    }
+    return BurnOutcome::Interrupted;
+}
+
+// Every outcome with 1 for the one it was: a query or an alert needs no
+// value it has never seen.
+MetricFamily outcomes(BurnOutcome outcome)
+{
+    MetricFamily family = gauge(QStringLiteral("brontel_burnin_outcome"),
+                                QStringLiteral("How the burn-in ended: 1 for its outcome, 0 for the others; "
+                                               "absent while it runs."));
+    const std::pair<BurnOutcome, const char*> names[] = {{BurnOutcome::Finished, "finished"},
+                                                         {BurnOutcome::WrongResultFound, "wrong_result"},
+                                                         {BurnOutcome::TemperatureLimit, "temperature_limit"},
+                                                         {BurnOutcome::Interrupted, "interrupted"}};
+    for (const auto& [which, name] : names)
+        family.samples.append({{{"outcome", QString::fromLatin1(name)}}, which == outcome ? 1.0 : 0.0});
+    return family;
+}
+
+} // namespace
+
+QByteArray runMetrics(const Measured& m, const QDateTime& end)
+{
+    TestFamilies tests;
+    const QString threads = QString::number(m.threads);
+    for (int t = 1; t <= bench::TestCount; ++t) {
+        if (!m.finished[t])
+            continue;
+        const Labels labels{{"test", QString::number(t)}, {"threads", threads}};
+        const bench::TestRounds& rounds = m.rounds[t];
+        if (m.threads > 1) {
+            tests.add(labels, m.threaded.TestScore[t], rounds.threadedUs());
+            const double median = std::round(m.scaling(t).median * 1000) / 1000; // as the JSON gives it
+            tests.scaling.samples.append({labels, median});
+        } else {
+            tests.add(labels, m.single.TestScore[t], rounds.singleUs());
+        }
+    }
+    MetricFamily total = gauge(QStringLiteral("brontel_total_score"),
+                               QStringLiteral("The five tests' scores added; absent unless all five ran."));
+    if (m.result().AllTestsDone)
+        total.samples.append({{{"threads", threads}}, double(m.result().TotalScore)});
+    MetricFamily ended = gauge(QStringLiteral("brontel_run_end_timestamp_seconds"),
+                               QStringLiteral("When the run ended, in seconds since 1970 (Unix time)."));
+    ended.samples.append({{{"threads", threads}}, unixSeconds(end)});
+    return report::exposition(QList<MetricFamily>{info({{"mode", "run"}, {"threads", threads}})} + tests.all() +
+                              QList<MetricFamily>{total, ended});
+}
+
+namespace {
+
+// A burn-in one processor at a time: which processors it loaded, for how
+// long, the one loaded now, and where a wrong result came from.
+QList<MetricFamily> oneAtATime(const BurnInState& state)
+{
+    MetricFamily each = gauge(QStringLiteral("brontel_burnin_seconds_each"),
+                              QStringLiteral("One processor loaded at a time (--per-processor), each for this turn."));
+    each.samples.append({{}, double(*state.secondsEach)});
+    MetricFamily loaded = gauge(QStringLiteral("brontel_burnin_processor_loaded_seconds"),
+                                QStringLiteral("How long each processor was loaded alone so far."));
+    for (const auto& [processor, seconds] : state.loadedSeconds)
+        loaded.samples.append({{{"processor", QString::number(processor)}}, seconds});
+    QList<MetricFamily> families{each, loaded};
+    if (state.loadedProcessor) {
+        MetricFamily now = gauge(QStringLiteral("brontel_burnin_loaded_processor"),
+                                 QStringLiteral("The processor loaded in the last second."));
+        now.samples.append({{}, double(*state.loadedProcessor)});
+        families << now;
+    }
+    if (const auto& where = state.wrongProcessorAndCycle) {
+        MetricFamily wrong = gauge(QStringLiteral("brontel_burnin_wrong_result_processor"),
+                                   QStringLiteral("The processor that gave the wrong result, in which cycle."));
+        wrong.samples.append({{{"processor", QString::number(where->first)}, {"cycle", QString::number(where->second)}},
+                              1});
+        families << wrong;
+    }
+    return families;
+}
+
+} // namespace
+
+QByteArray burnInMetrics(const BurnInState& state)
+{
+    const bool running = !state.outcome;
+    const auto single = [](const QString& name, const QString& help, double value) {
+        MetricFamily family = gauge(name, help);
+        family.samples.append({{}, value});
+        return family;
+    };
+    QList<MetricFamily> families{
+        info({{"mode", "burn_in"}}),
+        single(QStringLiteral("brontel_burnin_running"), QStringLiteral("1 while the burn-in runs, 0 once it ended."),
+               running ? 1 : 0),
+        single(QStringLiteral("brontel_burnin_elapsed_seconds"), QStringLiteral("How long the burn-in has run."),
+               state.elapsedSeconds),
+        single(QStringLiteral("brontel_burnin_processors"), QStringLiteral("The logical processors it loads."),
+               state.processors),
+        single(QStringLiteral("brontel_burnin_processor_steps_per_second"),
+               QStringLiteral("Burn-in steps per second of one processor: the last second's while it runs, the "
+                              "whole burn-in's mean at its end."),
+               // One at a time, the loaded processor makes every step.
+               std::round(state.stepsPerSecond / (state.secondsEach ? 1 : std::max(1, state.processors)))),
+        {QStringLiteral("brontel_burnin_wrong_results_total"),
+         QStringLiteral("Wrong results met; the first one ends the burn-in."),
+         MetricFamily::Type::Counter,
+         {{{}, double(state.wrongResults)}}},
+        single(QStringLiteral("brontel_burnin_updated_timestamp_seconds"),
+               QStringLiteral("When this file was written, in seconds since 1970 (Unix time): each second while "
+                              "the burn-in runs, and at its end."),
+               unixSeconds(state.written)),
+    };
+    // Where the system gives the sensors: a virtual machine mostly does not.
+    if (state.hottestCelsius)
+        families << single(QStringLiteral("brontel_burnin_hottest_celsius"),
+                           QStringLiteral("The hottest processor sensor: the last second's while the burn-in runs, "
+                                          "the hottest seen at its end."),
+                           *state.hottestCelsius);
+    if (state.clockMHz)
+        families << single(QStringLiteral("brontel_burnin_clock_hertz"),
+                           QStringLiteral("The logical processors' mean clock in the burn-in's last second."),
+                           *state.clockMHz * 1e6);
+    if (state.secondsEach)
+        families << oneAtATime(state);
+    if (state.outcome)
+        families << outcomes(*state.outcome);
+    return report::exposition(families);
+}
+
+namespace {
+
+// The error of writing the file, named, or nothing when it was written.
+std::optional<QString> writeError(const QString& path, const QByteArray& text)
+{
+    try {
+        platform::replaceWholeFile(path, text, platform::Readers::Everyone);
+    } catch (const platform::Error& e) {
+        return QStringLiteral("--prometheus: ") + fileErrorText(path, e.message());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool writeMetrics(const QString& path, const QByteArray& text)
+{
+    const std::optional<QString> error = writeError(path, text);
+    if (error)
+        errorLine(*error);
+    return !error;
+}
+
+BurnInMetricsFile::BurnInMetricsFile(const QString& file, int processorCount, std::optional<int> turnSeconds)
+    : path(file), processors(processorCount), secondsEach(turnSeconds)
+{
+}
+
+void BurnInMetricsFile::second(const BurnSecond& s)
+{
+    lastClockMHz = s.reading.meanClockMHz;
+    if (s.processor)
+        loadedSeconds[*s.processor] += 1;
+    write({.elapsedSeconds = double(s.second),
+           .processors = processors,
+           .stepsPerSecond = s.stepsPerSecond,
+           .wrongResults = 0, // the first one ends the burn-in
+           .hottestCelsius = s.reading.hottestCelsius,
+           .clockMHz = s.reading.meanClockMHz,
+           .outcome = std::nullopt,
+           .written = QDateTime::currentDateTimeUtc(),
+           .secondsEach = secondsEach,
+           .loadedSeconds = loadedSeconds,
+           .loadedProcessor = s.processor,
+           .wrongProcessorAndCycle = std::nullopt},
+          true);
+}
+
+bool BurnInMetricsFile::finish(const BurnInFigures& figures)
+{
+    if (figures.each) // the burn-in's own account, to the millisecond
+        for (std::size_t i = 0; i < figures.each->processors.size(); ++i)
+            loadedSeconds[figures.each->processors[i]] = double(figures.each->loadedMs[i]) / 1000;
+    std::optional<std::pair<int, int>> wrongWhere;
+    if (figures.fault && figures.fault->processor)
+        wrongWhere = std::pair{*figures.fault->processor, figures.fault->cycle};
+    return write({.elapsedSeconds = double(figures.elapsedMs) / 1000,
+                  .processors = figures.processors,
+                  .stepsPerSecond = figures.stepsPerSecond,
+                  .wrongResults = figures.fault ? 1 : 0,
+                  .hottestCelsius = figures.hottestCelsius,
+                  .clockMHz = lastClockMHz,
+                  .outcome = outcomeOf(figures),
+                  .written = QDateTime::currentDateTimeUtc(),
+                  .secondsEach = secondsEach,
+                  .loadedSeconds = loadedSeconds,
+                  .loadedProcessor = std::nullopt,
+                  .wrongProcessorAndCycle = wrongWhere},
+                 false);
+}
+
+// Said once, when the writes begin to fail, not every second: a folder that
+// went away must not bury the burn-in's own lines.
+bool BurnInMetricsFile::write(const BurnInState& state, bool running)
+{
+    const std::optional<QString> error = writeError(path, burnInMetrics(state));
+    if (error && !warned) {
+        if (running && isatty(STDERR_FILENO) == 1)
+            toStderr("\n"); // below the progress line, which each second rewrites in place
+        errorLine(running ? *error + QStringLiteral(" The burn-in goes on, and tries the file again each second.")
+                          : *error);
+        warned = true;
+    }
+    return !error;
+}
+
+} // namespace terminal

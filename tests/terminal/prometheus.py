@@ -1,0 +1,325 @@
+#!/usr/bin/env python3
+"""--prometheus and --init-database with the real program.
+
+prometheus.py BRONTEL VERSION [TestClass ...]. The metrics files are read by
+Debian's node_exporter (prometheus-node-exporter), started here on a free
+loopback port with its textfile collector on a scratch folder, and checked by
+promtool (prometheus), as are the rules of packaging/prometheus/; a test
+whose program is missing skips, saying which."""
+import json
+import os
+import re
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.request
+
+import terminal
+from terminal import TRY_HELP, cpuinfo_flags, environment, factory_bytes, physical_cores, processor_model
+
+PROGRAM = None
+VERSION = None
+NODE_EXPORTER = shutil.which("prometheus-node-exporter") or shutil.which("node_exporter")
+PROMTOOL = shutil.which("promtool")
+RULES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "prometheus")
+
+needs_node_exporter = unittest.skipUnless(
+    NODE_EXPORTER and PROMTOOL, "needs node_exporter and promtool (scripts/install-deps.sh --tests installs "
+                                "prometheus-node-exporter and prometheus)")
+needs_promtool = unittest.skipUnless(PROMTOOL, "needs promtool (scripts/install-deps.sh --tests installs prometheus)")
+
+SAMPLE = re.compile(r'^([a-zA-Z_:][a-zA-Z0-9_:]*)(?:\{(.*)\})? (\S+)$')
+LABEL = re.compile(r'([a-zA-Z_][a-zA-Z0-9_]*)="((?:[^"\\]|\\.)*)"')
+
+
+def samples(text):
+    """{(name, ((label, value), ...)): value} of an exposition's sample lines."""
+    found = {}
+    for line in text.splitlines():
+        if not line or line.startswith("#"):
+            continue
+        name, labels, value = SAMPLE.match(line).groups()
+        pairs = tuple(sorted((k, re.sub(r"\\(.)", lambda m: "\n" if m.group(1) == "n" else m.group(1), v))
+                             for k, v in LABEL.findall(labels or "")))
+        found[(name, pairs)] = float(value)
+    return found
+
+
+def value(found, name, **labels):
+    return found[(name, tuple(sorted(labels.items())))]
+
+
+def named(found, name):
+    return {labels: v for (n, labels), v in found.items() if n == name}
+
+
+def run(*args, **kwargs):
+    return subprocess.run([PROGRAM, *args], env=environment(), capture_output=True, timeout=300, **kwargs)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class NodeExporter:
+    """node_exporter on loopback publishing the folder's *.prom files; stop() ends it."""
+
+    def __init__(self, folder, log):
+        self.url = "http://127.0.0.1:%d/metrics" % free_port()
+        self.log = log
+        self.process = subprocess.Popen(
+            [NODE_EXPORTER, "--web.listen-address=" + self.url.split("/")[2], "--collector.disable-defaults",
+             "--collector.textfile", "--collector.textfile.directory=" + folder],
+            stdout=subprocess.DEVNULL, stderr=log)
+        for _ in range(100):
+            try:
+                self.scrape()
+                return
+            except OSError:
+                if self.process.poll() is not None:
+                    break
+                time.sleep(0.1)
+        self.stop()
+        raise RuntimeError("node_exporter did not answer at " + self.url)
+
+    def scrape(self):
+        with urllib.request.urlopen(self.url, timeout=10) as answer:
+            return answer.read().decode()
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+    # What it logged: a series two files both give is dropped with an error
+    # here, not in node_textfile_scrape_error.
+    def errors(self):
+        self.log.seek(0)
+        return [line for line in self.log.read().decode().splitlines() if "level=error" in line]
+
+
+def check_metrics(case, path):
+    with open(path, "rb") as f:
+        checked = subprocess.run([PROMTOOL, "check", "metrics"], stdin=f, capture_output=True, timeout=60)
+    case.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, b""), path)
+
+
+@needs_node_exporter
+class Scraped(unittest.TestCase):
+    def setUp(self):
+        scratch = tempfile.TemporaryDirectory()
+        self.addCleanup(scratch.cleanup)
+        self.folder = os.path.join(scratch.name, "textfile")
+        os.mkdir(self.folder)
+        log = open(os.path.join(scratch.name, "node_exporter.log"), "w+b")
+        self.addCleanup(log.close)
+        self.exporter = NodeExporter(self.folder, log)
+        self.addCleanup(self.exporter.stop)
+
+    def scraped(self):
+        text = self.exporter.scrape()
+        found = samples(text)
+        self.assertEqual(value(found, "node_textfile_scrape_error"), 0, text)
+        self.assertEqual(self.exporter.errors(), [])
+        return found
+
+    def assert_info(self, found, **mode):
+        virtual = "true" if "hypervisor" in cpuinfo_flags() else "false"
+        self.assertEqual(value(found, "brontel_info", version=VERSION, processor=processor_model(),
+                               logical_processors=str(os.cpu_count()), physical_cores=str(physical_cores()),
+                               virtual_machine=virtual, **mode), 1)
+
+    # A run on one thread, one on two and a burn-in in one textfile folder, as
+    # on a fleet's machine: the collector publishes all three, each figure as
+    # the program's JSON gives it, in files another user may read whatever the
+    # writer's umask.
+    def test_runs_and_a_burn_in_side_by_side(self):
+        run_file = os.path.join(self.folder, "brontel.prom")
+        threads_file = os.path.join(self.folder, "brontel-threads.prom")
+        burn_file = os.path.join(self.folder, "brontel-burn-in.prom")
+        private = lambda: os.umask(0o077)
+        started = time.time()
+        done = run("--run", "--tests", "3", "--repetitions", "2", "--json", "--prometheus", run_file,
+                   preexec_fn=private)
+        ended = time.time()
+        self.assertEqual(done.returncode, 0, done.stderr)
+        threaded = run("--run", "--tests", "3", "--threads", "2", "--json", "--prometheus", threads_file)
+        self.assertEqual(threaded.returncode, 0, threaded.stderr)
+        burned = run("--burn-in", "--duration", "3", "--json", "--prometheus", burn_file, preexec_fn=private)
+        self.assertEqual(burned.returncode, 0, burned.stderr)
+        self.assertEqual(sorted(os.listdir(self.folder)),
+                         ["brontel-burn-in.prom", "brontel-threads.prom", "brontel.prom"])
+        for path in (run_file, threads_file, burn_file):
+            self.assertEqual(os.stat(path).st_mode & 0o777, 0o644, path)
+            check_metrics(self, path)
+
+        found = self.scraped()
+        self.assert_info(found, mode="run", threads="1")
+        self.assert_info(found, mode="run", threads="2")
+        self.assert_info(found, mode="burn_in")
+        self.assertEqual(len(named(found, "node_textfile_mtime_seconds")), 3)
+
+        [test] = json.loads(done.stdout)["tests"]
+        three = {"test": "3", "threads": "1"}
+        self.assertEqual(value(found, "brontel_test_score", **three), test["score"])
+        self.assertAlmostEqual(value(found, "brontel_test_mean_seconds", **three), test["meanMs"] / 1000, delta=1e-6)
+        self.assertEqual(value(found, "brontel_test_repetitions", **three), 2)
+        self.assertAlmostEqual(value(found, "brontel_test_interval_seconds", **three), test["intervalMs"] / 1000,
+                               delta=1e-6)
+        self.assertEqual(named(found, "brontel_total_score"), {})  # four tests did not run
+        self.assertLessEqual(started - 1, value(found, "brontel_run_end_timestamp_seconds", threads="1"))
+        self.assertLessEqual(value(found, "brontel_run_end_timestamp_seconds", threads="1"), ended + 1)
+
+        [test] = json.loads(threaded.stdout)["tests"]
+        two = {"test": "3", "threads": "2"}
+        self.assertEqual(value(found, "brontel_test_score", **two), test["score"])
+        self.assertAlmostEqual(value(found, "brontel_test_mean_seconds", **two), test["meanMs"] / 1000, delta=1e-6)
+        self.assertEqual(value(found, "brontel_test_scaling", **two), test["scaling"])
+        self.assertEqual(list(named(found, "brontel_test_scaling")), [(("test", "3"), ("threads", "2"))])
+        self.assertEqual(list(named(found, "brontel_test_interval_seconds")), [(("test", "3"), ("threads", "1"))])
+
+        burn_in = json.loads(burned.stdout)
+        self.assertEqual(value(found, "brontel_burnin_running"), 0)
+        self.assertAlmostEqual(value(found, "brontel_burnin_elapsed_seconds"), burn_in["durationSeconds"], delta=0.05)
+        self.assertEqual(value(found, "brontel_burnin_processors"), os.cpu_count())
+        self.assertAlmostEqual(value(found, "brontel_burnin_processor_steps_per_second") * os.cpu_count(),
+                               burn_in["stepsPerSecond"], delta=os.cpu_count())  # each rounded to a step
+        self.assertEqual(value(found, "brontel_burnin_wrong_results_total"), 0)
+        self.assertEqual(named(found, "brontel_burnin_outcome"),
+                         {(("outcome", "finished"),): 1, (("outcome", "wrong_result"),): 0,
+                          (("outcome", "temperature_limit"),): 0, (("outcome", "interrupted"),): 0})
+        if "hottestCelsius" in burn_in:
+            self.assertAlmostEqual(value(found, "brontel_burnin_hottest_celsius"), burn_in["hottestCelsius"],
+                                   delta=0.05)
+        else:
+            self.assertEqual(named(found, "brontel_burnin_hottest_celsius"), {})
+
+    # While it runs the file says so, rewritten each second; Ctrl+C or
+    # SIGTERM still writes the end.
+    def test_burn_in_while_it_runs_and_after_a_signal(self):
+        path = os.path.join(self.folder, "brontel-burn-in.prom")
+        for sent in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=sent.name):
+                process = subprocess.Popen([PROGRAM, "--burn-in", "--prometheus", path], env=environment(),
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                try:
+                    self.assertRegex(process.stderr.readline(), rb"^burn-in 1 s: ")
+                    self.assertRegex(process.stderr.readline(), rb"^burn-in 2 s: ")
+                    running = self.scraped()
+                    process.send_signal(sent)
+                    process.communicate(timeout=30)
+                finally:
+                    process.kill()
+                    process.wait()
+                self.assertEqual(process.returncode, 128 + sent)
+                self.assertEqual(value(running, "brontel_burnin_running"), 1)
+                self.assertGreaterEqual(value(running, "brontel_burnin_elapsed_seconds"), 1)
+                self.assertEqual(named(running, "brontel_burnin_outcome"), {})
+                ended = self.scraped()
+                self.assertEqual(value(ended, "brontel_burnin_running"), 0)
+                self.assertEqual(value(ended, "brontel_burnin_outcome", outcome="interrupted"), 1)
+                self.assertEqual(value(ended, "brontel_burnin_outcome", outcome="finished"), 0)
+                self.assertGreater(value(ended, "brontel_burnin_updated_timestamp_seconds"),
+                                   value(running, "brontel_burnin_updated_timestamp_seconds"))
+                check_metrics(self, path)
+        self.assertEqual(os.listdir(self.folder), ["brontel-burn-in.prom"])
+
+
+class Refusals(unittest.TestCase):
+    # The metrics file is checked before anything runs, as --report's is (the
+    # table of such files is preflight_test.cpp's; here a FIFO).
+    def test_metrics_file_refused_before_anything_runs(self):
+        with tempfile.TemporaryDirectory() as folder:
+            fifo = os.path.join(folder, "brontel.prom")
+            os.mkfifo(fifo)
+            for mode in (["--run", "--tests", "3"], ["--burn-in", "--duration", "1"]):
+                with self.subTest(mode=mode[0]):
+                    done = run(*mode, "--prometheus", fifo)
+                    self.assertEqual(done.returncode, 2)
+                    self.assertEqual(done.stdout, b"")
+                    self.assertEqual(done.stderr, ('brontel: --prometheus: Cannot create file "%s". Not a regular '
+                                                   'file.\n' % fifo).encode() + TRY_HELP)
+            self.assertEqual(os.listdir(folder), ["brontel.prom"])
+
+    # The folder goes away while the burn-in runs: the burn-in goes on, says
+    # so once, and its status says the last file could not be written.
+    def test_folder_gone_during_a_burn_in(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            folder = os.path.join(scratch, "textfile")
+            os.mkdir(folder)
+            process = subprocess.Popen([PROGRAM, "--burn-in", "--duration", "4", "--prometheus",
+                                        os.path.join(folder, "brontel.prom")], env=environment(),
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            try:
+                first = process.stderr.readline()
+                os.rename(folder, os.path.join(scratch, "gone"))
+                output, errors = process.communicate(timeout=60)
+            finally:
+                process.kill()
+                process.wait()
+        self.assertEqual(process.returncode, 1, errors)
+        self.assertRegex(first, rb"^burn-in 1 s: ")
+        lines = errors.decode().splitlines()
+        warnings = [line for line in lines if "--prometheus" in line]
+        self.assertEqual(warnings, ['brontel: --prometheus: Cannot create file "%s". No such file or directory. The '
+                                    'burn-in goes on, and tries the file again each second.'
+                                    % os.path.join(folder, "brontel.prom")])
+        self.assertGreaterEqual(len([line for line in lines if line.startswith("burn-in ")]), 1)  # after the first
+        self.assertTrue(output.startswith(b"no wrong result in "), output)
+
+
+class InitDatabase(unittest.TestCase):
+    # A team starts its shared database with the installed program alone,
+    # then saves to it; a file already there is never replaced.
+    def test_a_team_database(self):
+        with tempfile.TemporaryDirectory() as folder:
+            factory = factory_bytes(folder)
+            self.assertEqual(len(factory), 2429)
+            path = os.path.join(folder, "team.btl")
+            done = run("--init-database", path)
+            self.assertEqual((done.returncode, done.stderr), (0, b""))
+            self.assertEqual(done.stdout, ('wrote the factory database to "%s"\n' % path).encode())
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(), factory)
+
+            again = run("--init-database", path)
+            self.assertEqual(again.returncode, 2)
+            self.assertEqual(again.stderr, ("brontel: --init-database: '%s' exists; the factory database is "
+                                            "written only as a new file.\n" % path).encode() + TRY_HELP)
+
+            saved = run("--run", "--save-result", "Team PC", "--database", path)
+            self.assertEqual(saved.returncode, 0, saved.stderr)
+            with open(path, "rb") as f:
+                data = f.read()
+            self.assertTrue(data.startswith(factory))
+            self.assertEqual(data[len(factory):].split(b"\r\n")[0], b"Team PC")
+            self.assertEqual(sorted(os.listdir(folder)), ["team.btl"])
+
+
+@needs_promtool
+class Rules(unittest.TestCase):
+    def promtool(self, *args):
+        done = subprocess.run([PROMTOOL, *args], cwd=RULES, capture_output=True, text=True, timeout=120)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+
+    def test_check_rules(self):
+        self.promtool("check", "rules", "brontel.rules.yml")
+
+    def test_rules_on_a_small_fleet(self):
+        self.promtool("test", "rules", "brontel.rules.test.yml")
+
+
+if __name__ == "__main__":
+    PROGRAM = terminal.PROGRAM = sys.argv.pop(1)
+    VERSION = sys.argv.pop(1)
+    unittest.main()
