@@ -14,7 +14,7 @@ int initDatabase(const QString& path)
 {
     const QString shown = QDir::toNativeSeparators(path);
     try {
-        platform::replaceWholeFile(path, refdb::factoryFileBytes());
+        platform::createWholeFile(path, refdb::factoryFileBytes()); // never over a file made since the check
     } catch (const platform::Error& e) {
         errorLine(fileErrorText(path, e.message()));
         return Failed;

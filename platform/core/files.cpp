@@ -66,4 +66,9 @@ void replaceWholeFile(const QString& path, const QByteArray& bytes, Readers read
     os::replace(path, bytes, readers);
 }
 
+void createWholeFile(const QString& path, const QByteArray& bytes)
+{
+    os::create(path, bytes);
+}
+
 } // namespace platform

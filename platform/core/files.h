@@ -59,6 +59,11 @@ QByteArray readWholeFile(const QString& path, qint64 maxSize = AnySize);
 enum class Readers { AsBefore, Everyone };
 void replaceWholeFile(const QString& path, const QByteArray& bytes, Readers readers = Readers::AsBefore);
 
+// Writes bytes to path as replaceWholeFile does, but only as a new file:
+// "Cannot create file ... File exists" when there is a file (or a link to
+// one), even one made while the bytes were written, and it stays as it was.
+void createWholeFile(const QString& path, const QByteArray& bytes);
+
 // Raises the "Cannot create file" error that replaceWholeFile(path, ...)
 // would meet before writing anything (a link it may not follow, no ordinary
 // file, a file the user may not write); returns when there is none.

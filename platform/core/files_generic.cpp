@@ -57,6 +57,17 @@ void replace(const QString& path, const QByteArray& bytes, Readers readers)
         failStreamWrite();
 }
 
+void create(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        failOn("Cannot create file", path, file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.remove();
+        failStreamWrite();
+    }
+}
+
 } // namespace os
 
 struct LockedFile::State {

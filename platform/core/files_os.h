@@ -16,6 +16,9 @@ void checkReplaceable(const QString& path);
 // replaceWholeFile's work.
 void replace(const QString& path, const QByteArray& bytes, Readers readers);
 
+// createWholeFile's work.
+void create(const QString& path, const QByteArray& bytes);
+
 // Called with each temporary file's descriptor as soon as it is created,
 // before anything is written or the mode given: the tests look at it there.
 // None by default.

@@ -458,12 +458,30 @@ void giveNewFileMode(int folder, int fd)
     (void)::fchmod(fd, 0666 & ~currentUmask());
 }
 
+// Renames the folder's file `from` to `to` where nothing has that name, or
+// fails with EEXIST, even against a file or link made there meanwhile.
+int renameToFreeName(int folder, const char* from, const char* to)
+{
+    if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without it: a hard link fails the same way on a taken name.
+    if (::linkat(folder, from, folder, to, 0) != 0)
+        return -1;
+    ::unlinkat(folder, from, 0);
+    return 0;
+}
+
+// Whether the new file may take the place of one found there.
+enum class Placing { Replace, NewOnly };
+
 // Writes `whole` to a new file renamed over the opened one (or where there
 // is none); where the folder takes no new file, writes `tail` into the
 // opened file at offset `from` instead. The rename is into the name that
 // was resolved, never through a link put there meanwhile.
 void write(const QString& path, const Opened& opened, const QByteArray& whole, const QByteArray& tail, qint64 from,
-           Readers readers = Readers::AsBefore)
+           Readers readers = Readers::AsBefore, Placing placing = Placing::Replace)
 {
     const platform::SignalsHeld held;
     const Place& place = opened.place;
@@ -491,7 +509,10 @@ void write(const QString& path, const Opened& opened, const QByteArray& whole, c
     const bool written = writeAt(fd.get(), whole, 0) == whole.size() && ::fsync(fd.get()) == 0;
     if (::close(fd.release()) != 0 || !written)
         failStreamWrite();
-    if (::renameat(place.folder.get(), name.constData(), place.folder.get(), place.name.constData()) != 0)
+    const int moved = placing == Placing::NewOnly
+                          ? renameToFreeName(place.folder.get(), name.constData(), place.name.constData())
+                          : ::renameat(place.folder.get(), name.constData(), place.folder.get(), place.name.constData());
+    if (moved != 0)
         failCreate(path, errno);
     renamed = true;
 }
@@ -542,6 +563,14 @@ void checkReplaceable(const QString& path)
 void replace(const QString& path, const QByteArray& bytes, Readers readers)
 {
     write(path, openForReplacing(path), bytes, bytes, 0, readers);
+}
+
+void create(const QString& path, const QByteArray& bytes)
+{
+    const Opened opened = openForReplacing(path);
+    if (opened.file)
+        failCreate(path, EEXIST);
+    write(path, opened, bytes, bytes, 0, Readers::AsBefore, Placing::NewOnly);
 }
 
 } // namespace os

@@ -604,6 +604,36 @@ TEST(Files, FileForEveryoneIsReadableAndNeverWrittenInPlace)
     EXPECT_EQ(contents(path), QByteArray("second\n"));
 }
 
+// A new file only: one that is there, or is made while the bytes are
+// written, keeps its bytes, and no temporary file is left.
+namespace {
+QString createdMeanwhile;
+void makeTheFile(int)
+{
+    testfiles::write(createdMeanwhile, "made meanwhile");
+}
+} // namespace
+
+TEST(Files, CreateWritesOnlyANewFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("team.btl");
+    platform::createWholeFile(path, "factory\r\n");
+    EXPECT_EQ(contents(path), QByteArray("factory\r\n"));
+    const QString exists = QString("Cannot create file \"%1\". File exists").arg(path);
+    EXPECT_EQ(errorOf([&] { platform::createWholeFile(path, "again"); }), exists);
+    EXPECT_EQ(contents(path), QByteArray("factory\r\n"));
+
+    const QString racy = dir.filePath("racy.btl");
+    createdMeanwhile = racy;
+    platform::os::temporaryCreated = makeTheFile;
+    const auto unhook = qScopeGuard([] { platform::os::temporaryCreated = nullptr; });
+    EXPECT_EQ(errorOf([&] { platform::createWholeFile(racy, "factory"); }),
+              QString("Cannot create file \"%1\". File exists").arg(racy));
+    EXPECT_EQ(contents(racy), QByteArray("made meanwhile"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no leftover
+}
+
 // A writer killed before its rename leaves its temporary file behind. The
 // next locked write removes our own leftovers for that file, and nothing
 // else: not another user's, not another file's, not a folder.
