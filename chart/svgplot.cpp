@@ -372,7 +372,7 @@ double drawSeries(Svg& svg, const Series& series, const Axis& time, double top, 
 
 } // namespace
 
-QByteArray burnInSvg(const std::vector<BurnPoint>& seconds, int processors)
+QByteArray burnInSvg(const std::vector<BurnPoint>& seconds, int processors, bool oneAtATime)
 {
     QList<Series> series{{QStringLiteral("Steps per second per processor, millions"), {}, true}};
     Series celsius{QStringLiteral("Hottest processor temperature, °C"), {}, false};
@@ -392,7 +392,10 @@ QByteArray burnInSvg(const std::vector<BurnPoint>& seconds, int processors)
     const Axis time = axisFor(0, last);
     const double height = TitleHeight + 206.0 * static_cast<double>(series.size()) + AxisHeight;
     Svg svg(Width, height);
-    svg.text(Width / 2, 30, QStringLiteral("Brontel burn-in on %1 processors").arg(processors),
+    svg.text(Width / 2, 30,
+             (oneAtATime ? QStringLiteral("Brontel burn-in, one of %1 processors at a time")
+                         : QStringLiteral("Brontel burn-in on %1 processors"))
+                 .arg(processors),
              QStringLiteral("middle"), 17, true);
     double top = TitleHeight;
     for (qsizetype i = 0; i < series.size(); ++i)

@@ -47,6 +47,7 @@ struct BurnPoint {
 // A burn-in: steps per second per processor, and the hottest temperature
 // and mean clock where there are sensors, each second on one time axis, so
 // that throttling shows as a step down in all of them at once.
-QByteArray burnInSvg(const std::vector<BurnPoint>& seconds, int processors);
+// oneAtATime: one processor loaded at a time, in turn.
+QByteArray burnInSvg(const std::vector<BurnPoint>& seconds, int processors, bool oneAtATime = false);
 
 } // namespace chart

@@ -117,7 +117,8 @@ QByteArray burnInPicture(const std::vector<BurnSecond>& seconds, int processors)
         points.push_back({double(s.second), s.stepsPerSecond / (s.processor ? 1 : processors) / 1e6,
                           s.reading.hottestCelsius,
                           s.reading.meanClockMHz});
-    return chart::burnInSvg(points, processors);
+    const bool oneAtATime = !seconds.empty() && seconds.front().processor;
+    return chart::burnInSvg(points, processors, oneAtATime);
 }
 
 } // namespace terminal

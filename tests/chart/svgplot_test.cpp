@@ -55,6 +55,8 @@ TEST(SvgPlot, PicturesAreSelfContained)
           "time, s"}},
         {"burn-in without sensors", chart::burnInSvg({{1, 50.2, {}, {}}}, 2),
          {"Steps per second per processor, millions"}},
+        {"burn-in one processor at a time", chart::burnInSvg({{1, 50.2, {}, {}}}, 2, true),
+         {"Brontel burn-in, one of 2 processors at a time"}},
     };
     for (const auto& c : cases) {
         const Read read = readBack(c.svg);
