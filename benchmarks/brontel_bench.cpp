@@ -10,10 +10,11 @@
 //   measurable (2 %);
 // - each workload with the program's event pump (ticker running, events
 //   really dispatched) and with the pump that does nothing (the terminal
-//   run's), alternating: the pump must cost at most 5 %;
+//   run's), alternating on one processor: the pump must cost at most 5 %;
 // - each workload on every logical processor at once, as the terminal's
-//   multi-threaded run does: each thread's time over the single-thread
-//   time, and the scaling (the aim is at least 0.9);
+//   --threads all --per-processor runs it: the threads' speeds over the sum
+//   of each processor's own single-thread speed, the scaling (the aim is at
+//   least 0.9);
 // - test 4 against a plain loop of its steps (the aim is at most 1.03).
 // The exit status is 1 when a ratio misses its aim (each missed one is named
 // on standard error), so a job can stop on it.
@@ -43,14 +44,17 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "bench/burnin.h"
-#include "bench/multirun.h"
+#include "bench/rounds.h"
+#include "bench/spread.h"
 #include "bench/testrun.h"
 #include "bench/workloads.h"
 #include "benchmarks/machine.h"
+#include "platform/core/affinity.h"
 #include "platform/core/computethread.h"
 #include "platform/core/sensors.h"
 
@@ -243,11 +247,16 @@ double printSensorCost(int rounds, const QString& root)
 }
 
 // Every test once more on every logical processor at once, `rounds`
-// repetitions; each thread's fastest repetition against the single-thread
-// time. Returns the worst scaling.
-double printThreadedRuns(const Times& singleMs, int rounds)
+// rounds as the terminal's --threads all --per-processor runs them: each
+// round one single-thread repetition pinned on each processor in turn, then
+// one on all threads. A round's scaling is the threads' speeds over the sum
+// of the processors' own speeds, so a processor slower than another (a
+// virtual machine's often is, for seconds at a time) does not read as poor
+// scaling. Returns the worst test's median scaling.
+double printThreadedRuns(int rounds)
 {
-    const int processors = bench::burnThreadCount();
+    const std::vector<int> processors = platform::allowedProcessors();
+    const int threads = static_cast<int>(processors.size());
     struct : bench::RunObserver {
         void testStarted(int) override {}
         void testFinished(int) override {}
@@ -257,19 +266,19 @@ double printThreadedRuns(const Times& singleMs, int rounds)
         bench::RunRequest request;
         request.ticked[test] = true;
         request.repetitions = rounds;
-        bench::RunResults results;
-        bench::ThreadTimes times;
+        bench::RunResults single, threaded;
+        bench::Rounds all;
         std::atomic<int> cancelFlag{0};
         benchmarks::dirtyVectorState();
-        bench::runTestsThreaded(request, processors, results, times, cancelFlag, quiet);
-        std::printf("test %d on %d threads: single %.0f ms, each thread", test, processors, singleMs[test]);
-        double scaling = 0;
-        for (const std::vector<std::uint32_t>& own : times.ms[test]) {
-            const double fastest = std::max(1u, *std::min_element(own.begin(), own.end()));
-            std::printf(" %.0f ms (%.2f)", fastest, fastest / singleMs[test]);
-            scaling += singleMs[test] / fastest;
-        }
-        scaling /= processors;
+        bench::runRounds(request, {}, threads, single, threaded, all, cancelFlag, quiet, processors);
+        const bench::TestRounds& own = all[test];
+        std::printf("test %d on %d threads: alone", test, threads);
+        for (std::size_t p = 0; p < processors.size(); ++p)
+            std::printf(" %.0f ms (processor %d)", bench::spreadOf(own.processorUs(p)).min / 1000, processors[p]);
+        std::printf(", each thread");
+        for (const std::vector<double>& us : own.threadUs())
+            std::printf(" %.0f ms", bench::spreadOf(us).min / 1000);
+        const double scaling = bench::spreadOf(own.scalings()).median;
         worst = std::min(worst, scaling);
         std::printf(", scaling %.2f\n", scaling);
         std::fflush(stdout);
@@ -315,6 +324,10 @@ int main(int argc, char** argv)
     double worst = 0;
     Times pumpedMs{}, bareMs{};
     long dispatchCount[bench::TestCount + 1] = {};
+    // Both versions of a test on one processor: another may be slower for a
+    // while (a virtual machine's often is), which is not the pump's cost.
+    std::optional<platform::KeptProcessors> kept(std::in_place);
+    platform::pinCallingThread(platform::allowedProcessors().front());
     for (int test = 1; test <= bench::TestCount; ++test) {
         double pumped = std::numeric_limits<double>::infinity();
         double bare = pumped;
@@ -344,13 +357,14 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     counter.stop();
+    kept.reset();
     for (int test = 1; test <= bench::TestCount; ++test)
         std::printf("score %d: %d (%ld dispatches)\n", test,
                     bench::scoreForAverage(static_cast<std::int32_t>(pumpedMs[test])), dispatchCount[test]);
     std::printf("worst ratio %.2f\n", worst);
     std::fflush(stdout);
 
-    const double scaling = printThreadedRuns(bareMs, rounds);
+    const double scaling = printThreadedRuns(rounds);
     const double floorRatio = printTest4Floor(bareMs[4], rounds);
     std::printf("worst scaling %.2f\ntest 4 over its plain loop %.2f\n", scaling, floorRatio);
     std::fflush(stdout);

@@ -266,7 +266,8 @@ Parser::Parser(int processors) : logicalProcessors(processors)
     parser.setApplicationDescription(
         "Brontel, a processor benchmark. Without options it opens its windows; with --run it runs the tests "
         "in the terminal, without any display, shows progress on standard error and prints the report on "
-        "standard output; with --burn-in it runs the burn-in; with --compare it compares the results of runs.");
+        "standard output; with --burn-in it runs the burn-in; with --compare it compares the results of runs; "
+        "with --init-database it writes the factory database to start a shared one.");
     parser.addOptions(ownOptions());
     parser.addPositionalArgument(QStringLiteral("files"),
                                  QStringLiteral("With --compare: the --run --json results, the base first."),
