@@ -341,7 +341,7 @@ int runCompareMode(const CompareOptions& options)
     }
     const std::vector<Row> rows = rowsOf(files);
     // The files first: a reader that closes the pipe early must not cost them.
-    const bool exported = writeExports(options.exports, compareExports(files, rows));
+    const bool exported = !writeExports(options.exports, compareExports(files, rows)).failed;
     bool written = true;
     if (!exportsToStdout(options.exports))
         written = toStdout(options.json ? compareJson(files, rows, options.failIfSlower)

@@ -57,17 +57,23 @@ bool writeOutput(const QString& option, const QString& path, const QByteArray& b
     return true;
 }
 
-bool writeExports(const ExportPaths& exports, const ExportBytes& bytes)
+Exported writeExports(const ExportPaths& exports, const ExportBytes& bytes)
 {
     const auto paths = named(exports); // csv, markdown, plot
     const std::function<QByteArray()> made[] = {[&] { return report::csvBytes(bytes.table); },
                                                 [&] { return report::markdownBytes(bytes.table); },
                                                 [&] { return bytes.svg; }};
-    bool written = true;
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        if (!paths[i].second.isEmpty() && !interrupted()) // a signal lets the write under way finish, no more
-            written = writeOutput(paths[i].first, paths[i].second, made[i]()) && written;
-    return written;
+    Exported exported;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const auto& [option, path] = paths[i];
+        if (path.isEmpty() || interrupted()) // a signal lets the write under way finish, no more
+            continue;
+        if (!writeOutput(option, path, made[i]()))
+            exported.failed = true;
+        else if (path != StandardOutput)
+            exported.files << path;
+    }
+    return exported;
 }
 
 ExportBytes runExports(const Measured& m)

@@ -26,9 +26,17 @@ struct ExportBytes {
     QByteArray svg;
 };
 
+// What writeExports wrote: the files (standard output aside), and whether
+// one failed.
+struct Exported {
+    QStringList files;
+    bool failed = false;
+};
+
 // Writes the files asked for, each through the safe writer or to standard
-// output; every failure said on its own line. False when one failed.
-bool writeExports(const ExportPaths& exports, const ExportBytes& bytes);
+// output, none after an interrupting signal (one under way finishes); every
+// failure said on its own line.
+Exported writeExports(const ExportPaths& exports, const ExportBytes& bytes);
 
 // The run's table and picture: a row per finished test.
 ExportBytes runExports(const Measured& m);

@@ -1,6 +1,7 @@
 #include "terminal/save.h"
 
 #include "terminal/output.h"
+#include "terminal/exports.h"
 #include "terminal/prometheus.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
@@ -71,6 +72,11 @@ Saved saveFiles(const Measured& m, const RunOptions& options, const QStringList&
         saved.metrics = writeMetrics(options.prometheusPath, runMetrics(m, QDateTime::currentDateTime()));
         saved.failed = !saved.metrics;
     }
+    if (!saved.failed) {
+        const Exported exported = writeExports(options.exports, runExports(m));
+        saved.exported = exported.files;
+        saved.failed = exported.failed;
+    }
     return saved;
 }
 
@@ -87,6 +93,8 @@ QString interruptedLine(const RunOptions& options, const Saved& saved)
     if (saved.metrics)
         written << QStringLiteral("the metrics \"%1\" were written")
                        .arg(QDir::toNativeSeparators(options.prometheusPath));
+    for (const QString& file : saved.exported)
+        written << QStringLiteral("\"%1\" was written").arg(QDir::toNativeSeparators(file));
     if (written.isEmpty())
         written << QStringLiteral("nothing was written");
     const QString last = written.takeLast();

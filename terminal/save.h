@@ -12,12 +12,13 @@ struct Saved {
     bool report = false; // the report file was written
     bool result = false; // the record was added to the database
     bool metrics = false; // the --prometheus file was written
+    QStringList exported; // the files of --export-csv, --export-markdown and --plot written
     bool failed = false; // a write failed, reported on its own line
 };
 
-// Writes what the options ask for, the report first, the metrics last, none
-// after a failed one or an interrupting signal: a signal that came during a
-// write lets it finish.
+// Writes what the options ask for, the report first, then the record, the
+// metrics, the exports; none after a failed one or an interrupting signal:
+// a signal that came during a write lets it finish.
 // Each failure is reported on its own line on standard error.
 Saved saveFiles(const Measured& m, const RunOptions& options, const QStringList& reportLines);
 

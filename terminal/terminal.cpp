@@ -52,12 +52,11 @@ int runBenchmark(const RunOptions& options)
     const QStringList lines = report::reportLines(m.result(), report::dateTimeText(now, QLocale::system()));
     // Files first: a reader that closes the pipe early must not cost them.
     const Saved saved = m.cancelled ? Saved{} : saveFiles(m, options, lines); // a cut run writes no file
-    const bool exported = m.cancelled || writeExports(options.exports, runExports(m));
     const bool outputWritten = exportsToStdout(options.exports) || toStdout(shownText(m, options, lines, now));
     const bool cut = interrupted();
     if (cut)
         errorLine(interruptedLine(options, saved));
-    if (!outputWritten || saved.failed || !exported)
+    if (!outputWritten || saved.failed)
         return Failed;
     if (cut)
         return interruptedStatus();
