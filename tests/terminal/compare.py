@@ -182,7 +182,7 @@ class BadFiles(Folder):
             f.truncate(64 * 1024 * 1024 + 1)  # sparse: no disk used
         cases = [
             (self.write("text.json", "brontel 1.0 results\n"), "not JSON"),
-            (self.write("other.json", json.dumps({"program": {"name": "hyperfine"}, "results": []})),
+            (self.write("other.json", json.dumps({"program": {"name": "another-tool"}, "results": []})),
              "not a result of brontel --run --json"),
             (self.write("list.json", "[1, 2]"), "not a result of brontel --run --json"),
             (self.write("newer.json", json.dumps(newer)), "written in format 2 by a newer Brontel (1.0.0.0); "
