@@ -348,6 +348,18 @@ class Completion(unittest.TestCase):
         self.assertEqual(self.complete("brontel", "--run", "--repetitions", "a"), ["auto"])
         self.assertEqual(sorted(self.complete("brontel", "--export-")), ["--export-csv", "--export-markdown"])
 
+    # A file name with a space is one name, and --compare offers result
+    # files and folders only.
+    def test_file_names(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for name in ("my run.json", "notes.txt"):
+                open(os.path.join(folder, name), "w").close()
+            os.mkdir(os.path.join(folder, "runs"))
+            mine = os.path.join(folder, "my")
+            self.assertEqual(self.complete("brontel", "--report", mine), [mine + " run.json"])
+            self.assertEqual(sorted(self.complete("brontel", "--compare", folder + "/")),
+                             [folder + "/my run.json", folder + "/runs"])
+
     # Every option --help lists, the ones added later too.
     def test_every_option_of_help(self):
         helped = set(re.findall(r"^  (?:(-\w), )?(--[\w-]+)", run("--help").stdout.decode(), re.M))
