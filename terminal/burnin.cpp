@@ -102,7 +102,7 @@ class BurnWatch {
 public:
     BurnWatch(const BurnInOptions& options, int processorCount, const platform::Sensors& processorSensors)
         : durationMs(1000LL * options.durationSeconds), maxCelsius(options.maxCelsius), processors(processorCount),
-          sensors(processorSensors)
+          sensors(processorSensors), keepSeconds(!options.plotPath.isEmpty())
     {
         clock.start();
         timer.setInterval(100);
@@ -126,7 +126,8 @@ public:
         return static_cast<double>(bench::burnStepsDone() - firstSteps) * 1000.0 / static_cast<double>(ms);
     }
 
-    // Every second so far, as its line showed it.
+    // Every second so far, as its line showed it, when a picture will be
+    // drawn of them (a burn-in may run for days).
     const std::vector<BurnSecond>& seconds() const { return seconds_; }
 
     // Called with each second once its line is shown (the metrics file).
@@ -166,7 +167,8 @@ private:
                                 .processor = loaded ? std::optional(loaded->processor) : std::nullopt,
                                 .cycle = loaded ? loaded->cycle : 0};
         range.add(second.reading);
-        seconds_.push_back(second);
+        if (keepSeconds)
+            seconds_.push_back(second);
         const QByteArray line = platform::toTerminal(secondLine(second, processors));
         toStderr(onTerminal ? "\r" + line + "\x1b[K" : line + '\n');
         shown = true;
@@ -195,6 +197,7 @@ private:
     std::optional<long long> endedMs;
     QTimer timer;
     bool shown = false;
+    const bool keepSeconds;
     std::vector<BurnSecond> seconds_;
     long long lastMs = 0;
     std::clock_t lastCpu = std::clock();
@@ -317,7 +320,7 @@ int runBurnInMode(const BurnInOptions& options)
     // However it stopped, a signal too: the collector must not keep "running".
     const bool metricsWritten = !metrics || metrics->finish(figures(watch, processors, burned, options));
     // A wrong result in text has its message only.
-    const bool written = options.plotPath == u"-" ? pictured
+    const bool written = options.plotPath == StandardOutput ? pictured
                          : options.json ? toStdout(burnInJson(figures(watch, processors, burned, options)))
                                         : fault || toStdout(summaryText(watch, processors, burned.each));
     // What the burn-in found counts before a lost output.

@@ -1,6 +1,7 @@
 #include "terminal/compare.h"
 
 #include "terminal/exports.h"
+#include "terminal/json.h"
 #include "terminal/output.h"
 #include "terminal/resultfile.h"
 #include "bench/comparison.h"
@@ -216,12 +217,6 @@ QString compareText(const std::vector<ResultFile>& files, const std::vector<Row>
     return lines.join(u'\n') + u'\n';
 }
 
-double rounded(double value, int places)
-{
-    const double scale = std::pow(10.0, places);
-    return std::round(value * scale) / scale;
-}
-
 QByteArray compareJson(const std::vector<ResultFile>& files, const std::vector<Row>& rows,
                        const std::optional<double>& failIfSlower)
 {
@@ -241,18 +236,18 @@ QByteArray compareJson(const std::vector<ResultFile>& files, const std::vector<R
                 continue;
             }
             const Figures& fig = *row.files[f];
-            QJsonObject o{{"meanMs", rounded(fig.mean.mean / 1000, 3)}, {"repetitions", fig.repetitions}};
+            QJsonObject o{{"meanMs", jsonDecimals(fig.mean.mean / 1000, 3)}, {"repetitions", fig.repetitions}};
             if (fig.repetitions > 1) {
-                o.insert("intervalMs", rounded(fig.halfWidth / 1000, 3));
-                o.insert("intervalPercent", rounded(fig.percent(), 2));
+                o.insert("intervalMs", jsonDecimals(fig.halfWidth / 1000, 3));
+                o.insert("intervalPercent", jsonDecimals(fig.percent(), 2));
             }
             if (const auto& c = row.comparisons[f]) {
-                o.insert("ratio", rounded(c->ratio, 4));
+                o.insert("ratio", jsonDecimals(c->ratio, 4));
                 o.insert("verdict", verdictName(c->verdict));
                 if (c->verdict != bench::Verdict::TooFewRepetitions) {
-                    o.insert("ratioLow", rounded(c->ratio - c->halfWidth, 4));
-                    o.insert("ratioHigh", rounded(c->ratio + c->halfWidth, 4));
-                    o.insert("p", rounded(c->p, 4));
+                    o.insert("ratioLow", jsonDecimals(c->ratio - c->halfWidth, 4));
+                    o.insert("ratioHigh", jsonDecimals(c->ratio + c->halfWidth, 4));
+                    o.insert("p", jsonDecimals(c->p, 4));
                 }
             }
             each.append(o);

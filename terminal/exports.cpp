@@ -13,8 +13,6 @@ namespace terminal {
 
 namespace {
 
-const QString StandardOutput = QStringLiteral("-");
-
 QList<std::pair<QString, QString>> named(const ExportPaths& exports)
 {
     return {{QStringLiteral("--export-csv"), exports.csv},

@@ -17,31 +17,9 @@ namespace terminal {
 
 namespace {
 
-double decimals(double value, int places)
-{
-    const double scale = std::pow(10.0, places);
-    return std::round(value * scale) / scale;
-}
-
 double oneDecimal(double value)
 {
-    return decimals(value, 1);
-}
-
-QJsonArray jsonTimes(const std::vector<std::uint32_t>& ms)
-{
-    QJsonArray array;
-    for (const std::uint32_t value : ms)
-        array.append(static_cast<qint64>(value));
-    return array;
-}
-
-QJsonArray jsonTimes(const std::vector<double>& us)
-{
-    QJsonArray array;
-    for (const double value : us)
-        array.append(value);
-    return array;
+    return jsonDecimals(value, 1);
 }
 
 // The mean time of a pass's repetitions and how sure it is, from their
@@ -50,12 +28,12 @@ void addEstimate(QJsonObject& object, const std::vector<double>& us)
 {
     const bench::Estimate estimate = bench::estimateOf(us);
     object.insert("repetitions", estimate.count);
-    object.insert("meanMs", decimals(estimate.mean / 1000, 3));
+    object.insert("meanMs", jsonDecimals(estimate.mean / 1000, 3));
     if (estimate.count < 2)
         return;
-    object.insert("sdMs", decimals(estimate.sd / 1000, 3));
-    object.insert("intervalMs", decimals(estimate.halfWidth / 1000, 3));
-    object.insert("intervalPercent", decimals(estimate.percent(), 2));
+    object.insert("sdMs", jsonDecimals(estimate.sd / 1000, 3));
+    object.insert("intervalMs", jsonDecimals(estimate.halfWidth / 1000, 3));
+    object.insert("intervalPercent", jsonDecimals(estimate.percent(), 2));
 }
 
 void addSpread(QJsonObject& object, const std::vector<std::uint32_t>& ms)
@@ -73,8 +51,8 @@ QJsonObject jsonTest(const Measured& m, int t, const bench::RepeatRule& rule)
     QJsonObject single{{"test", t},
                        {"averageMs", m.single.TestTimeMs[t]},
                        {"score", m.single.TestScore[t]},
-                       {"repetitionsMs", jsonTimes(rounds.singleMs())},
-                       {"repetitionsUs", jsonTimes(rounds.singleUs())}};
+                       {"repetitionsMs", jsonArray(rounds.singleMs())},
+                       {"repetitionsUs", jsonArray(rounds.singleUs())}};
     addSpread(single, rounds.singleMs());
     addEstimate(single, rounds.singleUs());
     QJsonObject test = single;
@@ -82,10 +60,10 @@ QJsonObject jsonTest(const Measured& m, int t, const bench::RepeatRule& rule)
         single.remove("test");
         QJsonArray threadsMs;
         for (const auto& own : rounds.threadMs())
-            threadsMs.append(jsonTimes(own));
+            threadsMs.append(jsonArray(own));
         QJsonArray threadsUs;
         for (const auto& own : rounds.threadUs())
-            threadsUs.append(jsonTimes(own));
+            threadsUs.append(jsonArray(own));
         const bench::Spread scaling = m.scaling(t);
         test = QJsonObject{{"test", t},
                            {"averageMs", m.threaded.TestTimeMs[t]},
@@ -93,9 +71,9 @@ QJsonObject jsonTest(const Measured& m, int t, const bench::RepeatRule& rule)
                            {"threadRepetitionsMs", threadsMs},
                            {"threadRepetitionsUs", threadsUs},
                            {"singleThread", single},
-                           {"scaling", decimals(scaling.median, 3)},
-                           {"scalingMin", decimals(scaling.min, 3)},
-                           {"scalingMax", decimals(scaling.max, 3)},
+                           {"scaling", jsonDecimals(scaling.median, 3)},
+                           {"scalingMin", jsonDecimals(scaling.min, 3)},
+                           {"scalingMax", jsonDecimals(scaling.max, 3)},
                            {"scalingRounds", rounds.count()}};
         addSpread(test, bench::allThreads(rounds.threadMs()));
         addEstimate(test, rounds.threadedUs()); // each round's threads' mean
@@ -134,6 +112,12 @@ QString stopName(const BurnInFigures& figures)
 }
 
 } // namespace
+
+double jsonDecimals(double value, int places)
+{
+    const double scale = std::pow(10.0, places);
+    return std::round(value * scale) / scale;
+}
 
 QByteArray runJson(const Measured& m, const bench::RunRequest& request, const bench::RepeatRule& rule,
                    const QDateTime& time)

@@ -7,9 +7,30 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonArray>
 #include <optional>
+#include <type_traits>
+#include <vector>
 
 namespace terminal {
+
+// A figure as the JSON writers give it: rounded to `places` decimals, finer
+// digits being noise.
+double jsonDecimals(double value, int places);
+
+// The values as a JSON array; whole numbers stay whole.
+template <class T>
+QJsonArray jsonArray(const std::vector<T>& values)
+{
+    QJsonArray array;
+    for (const T value : values) {
+        if constexpr (std::is_integral_v<T>)
+            array.append(static_cast<qint64>(value));
+        else
+            array.append(value);
+    }
+    return array;
+}
 
 // The tests that finished, with each repetition's time, their spread and
 // mean with its interval (and the scaling's rounds with threads), the

@@ -34,8 +34,6 @@ constexpr Range SecondLimits{1, 86'400};
 constexpr Range LimitCelsius{30, 150};
 // --fail-if-slower: per cent of the base's time.
 constexpr double MostSlowerPercent = 1000;
-// The name of standard output where a file is asked for.
-const QString StandardOutput = QStringLiteral("-");
 // Each processor's turn in a burn-in one at a time: long enough to reach its
 // boost clock and heat, short enough to come round within an hour.
 constexpr Range EachSeconds{1, 3600};

@@ -9,12 +9,16 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
 
 namespace terminal {
 
+// The name that stands for standard output where a file is asked for.
+inline constexpr QStringView StandardOutput = u"-";
+
 // The tables and the picture a run or a comparison writes beside its output;
-// empty: none, "-": standard output, in place of the usual text.
+// empty: none, StandardOutput in place of the usual text.
 struct ExportPaths {
     QString csv;      // --export-csv
     QString markdown; // --export-markdown

@@ -1,11 +1,12 @@
 #include "terminal/perprocessor.h"
 
+#include "terminal/json.h"
+
 #include "bench/statistics.h"
 #include "platform/core/cputypes.h"
 
 #include <QJsonArray>
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 #include <set>
 
@@ -97,19 +98,6 @@ QStringList table(const std::vector<QStringList>& rows)
     return lines;
 }
 
-QJsonArray jsonList(const std::vector<int>& processors)
-{
-    QJsonArray array;
-    for (const int p : processors)
-        array.append(p);
-    return array;
-}
-
-double decimals(double value, int places)
-{
-    const double scale = std::pow(10.0, places);
-    return std::round(value * scale) / scale;
-}
 
 } // namespace
 
@@ -228,8 +216,8 @@ QJsonObject processorsJson(const Measured& m)
 {
     QJsonArray types;
     for (const Group& group : groupsOf(m))
-        types.append(QJsonObject{{"name", group.name}, {"processors", jsonList(group.processors)}});
-    QJsonObject object{{"processors", jsonList(m.processors)}, {"onlineProcessors", m.onlineProcessors}};
+        types.append(QJsonObject{{"name", group.name}, {"processors", jsonArray(group.processors)}});
+    QJsonObject object{{"processors", jsonArray(m.processors)}, {"onlineProcessors", m.onlineProcessors}};
     if (!types.isEmpty())
         object.insert("coreTypes", types);
     return object;
@@ -240,7 +228,7 @@ QJsonObject withProcessors(QJsonObject test, const Measured& m, int t)
     if (m.processors.empty()) {
         if (m.threads > 1) {
             const std::vector<int>& seen = m.rounds[t].singleProcessor;
-            test.insert("singleThreadProcessors", jsonList(seen)); // each round's, -1 unknown
+            test.insert("singleThreadProcessors", jsonArray(seen)); // each round's, -1 unknown
         }
         return test;
     }
@@ -253,25 +241,24 @@ QJsonObject withProcessors(QJsonObject test, const Measured& m, int t)
             us.append(value);
         QJsonObject one{{"processor", f.processor},
                         {"repetitionsUs", us},
-                        {"meanMs", decimals(f.time.mean / 1000, 3)},
+                        {"meanMs", jsonDecimals(f.time.mean / 1000, 3)},
                         {"score", f.score},
-                        {"slowerPercent", decimals(f.slowerPercent, 1)}};
+                        {"slowerPercent", jsonDecimals(f.slowerPercent, 1)}};
         if (f.time.count > 1)
-            one.insert("intervalPercent", decimals(f.time.percent(), 2));
+            one.insert("intervalPercent", jsonDecimals(f.time.percent(), 2));
         processors.append(one);
     }
     test.insert("processors", processors);
     QJsonArray types;
     for (const Group& group : groupsOf(m)) {
         const double us = groupMeanUs(group, figures);
-        types.append(QJsonObject{{"name", group.name}, {"meanMs", decimals(us / 1000, 3)}, {"score", scoreOfUs(us)}});
+        types.append(QJsonObject{{"name", group.name}, {"meanMs", jsonDecimals(us / 1000, 3)}, {"score", scoreOfUs(us)}});
     }
     if (!types.isEmpty())
         test.insert("coreTypes", types);
     if (m.threads > 1) {
-        const auto used = std::min(m.processors.size(), static_cast<std::size_t>(m.threads));
-        test.insert("scalingProcessors",
-                    jsonList({m.processors.begin(), m.processors.begin() + static_cast<std::ptrdiff_t>(used)}));
+        const auto used = static_cast<std::ptrdiff_t>(std::min(m.processors.size(), std::size_t(m.threads)));
+        test.insert("scalingProcessors", jsonArray(std::vector<int>(m.processors.begin(), m.processors.begin() + used)));
     }
     return test;
 }
@@ -281,7 +268,7 @@ QJsonObject eachBurnJson(const EachBurn& burn)
     QJsonArray processors;
     for (std::size_t i = 0; i < burn.processors.size(); ++i)
         processors.append(QJsonObject{{"processor", burn.processors[i]},
-                                      {"loadedSeconds", decimals(static_cast<double>(burn.loadedMs[i]) / 1000, 1)}});
+                                      {"loadedSeconds", jsonDecimals(static_cast<double>(burn.loadedMs[i]) / 1000, 1)}});
     return {{"secondsEach", burn.secondsEach},
             {"processors", processors},
             {"onlineProcessors", burn.onlineProcessors}};
