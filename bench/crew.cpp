@@ -61,7 +61,7 @@ void Crew::work(std::size_t index, const std::atomic<int>& cancelFlag, std::opti
     const platform::ComputeThreadScope computeScope;
     Workspace& workspace = workspaces[index];
     std::uint32_t seed = 0;
-    ThreadPolicy policy(cancelFlag, seed);
+    WorkloadContext context = WorkloadContext::thread(cancelFlag, seed);
     for (;;) {
         release.arrive_and_wait();
         if (current == 0)
@@ -69,7 +69,7 @@ void Crew::work(std::size_t index, const std::atomic<int>& cancelFlag, std::opti
         if (hook)
             hook(current);
         const Stopwatch watch;
-        completed[index] = runWorkload(current, workspace, policy);
+        completed[index] = runWorkload(current, workspace, context);
         times[index] = watch.read();
         finish.arrive_and_wait();
     }

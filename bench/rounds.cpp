@@ -221,7 +221,7 @@ RunOutcome runRounds(const RunRequest& request, const RepeatRule& rule, int thre
     if (!processors.empty())
         kept.emplace();
     Workspace workspace;
-    NoPumpPolicy policy{cancelFlag};
+    WorkloadContext context = WorkloadContext::unpumped(cancelFlag);
     const platform::ComputeThreadScope computeScope; // last, so nothing above dirties the state again
     RoundRunner runner;
     runner.threads = threads;
@@ -230,7 +230,7 @@ RunOutcome runRounds(const RunRequest& request, const RepeatRule& rule, int thre
     runner.where = [] { return platform::currentProcessor().value_or(-1); };
     runner.single = [&](int test) -> std::optional<Timed> {
         const Stopwatch watch;
-        if (!runWorkload(test, workspace, policy))
+        if (!runWorkload(test, workspace, context))
             return std::nullopt;
         return watch.read();
     };

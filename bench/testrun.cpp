@@ -109,11 +109,11 @@ RunOutcome runTestsLive(const RunRequest& request, RunResults& results, const st
                         RunObserver& observer)
 {
     Workspace workspace;
-    LivePolicy policy{cancelFlag};
+    WorkloadContext context = WorkloadContext::windowed(cancelFlag);
     platform::PumpTicker ticker; // window events keep flowing while the run holds the thread
     const platform::ComputeThreadScope computeScope; // last, so nothing above dirties the state again
     return runTests(
-        request, results, [&](int test) { return runWorkload(test, workspace, policy); }, platform::tickCount,
+        request, results, [&](int test) { return runWorkload(test, workspace, context); }, platform::tickCount,
         observer);
 }
 
@@ -121,10 +121,10 @@ RunOutcome runTestsUnpumped(const RunRequest& request, RunResults& results, cons
                             RunObserver& observer)
 {
     Workspace workspace;
-    NoPumpPolicy policy{cancelFlag};
+    WorkloadContext context = WorkloadContext::unpumped(cancelFlag);
     const platform::ComputeThreadScope computeScope;
     return runTests(
-        request, results, [&](int test) { return runWorkload(test, workspace, policy); }, platform::tickCount,
+        request, results, [&](int test) { return runWorkload(test, workspace, context); }, platform::tickCount,
         observer);
 }
 

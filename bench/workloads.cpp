@@ -2,8 +2,6 @@
 
 namespace bench {
 
-template bool runWorkload<LivePolicy>(int, Workspace&, LivePolicy&);
-template bool runWorkload<NoPumpPolicy>(int, Workspace&, NoPumpPolicy&);
-template bool runWorkload<ThreadPolicy>(int, Workspace&, ThreadPolicy&);
+template bool runWorkload<WorkloadContext>(int, Workspace&, WorkloadContext&);
 
 } // namespace bench

@@ -1,17 +1,27 @@
 #pragma once
 // The five workloads, written once and generic over a policy that supplies
-// the event pump and the cancel check:
-//   void pump();   one call of the event pump
-//   bool check();  one reading of the cancel flag; true = stop now
+// the event pump, the cancel check and the generator's seed:
+//   bool pumpDue();        the pump's check: one load and a branch
+//   void dispatch();       the pump's work when one is due
+//   bool check();          one reading of the cancel flag; true = stop now
+//   std::uint32_t& seed(); where the seed lives between repetitions
+//                          (optional: the process's seed otherwise)
 // and is copyable and assignable (see LocalPolicy).
 // A policy may also have observe(value): the workloads of tests 1 and 2 hand
-// it each step's result, so unit tests can follow the arithmetic. The
-// program's policy has none and pays nothing for it.
+// it each step's result, so unit tests can follow the arithmetic. And one
+// with `static constexpr bool CodeLines = false` leaves the hot loops where
+// the compiler puts them: brontel-bench builds such copies to show what the
+// lines are worth.
+//
+// The program runs one policy, WorkloadContext, everywhere (the windows, the
+// terminal, every thread), so each workload exists once in machine code and
+// the contexts differ only in the data it reads.
 //
 // "for i = a to b" loops are inclusive with 32-bit counters. The barriers
 // (bench/barrier.h) keep every step doing all of its work: no folded
 // division by 1.0, no sine hoisted out of a loop, no array element held in a
-// register, no vectorising.
+// register, no vectorising. Each hot loop starts on a code line of its own
+// (bench/codealign.h), so its speed does not hang on where the linker put it.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -19,6 +29,7 @@
 #include <vector>
 
 #include "bench/barrier.h"
+#include "bench/codealign.h"
 #include "bench/extended.h"
 #include "bench/stopflag.h"
 #include "bench/testtable.h"
@@ -41,15 +52,12 @@ inline std::uint32_t& randomSeed()
     return detail::randomSeed;
 }
 
-// 0 <= result < n, drawn from `seed`. The seed lives in memory, as a
-// library routine's would, so the work per draw is the same whether or not
-// the loop around it can call out to dispatch events.
-inline std::int32_t random(std::uint32_t& seed, std::int32_t n)
+// 0 <= result < n, drawn from `seed`. Inlined into the workloads, whose seed
+// is a local in a register for the length of a repetition.
+[[gnu::always_inline]] inline std::int32_t random(std::uint32_t& seed, std::int32_t n)
 {
     seed = seed * 134775813u + 1u;
-    const std::uint32_t drawn = seed;
-    inMemory(seed);
-    return static_cast<std::int32_t>((static_cast<std::uint64_t>(drawn) * static_cast<std::uint32_t>(n)) >> 32);
+    return static_cast<std::int32_t>((static_cast<std::uint64_t>(seed) * static_cast<std::uint32_t>(n)) >> 32);
 }
 
 // The same from the process's seed.
@@ -78,45 +86,51 @@ struct Workspace {
     double& realAt(int i, int j) { return realArray[static_cast<std::size_t>(i * RealCols + j)]; }
 };
 
-// ---- Policies -----------------------------------------------------------------
+// ---- The program's policy ------------------------------------------------------
 
-// The program's policy: the real event pump and the user's cancel flag.
-class LivePolicy {
+namespace detail {
+// The pump's flag of a context that never dispatches.
+inline const std::atomic<bool> neverDue{false};
+} // namespace detail
+
+// Where a workload runs: the cancel flag it checks, the flag its pump reads
+// and the seed it draws from. One type for every context, so that every
+// context runs the same machine code.
+class WorkloadContext {
 public:
-    explicit LivePolicy(const std::atomic<int>& cancelFlag) : flag(&cancelFlag) {}
+    // The windows' run: events dispatched whenever the ticker asks
+    // (platform::PumpTicker), the process's seed.
+    static WorkloadContext windowed(const std::atomic<int>& cancelFlag)
+    {
+        return {cancelFlag, platform::dispatchDue, detail::randomSeed};
+    }
+    // A run with no windows to keep alive: the pump's check still reads a
+    // flag, one that is never raised.
+    static WorkloadContext unpumped(const std::atomic<int>& cancelFlag)
+    {
+        return {cancelFlag, detail::neverDue, detail::randomSeed};
+    }
+    // A thread of a multi-threaded run: never dispatches (only the
+    // user-interface thread may), and has a seed of its own, since threads
+    // drawing from one seed would race and pass its cache line around.
+    static WorkloadContext thread(const std::atomic<int>& cancelFlag, std::uint32_t& seed)
+    {
+        return {cancelFlag, detail::neverDue, seed};
+    }
 
-    void pump() { platform::pumpEvents(); }
-    bool check() const { return flag->load(std::memory_order_relaxed) == StopRequested; }
-
-private:
-    const std::atomic<int>* flag;
-};
-
-// The program's policy less the event pump, for a run without windows to
-// keep alive (and the floor the pumped run is measured against).
-class NoPumpPolicy {
-public:
-    explicit NoPumpPolicy(const std::atomic<int>& cancelFlag) : flag(&cancelFlag) {}
-
-    void pump() {}
-    bool check() const { return flag->load(std::memory_order_relaxed) == StopRequested; }
-
-private:
-    const std::atomic<int>* flag;
-};
-
-// A thread of a multi-threaded run: no pump, and a seed of its own, since
-// threads drawing from one seed would race and pass its cache line around.
-class ThreadPolicy {
-public:
-    ThreadPolicy(const std::atomic<int>& cancelFlag, std::uint32_t& seed) : flag(&cancelFlag), seedPlace(&seed) {}
-
-    void pump() {}
+    bool pumpDue() const { return due->load(std::memory_order_relaxed); }
+    void dispatch() const { platform::dispatchPendingEvents(); }
     bool check() const { return flag->load(std::memory_order_relaxed) == StopRequested; }
     std::uint32_t& seed() const { return *seedPlace; }
 
 private:
+    WorkloadContext(const std::atomic<int>& cancelFlag, const std::atomic<bool>& dispatchFlag, std::uint32_t& seed)
+        : flag(&cancelFlag), due(&dispatchFlag), seedPlace(&seed)
+    {
+    }
+
     const std::atomic<int>* flag;
+    const std::atomic<bool>* due;
     std::uint32_t* seedPlace;
 };
 
@@ -145,11 +159,43 @@ inline void observe(Policy& p, Value v)
         p.observe(v);
 }
 
-// The loops run on a copy of the policy, handed back on the way out. A pump
-// that dispatches events is a call that could change anything reachable
-// through a reference, so the policy's state (the flag's address) would be
-// reloaded every step; a local copy whose address never escapes stays in a
-// register.
+// Starts a hot loop on a code line of its own, as the policy asks.
+template <class Policy>
+[[gnu::always_inline]] inline void startLoop()
+{
+    if constexpr (requires { Policy::CodeLines; }) {
+        if constexpr (Policy::CodeLines)
+            startCodeLine();
+    } else {
+        startCodeLine();
+    }
+}
+
+// One pump: the check is a load and a branch; the dispatch behind it is rare
+// and out of the loop's way.
+template <class Policy>
+[[gnu::always_inline]] inline void pump(Policy& p)
+{
+    if (p.pumpDue()) [[unlikely]]
+        p.dispatch();
+}
+
+// The same in a workload that draws: a dispatch may run other code, so the
+// seed held in a register goes home first and is read back after.
+template <class Policy>
+[[gnu::always_inline]] inline void pump(Policy& p, std::uint32_t& seed)
+{
+    if (p.pumpDue()) [[unlikely]] {
+        seedFor(p) = seed;
+        p.dispatch();
+        seed = seedFor(p);
+    }
+}
+
+// The loops run on a copy of the policy, handed back on the way out. A
+// dispatch is a call that could change anything reachable through a
+// reference, so the policy's state (the flags' addresses) would be reloaded
+// every step; a local copy whose address never escapes stays in registers.
 template <class Policy>
 class LocalPolicy {
 public:
@@ -167,15 +213,16 @@ private:
 
 // Test 1: 32-bit integer arithmetic. The square-minus-one runs six times a
 // pass; the last two wrap around 2^32, and must: 64-bit arithmetic would
-// stop after five.
+// stop after five. The whole nest, about 40 bytes, starts a code line.
 template <class Policy>
-bool integerWorkload(Policy& policy)
+[[gnu::noinline]] bool integerWorkload(Policy& policy)
 {
     LocalPolicy<Policy> local(policy);
     Policy& p = *local;
+    startLoop<Policy>();
     for (std::int32_t a = 1; a <= 50'000'000; ++a) {
         std::int32_t u = 3;
-        p.pump();
+        pump(p);
         do {
             if (p.check())
                 return false;
@@ -190,7 +237,7 @@ bool integerWorkload(Policy& policy)
 
 // Test 2: extended-precision arithmetic, rounded to double at each store.
 template <class Policy>
-bool extendedWorkload(Policy& policy)
+[[gnu::noinline]] bool extendedWorkload(Policy& policy)
 {
     LocalPolicy<Policy> local(policy);
     Policy& p = *local;
@@ -200,12 +247,13 @@ bool extendedWorkload(Policy& policy)
     // what else the loop holds.
     long double one = 1.0L;
     long double tenth = 0.1L;
+    startLoop<Policy>();
     for (std::int32_t a = 1; a <= 10'000'000; ++a) {
         double x = 1.0;
         do {
             if (p.check())
                 return false;
-            p.pump();
+            pump(p);
             inMemory(x);
             inMemory(one);
             inMemory(tenth);
@@ -218,35 +266,42 @@ bool extendedWorkload(Policy& policy)
 
 // Test 3: random integers written down the columns, 1001 elements apart.
 template <class Policy>
-bool columnWorkload(Workspace& ws, Policy& policy)
+[[gnu::noinline]] bool columnWorkload(Workspace& ws, Policy& policy)
 {
     LocalPolicy<Policy> local(policy);
     Policy& p = *local;
     std::int32_t* const table = ws.intTable.data();
+    std::uint32_t seed = seedFor(p);
     for (std::int32_t k = 1; k <= 650; ++k)
-        for (std::int32_t j = 1; j <= 1000; ++j)
+        for (std::int32_t j = 1; j <= 1000; ++j) {
+            startLoop<Policy>();
             for (std::int32_t i = 1; i <= 100; ++i) {
-                p.pump();
-                if (p.check())
+                pump(p, seed);
+                if (p.check()) {
+                    seedFor(p) = seed;
                     return false;
+                }
                 std::int32_t& cell = table[i * Workspace::IntCols + j];
-                cell = random(seedFor(p), RandomRange);
+                cell = random(seed, RandomRange);
                 inMemory(cell);
             }
+        }
+    seedFor(p) = seed;
     return true;
 }
 
 // Test 4: sine, cosine and divisions in extended precision.
 template <class Policy>
-bool trigWorkload(Workspace& ws, Policy& policy)
+[[gnu::noinline]] bool trigWorkload(Workspace& ws, Policy& policy)
 {
     LocalPolicy<Policy> local(policy);
     Policy& p = *local;
     double* const real = ws.realArray.data();
     for (std::int32_t k = 1; k <= 2500; ++k)
-        for (std::int32_t j = 1; j <= 100; ++j)
+        for (std::int32_t j = 1; j <= 100; ++j) {
+            startLoop<Policy>();
             for (std::int32_t i = 1; i <= 100; ++i) {
-                p.pump();
+                pump(p);
                 if (p.check())
                     return false;
                 // Fresh counters each step: nothing may be carried over from
@@ -265,32 +320,39 @@ bool trigWorkload(Workspace& ws, Policy& policy)
                 cell = static_cast<double>(n / d);
                 inMemory(cell);
             }
+        }
     return true;
 }
 
 // Test 5: read-modify-write along the rows in double precision, two stores
 // a step.
 template <class Policy>
-bool rowWorkload(Workspace& ws, Policy& policy)
+[[gnu::noinline]] bool rowWorkload(Workspace& ws, Policy& policy)
 {
     LocalPolicy<Policy> local(policy);
     Policy& p = *local;
     double* const real = ws.realArray.data();
+    std::uint32_t seed = seedFor(p);
     for (std::int32_t m = 1; m <= 10'000; ++m)
-        for (std::int32_t i = 1; i <= 100; ++i)
+        for (std::int32_t i = 1; i <= 100; ++i) {
+            startLoop<Policy>();
             for (std::int32_t j = 1; j <= 100; ++j) {
-                if (p.check())
+                if (p.check()) {
+                    seedFor(p) = seed;
                     return false;
-                p.pump();
+                }
+                pump(p, seed);
                 std::int32_t ii = i, jj = j; // i * j multiplied afresh each step
                 opaque(ii);
                 opaque(jj);
                 double& cell = real[ii * Workspace::RealCols + jj];
-                cell = cell + random(seedFor(p), RandomRange);
+                cell = cell + random(seed, RandomRange);
                 inMemory(cell); // the subtraction reads the stored sum back
                 cell = cell - ii * jj;
                 inMemory(cell);
             }
+        }
+    seedFor(p) = seed;
     return true;
 }
 
@@ -303,23 +365,23 @@ bool rowWorkload(Workspace& ws, Policy& policy)
 template <class Policy>
 bool runWorkload(int test, Workspace& ws, Policy& p)
 {
-    // A workload is a template over its policy, so each policy has its own
-    // list of them.
-    using Workload = bool (*)(Workspace&, Policy&);
-    static constexpr std::array<Workload, TestCount> workloads = {
-        [](Workspace&, Policy& q) { return detail::integerWorkload(q); },
-        [](Workspace&, Policy& q) { return detail::extendedWorkload(q); },
-        &detail::columnWorkload<Policy>,
-        &detail::trigWorkload<Policy>,
-        &detail::rowWorkload<Policy>,
-    };
-    return test < 1 || test > TestCount || workloads[test - 1](ws, p);
+    switch (test) {
+    case 1:
+        return detail::integerWorkload(p);
+    case 2:
+        return detail::extendedWorkload(p);
+    case 3:
+        return detail::columnWorkload(ws, p);
+    case 4:
+        return detail::trigWorkload(ws, p);
+    case 5:
+        return detail::rowWorkload(ws, p);
+    default:
+        return true;
+    }
 }
 
-// The program's copies are compiled once, in workloads.cpp, so the two
-// differ by the pump alone and not by how the optimiser inlined them.
-extern template bool runWorkload<LivePolicy>(int, Workspace&, LivePolicy&);
-extern template bool runWorkload<NoPumpPolicy>(int, Workspace&, NoPumpPolicy&);
-extern template bool runWorkload<ThreadPolicy>(int, Workspace&, ThreadPolicy&);
+// The program's one copy of each workload, compiled in workloads.cpp.
+extern template bool runWorkload<WorkloadContext>(int, Workspace&, WorkloadContext&);
 
 } // namespace bench

@@ -15,7 +15,12 @@
 //   --threads all --per-processor runs it: the threads' speeds over the sum
 //   of each processor's own single-thread speed, the scaling (the aim is at
 //   least 0.9);
-// - test 4 against a plain loop of its steps (the aim is at most 1.03).
+// - each workload built again with its code shifted by 0 to 56 bytes, with
+//   its hot loops on code lines of their own as the program builds it, and
+//   without: each test's slowest copy over its fastest (the aim, with the
+//   lines, is at most 1.05);
+// - each workload as the program runs it against a plain loop of its steps
+//   at that loop's best placement (the aim is at most 1.10).
 // The exit status is 1 when a ratio misses its aim (each missed one is named
 // on standard error), so a job can stop on it.
 //
@@ -32,8 +37,8 @@
 //                            spell (another guest on the host) can last
 //                            several seconds, so the short tests need enough
 //                            rounds for both versions to meet a quiet one.
-//                            The multi-threaded run and the plain loop of
-//                            test 4 run `rounds` times too.
+//                            The multi-threaded run runs `rounds` times
+//                            too, the placed copies at most 3 times.
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
@@ -42,6 +47,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -54,6 +60,7 @@
 #include "bench/testrun.h"
 #include "bench/workloads.h"
 #include "benchmarks/machine.h"
+#include "benchmarks/placed.h"
 #include "platform/core/affinity.h"
 #include "platform/core/computethread.h"
 #include "platform/core/sensors.h"
@@ -71,18 +78,35 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-template <class Policy>
-double timeWorkload(int test, Policy& policy)
+// The calling thread's processor time in milliseconds: what another
+// program on the same processor cannot add to.
+double threadMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Milliseconds of one repetition of `run`, which returns false when it was
+// cancelled: of wall time, or of the thread's processor time.
+template <class Run>
+double timeRepetition(int test, Run run, bool processorTime = false)
 {
     bench::Workspace ws;
     benchmarks::dirtyVectorState();
     const platform::ComputeThreadScope computeScope;
     const auto start = Clock::now();
-    if (!bench::runWorkload(test, ws, policy)) {
+    const double startMs = threadMs();
+    if (!run(ws)) {
         std::fprintf(stderr, "test %d was cancelled\n", test);
         std::exit(1);
     }
-    return msSince(start);
+    return processorTime ? threadMs() - startMs : msSince(start);
+}
+
+double timeWorkload(int test, bench::WorkloadContext context)
+{
+    return timeRepetition(test, [&](bench::Workspace& ws) { return bench::runWorkload(test, ws, context); });
 }
 
 // The burn-in's steps per second per processor.
@@ -286,19 +310,73 @@ double printThreadedRuns(int rounds)
     return worst;
 }
 
-// Test 4 against the plain loop of its steps, fastest of `rounds` each.
-double printTest4Floor(double test4Ms, int rounds)
+// Fastest milliseconds of each test, for each kind of placed copy.
+struct Placements {
+    Times fastestLined{}, slowestLined{}; // the program's way
+    Times fastestLoose{}, slowestLoose{}; // loops where the compiler put them
+    Times plain{};                        // the plain loop's best placement
+    Times program{};                      // the program's own copy, unpumped
+};
+
+// Every placed copy of every test and the program's own, `rounds` rounds,
+// each round the copies in turn so a slow spell of the host meets them all;
+// a copy's fastest counts, in processor time.
+Placements timePlacedCopies(int rounds, const std::atomic<int>& cancelFlag)
 {
-    double plain = std::numeric_limits<double>::infinity();
-    for (int r = 0; r < rounds; ++r) {
-        bench::Workspace ws;
-        benchmarks::dirtyVectorState();
-        const platform::ComputeThreadScope computeScope;
-        plain = std::min(plain, benchmarks::plainTest4Ms(ws));
+    const std::vector<benchmarks::PlacedCopy>& copies = benchmarks::placedCopies();
+    const double inf = std::numeric_limits<double>::infinity();
+    Placements result;
+    for (int test = 1; test <= bench::TestCount; ++test) {
+        if (getenv("DEVTESTS") && !strchr(getenv("DEVTESTS"), '0' + test)) continue; // DEVONLY
+        std::vector<double> workload(copies.size(), inf), plain(copies.size(), inf);
+        result.program[test] = inf;
+        for (int r = 0; r < rounds; ++r) {
+            result.program[test] = std::min(result.program[test], timeRepetition(
+                                                                      test,
+                                                                      [&](bench::Workspace& ws) {
+                                                                          auto context = bench::WorkloadContext::unpumped(
+                                                                              cancelFlag);
+                                                                          return bench::runWorkload(test, ws, context);
+                                                                      },
+                                                                      true));
+            for (std::size_t c = 0; c < copies.size(); ++c) {
+                const auto context = bench::WorkloadContext::unpumped(cancelFlag);
+                workload[c] = std::min(workload[c], timeRepetition(
+                                                        test,
+                                                        [&](bench::Workspace& ws) {
+                                                            return copies[c].workload(test, ws, context);
+                                                        },
+                                                        true));
+                if (copies[c].codeLines)
+                    continue; // the plain loop is the same in both kinds of copy
+                std::uint32_t seed = 0;
+                plain[c] = std::min(plain[c], timeRepetition(
+                                                  test,
+                                                  [&](bench::Workspace& ws) {
+                                                      copies[c].plain(test, ws, seed, cancelFlag);
+                                                      return true;
+                                                  },
+                                                  true));
+            }
+        }
+        for (std::size_t c = 0; c < copies.size(); ++c) std::printf("DEV test %d shift %d lines %d: %.1f plain %.1f\n", test, copies[c].shift, copies[c].codeLines, workload[c], plain[c]); // DEVONLY
+        result.fastestLined[test] = result.fastestLoose[test] = result.plain[test] = inf;
+        for (std::size_t c = 0; c < copies.size(); ++c) {
+            double& fastest = copies[c].codeLines ? result.fastestLined[test] : result.fastestLoose[test];
+            double& slowest = copies[c].codeLines ? result.slowestLined[test] : result.slowestLoose[test];
+            fastest = std::min(fastest, workload[c]);
+            slowest = std::max(slowest, workload[c]);
+            result.plain[test] = std::min(result.plain[test], plain[c]);
+        }
+        std::printf("test %d placed at %zu shifts: with code lines %.0f-%.0f ms, ratio %.2f; without %.0f-%.0f ms, "
+                    "ratio %.2f; plain loop at its best %.0f ms\n",
+                    test, copies.size() / 2, result.fastestLined[test], result.slowestLined[test],
+                    result.slowestLined[test] / result.fastestLined[test], result.fastestLoose[test],
+                    result.slowestLoose[test], result.slowestLoose[test] / result.fastestLoose[test],
+                    result.plain[test]);
+        std::fflush(stdout);
     }
-    const double ratio = test4Ms / plain;
-    std::printf("test 4: bare %.0f ms, plain loop %.0f ms, ratio %.2f\n", test4Ms, plain, ratio);
-    return ratio;
+    return result;
 }
 
 } // namespace
@@ -309,6 +387,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    if (getenv("DEVPLACE")) { std::atomic<int> f{0}; platform::KeptProcessors k; platform::pinCallingThread(platform::allowedProcessors().front()); const Placements p = timePlacedCopies(rounds, f); for (int t = 1; t <= 5; ++t) std::printf("test %d program %.0f plain %.0f ratio %.2f\n", t, p.program[t], p.plain[t], p.program[t]/p.plain[t]); return 0; } // DEVONLY
     const double burnInRatio = printBurnIn();
     const QString sensorRoot = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/");
     const double sensorsRatio = printSensorCost(rounds, sensorRoot);
@@ -324,7 +403,7 @@ int main(int argc, char** argv)
     double worst = 0;
     Times pumpedMs{}, bareMs{};
     long dispatchCount[bench::TestCount + 1] = {};
-    // Both versions of a test on one processor: another may be slower for a
+    // Every version of a test on one processor: another may be slower for a
     // while (a virtual machine's often is), which is not the pump's cost.
     std::optional<platform::KeptProcessors> kept(std::in_place);
     platform::pinCallingThread(platform::allowedProcessors().front());
@@ -335,17 +414,15 @@ int main(int argc, char** argv)
         for (int r = 0; r < rounds || spentMs < MinimumMsPerTest; ++r) {
             {
                 platform::PumpTicker ticker;
-                bench::LivePolicy live{cancelFlag};
                 dispatches = 0;
-                const double ms = timeWorkload(test, live);
+                const double ms = timeWorkload(test, bench::WorkloadContext::windowed(cancelFlag));
                 spentMs += ms;
                 if (ms < pumped) {
                     pumped = ms;
                     dispatchCount[test] = dispatches;
                 }
             }
-            bench::NoPumpPolicy barePolicy{cancelFlag};
-            const double ms = timeWorkload(test, barePolicy);
+            const double ms = timeWorkload(test, bench::WorkloadContext::unpumped(cancelFlag));
             spentMs += ms;
             bare = std::min(bare, ms);
         }
@@ -357,23 +434,36 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     counter.stop();
-    kept.reset();
     for (int test = 1; test <= bench::TestCount; ++test)
         std::printf("score %d: %d (%ld dispatches)\n", test,
                     bench::scoreForAverage(static_cast<std::int32_t>(pumpedMs[test])), dispatchCount[test]);
     std::printf("worst ratio %.2f\n", worst);
     std::fflush(stdout);
 
+    const Placements placed = timePlacedCopies(std::min(rounds, 3), cancelFlag);
+    kept.reset();
+    double worstPlacement = 0;
+    double worstOverPlain = 0;
+    for (int test = 1; test <= bench::TestCount; ++test) {
+        const double overPlain = placed.program[test] / placed.plain[test];
+        worstPlacement = std::max(worstPlacement, placed.slowestLined[test] / placed.fastestLined[test]);
+        worstOverPlain = std::max(worstOverPlain, overPlain);
+        std::printf("test %d: the program's copy %.0f ms, plain loop %.0f ms, ratio %.2f\n", test,
+                    placed.program[test], placed.plain[test], overPlain);
+    }
+    std::fflush(stdout);
+
     const double scaling = printThreadedRuns(rounds);
-    const double floorRatio = printTest4Floor(bareMs[4], rounds);
-    std::printf("worst scaling %.2f\ntest 4 over its plain loop %.2f\n", scaling, floorRatio);
+    std::printf("worst placement ratio %.2f\nworst ratio over the plain loop %.2f\nworst scaling %.2f\n",
+                worstPlacement, worstOverPlain, scaling);
     std::fflush(stdout);
     const bool met = aimsMet({
         {"burn-in ratio", burnInRatio, 2, 0.95, Unbounded, "0.95 or more"},
         {"sensors ratio (per processor-second)", sensorsRatio, 3, 0.98, 1.02, "within 2 % of 1"},
         {"worst pump ratio", worst, 2, 0, 1.05, "1.05 or less"},
-        {"worst scaling", scaling, 2, 0.9, Unbounded, "0.9 or more"},
-        {"test 4 over its plain loop", floorRatio, 2, 0, 1.03, "1.03 or less"},
+        {"worst placement ratio", worstPlacement, 2, 0, 1.05, "1.05 or less"},
+        {"worst ratio over the plain loop", worstOverPlain, 2, 0, 1.10, "1.10 or less"},
+        {"worst scaling", scaling, 2, 0.95, Unbounded, "0.95 or more"},
     });
     return met ? 0 : 1;
 }

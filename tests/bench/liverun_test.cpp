@@ -65,8 +65,8 @@ TEST_P(EachWorkload, CheckReadsTheFlagEveryTime)
     bench::Workspace ws;
     // No pump: nothing in the loop calls out, so a check the compiler had
     // hoisted would never see the flag.
-    bench::NoPumpPolicy policy{cancelFlag};
-    const bool completed = bench::runWorkload(test, ws, policy);
+    auto context = bench::WorkloadContext::unpumped(cancelFlag);
+    const bool completed = bench::runWorkload(test, ws, context);
     canceller.join();
     EXPECT_FALSE(completed);
 }

@@ -75,17 +75,17 @@ TEST(ThreadedRun, CancelLeavesTheResults)
 
 // A thread's own seed gives the same draws as the process's from the same
 // start: the multi-threaded run does the same work as the single one.
-TEST(ThreadPolicy, DrawsAsTheProcessSeedDoes)
+TEST(ThreadContext, DrawsAsTheProcessSeedDoes)
 {
     SeedGuard seed;
     std::atomic<int> cancel{0};
     bench::Workspace single, threaded;
     bench::randomSeed() = 7;
-    bench::NoPumpPolicy processPolicy(cancel);
-    ASSERT_TRUE(bench::runWorkload(5, single, processPolicy));
+    auto process = bench::WorkloadContext::unpumped(cancel);
+    ASSERT_TRUE(bench::runWorkload(5, single, process));
     std::uint32_t own = 7;
-    bench::ThreadPolicy threadPolicy(cancel, own);
-    ASSERT_TRUE(bench::runWorkload(5, threaded, threadPolicy));
+    auto thread = bench::WorkloadContext::thread(cancel, own);
+    ASSERT_TRUE(bench::runWorkload(5, threaded, thread));
     EXPECT_EQ(own, bench::randomSeed());
     EXPECT_EQ(single.realArray, threaded.realArray);
 }

@@ -2,6 +2,7 @@
 // Policies and helpers shared by the workload tests.
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "bench/workloads.h"
@@ -9,16 +10,29 @@
 namespace benchtest {
 
 // Counts pumps and checks; can raise the cancel flag inside a chosen pump,
-// the way a click dispatched by the pump would.
+// the way a click dispatched by the pump would. The dispatch notes where the
+// process's seed stood, and can move it, as other code run by a dispatch
+// could.
 struct CountingPolicy {
     std::uint64_t pumps = 0;
     std::uint64_t checks = 0;
     std::uint64_t cancelInPump = 0; // 1-based; 0 = never
+    std::uint64_t dispatchInPump = 0; // 1-based; 0 = never; no cancel
+    std::uint32_t seedAtDispatch = 0;
+    std::optional<std::uint32_t> seedAfterDispatch;
     int flag = 0;
 
-    void pump()
+    bool pumpDue()
     {
-        if (++pumps == cancelInPump)
+        ++pumps;
+        return pumps == cancelInPump || pumps == dispatchInPump;
+    }
+    void dispatch()
+    {
+        seedAtDispatch = bench::randomSeed();
+        if (seedAfterDispatch)
+            bench::randomSeed() = *seedAfterDispatch;
+        if (pumps == cancelInPump)
             flag = 1;
     }
     bool check()

@@ -119,10 +119,12 @@ TEST(ColumnWorkload, LastPassLeavesEveryCellItsDraw)
     CountingPolicy policy;
     ASSERT_TRUE(bench::runWorkload(3, ws, policy));
 
-    const auto draws = drawsFrom(777, 65'000'000);
+    // Only the last pass's draws stay: step the generator to it.
+    const std::uint64_t lastPass = columnStep(650, 1, 1);
+    const auto draws = drawsFrom(Replay(777).after(lastPass), 100'000);
     for (int i = 0; i <= 100; ++i)
         for (int j = 0; j <= 1000; ++j) {
-            const std::int32_t expected = (i == 0 || j == 0) ? 0 : draws[columnStep(650, j, i)];
+            const std::int32_t expected = (i == 0 || j == 0) ? 0 : draws[columnStep(650, j, i) - lastPass];
             ASSERT_EQ(ws.intAt(i, j), expected) << "[" << i << "][" << j << "]";
         }
     EXPECT_TRUE(ws.realArray == std::vector<double>(ws.realArray.size(), 0.0));
@@ -140,8 +142,9 @@ TEST(ColumnWorkload, CancelInAPumpStopsBeforeThatCellsStore)
 
     EXPECT_FALSE(bench::runWorkload(3, ws, policy));
     EXPECT_EQ(policy.checks, step + 1);
-    // No draw for the cancelled step.
+    // No draw for the cancelled step; the seed was home before the dispatch.
     EXPECT_EQ(bench::randomSeed(), Replay(99).after(step));
+    EXPECT_EQ(policy.seedAtDispatch, Replay(99).after(step));
 
     const auto draws = drawsFrom(99, step);
     EXPECT_EQ(ws.intAt(49, 3), draws[columnStep(2, 3, 49)]);
@@ -149,6 +152,23 @@ TEST(ColumnWorkload, CancelInAPumpStopsBeforeThatCellsStore)
     EXPECT_EQ(ws.intAt(51, 3), draws[columnStep(1, 3, 51)]);
     EXPECT_EQ(ws.intAt(100, 2), draws[columnStep(2, 2, 100)]);
     EXPECT_EQ(ws.intAt(1, 4), draws[columnStep(1, 4, 1)]);
+}
+
+// A dispatch may run code that draws: the workload hands the seed over
+// before it and goes on from wherever the dispatch left it.
+TEST(ColumnWorkload, DrawsOnFromTheSeedADispatchLeft)
+{
+    SeedGuard guard;
+    bench::randomSeed() = 5;
+    Workspace ws;
+    CountingPolicy policy;
+    const std::uint64_t step = columnStep(3, 700, 20);
+    policy.dispatchInPump = step + 1;
+    policy.seedAfterDispatch = 424242;
+
+    EXPECT_TRUE(bench::runWorkload(3, ws, policy));
+    EXPECT_EQ(policy.seedAtDispatch, Replay(5).after(step));
+    EXPECT_EQ(bench::randomSeed(), Replay(424242).after(65'000'000 - step));
 }
 
 TEST(Trig, MatchesTheLibraryOnTheWorkloadsArguments)
