@@ -8,7 +8,10 @@ namespace bench {
 // Fewer repetitions than this in either run gives no verdict.
 constexpr int FewestToCompare = 3;
 
-enum class Verdict { Faster, Slower, NoClearDifference, TooFewRepetitions };
+// CodeChanged: the two runs ran different code for the test (see
+// workloadDiffers in bench/testtable.h), so their times say nothing of the
+// machines.
+enum class Verdict { Faster, Slower, NoClearDifference, TooFewRepetitions, CodeChanged };
 
 struct Comparison {
     double ratio = 0;     // the new mean time over the base's
@@ -19,6 +22,8 @@ struct Comparison {
     // The time's change in per cent of the base's: below 0 faster.
     double changePercent() const { return 100 * (ratio - 1); }
     double halfWidthPercent() const { return 100 * halfWidth; }
+    // Whether the interval and p say anything.
+    bool judged() const { return verdict != Verdict::TooFewRepetitions && verdict != Verdict::CodeChanged; }
 };
 
 // base and other are mean times with their variances (statistics.h);

@@ -41,4 +41,37 @@ static_assert([] {
     return true;
 }(), "Tests is in number order, from 1");
 
+// The revision of the workloads' code, written beside every result. A time
+// is the time of the code that ran, so two results compare only for the
+// tests whose code is the same in both revisions. Results that carry no
+// revision are of revision 1.
+constexpr int WorkloadsRevision = 2;
+
+struct WorkloadsChange {
+    int revision;
+    std::array<bool, TestCount + 1> changed; // index 1..TestCount
+};
+
+// Which tests each revision changed, oldest first.
+inline constexpr std::array<WorkloadsChange, 1> WorkloadsChanges{{
+    // One machine-code copy of each workload for every place that runs it,
+    // its hot loop at a fixed place within a 64-byte line, the generator's
+    // seed in a register: on some processors tests 1, 2, 3 and 5 take less
+    // time, and no longer more or less with where the linker put them.
+    {2, {false, true, true, true, false, true}},
+}};
+
+static_assert(WorkloadsChanges.back().revision == WorkloadsRevision, "the latest revision says what it changed");
+
+// True when test's code differs between revisions a and b.
+constexpr bool workloadDiffers(int test, int a, int b)
+{
+    const int low = a < b ? a : b;
+    const int high = a < b ? b : a;
+    for (const WorkloadsChange& change : WorkloadsChanges)
+        if (change.revision > low && change.revision <= high && change.changed[test])
+            return true;
+    return false;
+}
+
 } // namespace bench

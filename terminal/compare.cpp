@@ -35,6 +35,7 @@ struct Figures {
 struct Row {
     int test = 0; // 0: the total
     bool threaded = false;
+    std::vector<int> parts;                                    // the tests behind the row
     std::vector<std::optional<Figures>> files;                 // as given, the base first
     std::vector<std::optional<bench::Comparison>> comparisons; // [0] unused: the base
 
@@ -72,6 +73,8 @@ std::optional<Row> totalRow(const std::vector<ResultFile>& files, const std::vec
     if (common.size() < 2)
         return std::nullopt;
     Row total;
+    for (const Row* row : common)
+        total.parts.push_back(row->test);
     for (std::size_t f = 0; f < files.size(); ++f) {
         std::vector<bench::MeanVariance> parts;
         int fewest = INT_MAX;
@@ -91,7 +94,7 @@ std::vector<Row> rowsOf(const std::vector<ResultFile>& files)
     std::vector<Row> rows;
     for (int t = 1; t <= bench::TestCount; ++t)
         for (const bool threaded : {false, true}) {
-            Row row{t, threaded, {}, {}};
+            Row row{t, threaded, {t}, {}, {}};
             for (const ResultFile& file : files) {
                 const auto& test = file.tests[t];
                 const std::optional<ResultPass> pass = !test ? std::nullopt : threaded ? test->threaded : test->single;
@@ -104,11 +107,18 @@ std::vector<Row> rowsOf(const std::vector<ResultFile>& files)
         rows.push_back(std::move(*total));
     for (Row& row : rows) {
         row.comparisons.resize(files.size());
-        for (std::size_t f = 1; f < files.size(); ++f)
-            if (row.files[0] && row.files[f])
-                row.comparisons[f] =
-                    bench::compareMeans(row.files[0]->mean, row.files[f]->mean,
-                                        std::min(row.files[0]->repetitions, row.files[f]->repetitions));
+        for (std::size_t f = 1; f < files.size(); ++f) {
+            if (!row.files[0] || !row.files[f])
+                continue;
+            auto& c = row.comparisons[f];
+            c = bench::compareMeans(row.files[0]->mean, row.files[f]->mean,
+                                    std::min(row.files[0]->repetitions, row.files[f]->repetitions));
+            const bool codeDiffers = std::any_of(row.parts.begin(), row.parts.end(), [&](int t) {
+                return bench::workloadDiffers(t, files[0].workloadsRevision, files[f].workloadsRevision);
+            });
+            if (codeDiffers)
+                c = bench::Comparison{c->ratio, 0, 1, bench::Verdict::CodeChanged};
+        }
     }
     return rows;
 }
@@ -127,6 +137,8 @@ QStringList differences(const std::vector<ResultFile>& files)
         {QStringLiteral("processor"), [](const ResultFile& f) { return f.processor; }},
         {QStringLiteral("system"), [](const ResultFile& f) { return f.system; }},
         {QStringLiteral("version"), [](const ResultFile& f) { return f.version; }},
+        {QStringLiteral("workloads revision"),
+         [](const ResultFile& f) { return QString::number(f.workloadsRevision); }},
         {QStringLiteral("threads"), [](const ResultFile& f) { return QString::number(f.threads); }},
         {QStringLiteral("tests"), testsOf},
     };
@@ -155,6 +167,8 @@ QString verdictText(const bench::Comparison& c)
         return QStringLiteral("slower by ") + change;
     case bench::Verdict::NoClearDifference:
         return QStringLiteral("no clear difference (p = %1)").arg(c.p, 0, 'f', 2);
+    case bench::Verdict::CodeChanged:
+        return QStringLiteral("no verdict: the files ran different code for it (another workloads revision)");
     case bench::Verdict::TooFewRepetitions:
         break;
     }
@@ -171,6 +185,8 @@ const char* verdictName(bench::Verdict v)
         return "slower";
     case bench::Verdict::NoClearDifference:
         return "noClearDifference";
+    case bench::Verdict::CodeChanged:
+        return "codeChanged";
     case bench::Verdict::TooFewRepetitions:
         break;
     }
@@ -224,6 +240,7 @@ QByteArray compareJson(const std::vector<ResultFile>& files, const std::vector<R
     for (const ResultFile& f : files)
         fileArray.append(QJsonObject{{"path", f.path},
                                      {"version", f.version},
+                                     {"workloadsRevision", f.workloadsRevision},
                                      {"processor", f.processor},
                                      {"system", f.system},
                                      {"threads", f.threads}});
@@ -244,7 +261,7 @@ QByteArray compareJson(const std::vector<ResultFile>& files, const std::vector<R
             if (const auto& c = row.comparisons[f]) {
                 o.insert("ratio", jsonDecimals(c->ratio, 4));
                 o.insert("verdict", verdictName(c->verdict));
-                if (c->verdict != bench::Verdict::TooFewRepetitions) {
+                if (c->judged()) {
                     o.insert("ratioLow", jsonDecimals(c->ratio - c->halfWidth, 4));
                     o.insert("ratioHigh", jsonDecimals(c->ratio + c->halfWidth, 4));
                     o.insert("p", jsonDecimals(c->p, 4));
@@ -278,12 +295,12 @@ ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vect
             const auto& fig = row.files[f];
             const auto& c = row.comparisons[f];
             if (f > 0)
-                ratios.ratios << (c ? std::optional(chart::Whiskered{c->ratio, c->ratio - c->halfWidth,
+                ratios.ratios << (c && c->verdict != bench::Verdict::CodeChanged ? std::optional(chart::Whiskered{c->ratio, c->ratio - c->halfWidth,
                                                                      c->ratio + c->halfWidth})
                                     : std::nullopt);
             if (!fig)
                 continue;
-            const bool judged = c && c->verdict != bench::Verdict::TooFewRepetitions;
+            const bool judged = c && c->judged();
             bytes.table.rows << QStringList{
                 row.test == 0 ? QStringLiteral("total") : QString::number(row.test),
                 row.test == 0 ? QString() : bench::Tests[row.test - 1].title.toString(),

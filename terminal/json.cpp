@@ -2,6 +2,7 @@
 
 #include "bench/spread.h"
 #include "bench/statistics.h"
+#include "bench/testtable.h"
 #include "terminal/interference.h"
 #include "terminal/resultfile.h"
 #include "terminal/perprocessor.h"
@@ -128,6 +129,7 @@ QByteArray runJson(const Measured& m, const bench::RunRequest& request, const be
             tests.append(withInterference(withProcessors(jsonTest(m, t, rule), m, t), m.interference, t));
     QJsonObject object{{"program", QJsonObject{{"name", "Brontel"}, {"version", platform::programVersion()}}},
                        {"format", ResultFormat}, // what --compare reads back
+                       {"workloadsRevision", bench::WorkloadsRevision},
                        {"system", jsonSystem(platform::systemInfo())},
                        {"threads", m.threads},
                        {"tests", tests},

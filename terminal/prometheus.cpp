@@ -2,6 +2,7 @@
 
 #include "terminal/output.h"
 #include "bench/statistics.h"
+#include "bench/testtable.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/sysinfo.h"
@@ -49,6 +50,7 @@ MetricFamily info(const Labels& mode)
                                                "the system does not tell; threads a run's); always 1."));
     const Labels machine{
         {"version", platform::programVersion()},
+        {"workloads_revision", QString::number(bench::WorkloadsRevision)},
         {"processor", system.processor},
         {"logical_processors", QString::number(system.logicalProcessors)},
         {"physical_cores", system.physicalCores > 0 ? QString::number(system.physicalCores) : QString()},

@@ -111,6 +111,12 @@ ResultFile result(const QJsonObject& root)
     ResultFile file;
     const QJsonObject program = object(root, {}, "program");
     file.version = text(program, QStringLiteral("program."), "version");
+    if (root.contains(QLatin1String("workloadsRevision"))) {
+        const double revision = number(root, {}, "workloadsRevision");
+        if (revision < 1 || revision != std::floor(revision) || revision > 1e6)
+            throw BadField{QStringLiteral("workloadsRevision")};
+        file.workloadsRevision = int(revision);
+    }
     const QJsonObject system = object(root, {}, "system");
     file.processor = text(system, QStringLiteral("system."), "processor");
     file.system = QStringLiteral("%1, %2, %3")

@@ -34,6 +34,7 @@ struct ResultTest {
 struct ResultFile {
     QString path;
     QString version;
+    int workloadsRevision = 1; // the files of revision 1 do not say
     QString processor;
     QString system; // the system's name, kernel and architecture
     int threads = 1;

@@ -10,7 +10,8 @@ namespace platform {
 // no version.
 QString programVersion();
 
-// Major and minor, such as "1.0", as the main window shows it.
+// Major and minor of the windows' own version, "1.0", as the main window
+// shows it; it does not follow the program's.
 QString shortVersion();
 
 // The first three numbers, such as "1.0.0": the Debian package's version,

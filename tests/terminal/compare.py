@@ -123,6 +123,29 @@ class Compare(Folder):
         self.assertLess(slower["p"], 0.05)
         self.assertNotIn("p", rows[4]["files"][1])
 
+    # Two revisions of the workloads' code: a test whose code changed between
+    # them, and a total that holds one, get no verdict and cannot fail a run;
+    # the others are judged as ever.
+    def test_workloads_revisions(self):
+        slower = [x * 1.1 for x in STEADY]
+        revised = result({1: slower, 4: slower})
+        revised["workloadsRevision"] = 2
+        base, new, only_changed = self.results(result({1: STEADY, 4: STEADY}), revised,
+                                               dict(result({1: slower}), workloadsRevision=2))
+        done = self.compare(base, new, "--fail-if-slower", "5")
+        self.assertEqual(done.returncode, 5, done.stderr)
+        text = done.stdout.decode()
+        self.assertIn("the files differ in workloads revision (r0.json: 1; r1.json: 2)\n", text)
+        self.assertIn("r1.json  110.0 ms ± 1.0 % (5 repetitions): ratio 1.100, no verdict: the files ran different "
+                      "code for it (another workloads revision)\n\ntest 4", text)
+        self.assertRegex(text, r"test 4, [^\n]*:\n[^\n]*\n[^\n]*r1.json [^\n]*slower by 10\.0 %")
+        self.assertRegex(text, r"total:\n[^\n]*\n[^\n]*r1.json [^\n]*no verdict: the files ran different code")
+        self.assertEqual(self.compare(base, only_changed, "--fail-if-slower", "5").returncode, 0)
+        rows = {r["test"]: r for r in json.loads(self.compare(base, new, "--json").stdout)["rows"]}
+        self.assertEqual([rows[t]["files"][1]["verdict"] for t in (1, 4, "total")],
+                         ["codeChanged", "slower", "codeChanged"])
+        self.assertNotIn("p", rows[1]["files"][1])
+
     # Files of other machines and thread counts are compared, and the
     # differences said first; a test only one file has stands alone.
     def test_threads_and_differences(self):
@@ -189,6 +212,7 @@ class BadFiles(Folder):
                                                           "this one reads format 1"),
             (self.write("missing.json", json.dumps(missing)), '"tests[1].repetitionsUs" is missing'),
             (self.write("negative.json", json.dumps(negative)), '"tests[0].repetitionsUs" is missing'),
+            (self.write("revision.json", json.dumps(dict(good, workloadsRevision=0))), '"workloadsRevision" is missing'),
             (huge, "67108865 bytes, more than a result file has (at most 64 MiB)"),
             (fifo, "Not a regular file"),
             ("/dev/zero", "Not a regular file"),

@@ -95,7 +95,9 @@ class OneTest(unittest.TestCase):
 
             result = json.loads(done.stdout)
             self.assertEqual(set(result),
-                             {"program", "format", "system", "threads", "tests", "repetitions", "time", "cancelled"})
+                             {"program", "format", "workloadsRevision", "system", "threads", "tests", "repetitions",
+                              "time", "cancelled"})
+            self.assertEqual(result["workloadsRevision"], 2)
             self.assertEqual(result["threads"], 1)
             self.assertEqual(result["repetitions"], 1)
             self.assertFalse(result["cancelled"])
