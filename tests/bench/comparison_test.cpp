@@ -48,3 +48,18 @@ TEST(Comparison, IntervalAndPValue)
     EXPECT_FALSE(bench::slowerBeyond(r, 4.5));
     EXPECT_FALSE(bench::slowerBeyond(compared({100, 102, 98}, {90, 91, 89}), 0)); // faster
 }
+
+// Times of any scale give the same finite figures: the arithmetic works in
+// units of the base's mean, where squaring a variance cannot overflow.
+TEST(Comparison, ScaleFree)
+{
+    for (const double scale : {1e-3, 1.0, 1e150}) {
+        const bench::MeanVariance base{100 * scale, 0.4 * scale * scale, 4};
+        const bench::MeanVariance other{104 * scale, 0.6 * scale * scale, 4};
+        const bench::Comparison r = bench::compareMeans(base, other, 5);
+        EXPECT_EQ(r.verdict, bench::Verdict::Slower) << scale;
+        EXPECT_NEAR(r.ratio, 1.04, 1e-12) << scale;
+        EXPECT_NEAR(r.halfWidthPercent(), 2.306004, 1e-5) << scale;
+        EXPECT_NEAR(r.p, 0.0039498, 1e-6) << scale;
+    }
+}

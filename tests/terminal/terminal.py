@@ -570,6 +570,19 @@ class BurnInSensors(unittest.TestCase):
 
 
 class Threads(unittest.TestCase):
+    # --threads all means the processors the program may use; more threads
+    # than those are warned of.
+    @unittest.skipUnless(shutil.which("taskset"), "taskset is not installed")
+    def test_affinity_mask(self):
+        for threads, count, warned in (("all", 1, False), ("2", 2, True)):
+            with self.subTest(threads=threads):
+                done = subprocess.run(["taskset", "-c", "0", PROGRAM, "--run", "--tests", "3", "--threads", threads,
+                                       "--json"], env=environment(), capture_output=True, timeout=120)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(json.loads(done.stdout)["threads"], count)
+                self.assertEqual(b"brontel: warning: 2 threads on the one processor this program may use: the "
+                                 b"threads will share processors" in done.stderr, warned, done.stderr)
+
     def test_two_threads(self):
         done = run("--run", "--tests", "3", "--threads", "2", "--repetitions", "3", "--json")
         self.assertEqual(done.returncode, 0, done.stderr)
