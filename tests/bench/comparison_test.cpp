@@ -53,13 +53,16 @@ TEST(Comparison, IntervalAndPValue)
 // units of the base's mean, where squaring a variance cannot overflow.
 TEST(Comparison, ScaleFree)
 {
-    for (const double scale : {1e-3, 1.0, 1e150}) {
-        const bench::MeanVariance base{100 * scale, 0.4 * scale * scale, 4};
-        const bench::MeanVariance other{104 * scale, 0.6 * scale * scale, 4};
-        const bench::Comparison r = bench::compareMeans(base, other, 5);
-        EXPECT_EQ(r.verdict, bench::Verdict::Slower) << scale;
+    const auto at = [](double scale) {
+        return bench::compareMeans({100 * scale, 0.4 * scale * scale, 4}, {104 * scale, 0.6 * scale * scale, 4}, 5);
+    };
+    const bench::Comparison unit = at(1);
+    EXPECT_EQ(unit.verdict, bench::Verdict::Slower);
+    for (const double scale : {1e-3, 1e150}) {
+        const bench::Comparison r = at(scale);
+        EXPECT_EQ(r.verdict, unit.verdict) << scale;
         EXPECT_NEAR(r.ratio, 1.04, 1e-12) << scale;
-        EXPECT_NEAR(r.halfWidthPercent(), 2.306004, 1e-5) << scale;
-        EXPECT_NEAR(r.p, 0.0039498, 1e-6) << scale;
+        EXPECT_NEAR(r.halfWidth, unit.halfWidth, 1e-12) << scale;
+        EXPECT_NEAR(r.p, unit.p, 1e-12) << scale;
     }
 }

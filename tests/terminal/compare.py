@@ -249,11 +249,14 @@ class BadFiles(Folder):
         crafted = self.write("crafted.json", json.dumps(result(BASE))[:-1] + ', "padding": [' +
                              "1," * 5_999_999 + '1]}')
         base = self.write("base.json", json.dumps(result(BASE)))
-        for limit_kb in (50_000, 100_000, 250_000, 300_000, 500_000):
+        for limit_kb in (50_000, 80_000, 90_000, 100_000, 250_000, 300_000, 500_000):
             with self.subTest(limit_kb=limit_kb):
                 done = subprocess.run(["bash", "-c", 'ulimit -v %d; exec "$@"' % limit_kb, "bash", terminal.PROGRAM,
                                        "--compare", base, crafted], env=environment(), capture_output=True,
                                       timeout=120)
+                if done.returncode == 127:  # too little for the toolkit's libraries to load: none of our code ran
+                    self.assertIn(b"error while loading shared libraries", done.stderr)
+                    continue
                 self.assertIn(done.returncode, (0, 1, 2), done.stderr)
                 if done.returncode != 0:
                     self.assertIn(b"crafted.json", done.stderr)
@@ -353,7 +356,10 @@ class Outputs(Folder):
                                                                                      "--plot writes"),
         ]
         os.mkdir(os.path.join(self.folder, "sub"))
-        before = {name: open(os.path.join(self.folder, name), "rb").read() for name in (base, new)}
+        def contents(name):
+            with open(os.path.join(self.folder, name), "rb") as f:
+                return f.read()
+        before = {name: contents(name) for name in (base, new)}
         for args, message in cases:
             with self.subTest(args=args):
                 done = run(*args, cwd=self.folder)
@@ -361,7 +367,7 @@ class Outputs(Folder):
                 self.assertIn(message, done.stderr.decode())
                 self.assertEqual(done.stdout, b"")
                 for name, content in before.items():
-                    self.assertEqual(open(os.path.join(self.folder, name), "rb").read(), content)
+                    self.assertEqual(contents(name), content)
                 for made in ("t", "m", "r.txt"):
                     self.assertFalse(os.path.exists(os.path.join(self.folder, made)))
 
