@@ -18,6 +18,8 @@ packages=(
 )
 test_packages=(
   libgtest-dev
+  # The peak memory of reading a large result file.
+  time
   xvfb xauth x11-utils python3-xlib openbox
   # The package test: dpkg-shlibdeps, lintian, the AppStream and desktop
   # entry checks.

@@ -86,7 +86,7 @@ public:
         Seen seen{Seen::Text};
         if (isTextField()) {
             if (value.size() > LongestText)
-                throw BadField{name(), QStringLiteral("is longer than %1 characters").arg(LongestText)};
+                throw BadField{name(), QStringLiteral("is longer than %1 bytes").arg(LongestText)};
             seen.text = QString::fromStdString(value);
         }
         return scalar(seen);

@@ -263,18 +263,19 @@ class BadFiles(Folder):
 
     # Reading holds little more than the file: peak memory grows by at most
     # four times the file's size over a small file's.
+    @unittest.skipUnless(os.path.exists("/usr/bin/time"), "GNU time is not installed")
     def test_memory_follows_the_file_size(self):
         small = self.write("small.json", json.dumps(result(BASE)))
         large = self.write("large.json", json.dumps(result(BASE))[:-1] + ', "padding": [' +
                            "1," * 9_999_999 + '1]}')
 
         def peak_kb(path):
-            process = subprocess.Popen([terminal.PROGRAM, "--compare", small, path], env=environment(),
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            _, status, usage = os.wait4(process.pid, 0)
-            process.returncode = os.waitstatus_to_exitcode(status)
-            self.assertEqual(process.returncode, 0)
-            return usage.ru_maxrss
+            # GNU time reads the program's own peak (a child of Python's would
+            # start from Python's).
+            done = subprocess.run(["/usr/bin/time", "-f", "%M", terminal.PROGRAM, "--compare", small, path],
+                                  env=environment(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            return int(done.stderr.split()[-1])
         grown = (peak_kb(large) - peak_kb(small)) * 1024
         self.assertLess(grown, 4 * os.path.getsize(large))
 

@@ -659,8 +659,8 @@ class Threads(unittest.TestCase):
         done = subprocess.run(["sh", "-c", 'ulimit -v 600000; exec "$0" "$@"', PROGRAM, "--run", "--tests", "3",
                                "--threads", "1024"], env=environment(), capture_output=True, timeout=120)
         self.assertEqual(done.returncode, 1, done.stderr)
-        # The threads start before any repetition runs.
-        self.assertTrue(done.stderr.startswith(b"brontel: cannot start 1024 threads: "), done.stderr)
+        # The threads start before any repetition runs (after the warning that they share processors).
+        self.assertRegex(done.stderr, rb"^(brontel: warning: [^\n]*\n)?brontel: cannot start 1024 threads: ")
         self.assertEqual(done.stdout, b"")
 
     def test_text_and_system(self):
