@@ -18,12 +18,16 @@ Comparison compareMeans(const MeanVariance& base, const MeanVariance& other, int
     c.ratio = other.mean / base.mean;
     if (fewest < FewestToCompare)
         return c;
-    const Welch welch = welchOf(other, base);
+    // In units of the base's mean: the variances' squares in the degrees of
+    // freedom stay far from overflow whatever the times' scale.
+    const double squared = base.mean * base.mean;
+    const MeanVariance b{1, base.variance / squared, base.df};
+    const MeanVariance o{c.ratio, other.variance / squared, other.df};
+    const Welch welch = welchOf(o, b);
     c.p = welch.p();
     // The interval of the difference Welch's test judges, over the base's
     // mean; the base's own uncertainty as a divisor is small beside it.
-    c.halfWidth =
-        std::isinf(welch.df) ? 0 : studentT975(welch.df) * std::sqrt(base.variance + other.variance) / base.mean;
+    c.halfWidth = std::isinf(welch.df) ? 0 : studentT975(welch.df) * std::sqrt(b.variance + o.variance);
     if (c.p >= Level)
         c.verdict = Verdict::NoClearDifference;
     else

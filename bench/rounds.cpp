@@ -6,6 +6,7 @@
 #include "bench/workloads.h"
 #include "platform/core/affinity.h"
 #include "platform/core/computethread.h"
+#include "platform/core/errors.h"
 
 namespace bench {
 
@@ -77,7 +78,10 @@ std::optional<Timed> singleRound(const RoundRunner& runner, int test, TestRounds
     std::uint64_t ms = 0;
     std::int64_t us = 0;
     for (std::size_t p = 0; p < runner.processors.size(); ++p) {
-        runner.pin(runner.processors[p]);
+        if (!runner.pin(runner.processors[p])) {
+            own.refusedBy = runner.processors[p];
+            return std::nullopt;
+        }
         const std::optional<Timed> one = runner.single(test);
         if (!one)
             return std::nullopt;
@@ -226,7 +230,14 @@ RunOutcome runRounds(const RunRequest& request, const RepeatRule& rule, int thre
     RoundRunner runner;
     runner.threads = threads;
     runner.processors = processors;
-    runner.pin = platform::pinCallingThread;
+    runner.pin = [](int processor) {
+        try {
+            platform::pinCallingThread(processor);
+            return true;
+        } catch (const platform::Error&) { // gone offline: what finished is kept
+            return false;
+        }
+    };
     runner.where = [] { return platform::currentProcessor().value_or(-1); };
     runner.single = [&](int test) -> std::optional<Timed> {
         const Stopwatch watch;

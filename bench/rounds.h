@@ -38,6 +38,9 @@ struct TestRounds {
     // the system does not say.
     std::vector<int> singleProcessor;
     Stop stop = Stop::Count;
+    // The processor that refused the thread and stopped the run in this
+    // test (RoundRunner::pin); -1: none.
+    int refusedBy = -1;
 
     int count() const { return static_cast<int>(single.size()); }
     std::vector<std::uint32_t> singleMs() const;
@@ -65,7 +68,9 @@ struct RoundRunner {
     // there by pin() first; none: one, wherever the system runs it, which
     // where() tells (-1 unknown; no function: unknown).
     std::vector<int> processors;
-    std::function<void(int processor)> pin;
+    // False when the processor refused the thread (it went offline): the run
+    // stops there, as on a cancel, and the test's rounds say which one.
+    std::function<bool(int processor)> pin;
     std::function<int()> where;
 };
 
@@ -82,8 +87,9 @@ RunOutcome runRoundsWith(const RunRequest& request, const RepeatRule& rule, RunR
 // threaded ones on `threads` threads (1: none). With `processors`, each
 // round's single-thread repetitions run pinned on each of them in turn, and
 // fewer threads than processors are pinned to the first ones; the calling
-// thread may use all of them again at the end. Raises platform::Error when
-// the threads cannot be started or a processor refuses the thread.
+// thread may use all of them again at the end. A processor that refuses the
+// thread stops the run as a cancel does, named in its test's refusedBy.
+// Raises platform::Error when the threads cannot be started.
 RunOutcome runRounds(const RunRequest& request, const RepeatRule& rule, int threads, RunResults& single,
                      RunResults& threaded, Rounds& rounds, const std::atomic<int>& cancelFlag, RunObserver& observer,
                      const std::vector<int>& processors = {});

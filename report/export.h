@@ -14,11 +14,15 @@ struct Table {
 };
 
 // UTF-8, a line per row ending in LF; a cell with a comma, a quote or a line
-// break in quotes, its quotes doubled.
+// break in quotes, its quotes doubled. A text cell a spreadsheet would take
+// for a formula (=, +, -, @, a tab or a carriage return first) starts with
+// a quote ('), and control characters other than tabs and line breaks are
+// written as \xHH.
 QByteArray csvBytes(const Table& table);
 
 // A GitHub-flavoured Markdown table in UTF-8; a cell's | and line breaks
-// escaped so the table stays one row per line.
+// escaped so the table stays one row per line, its <, > and & as entities so
+// no HTML passes, and control characters as in the CSV.
 QByteArray markdownBytes(const Table& table);
 
 } // namespace report

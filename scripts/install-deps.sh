@@ -9,6 +9,8 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl1-mesa-dev libxcb1-dev
   libjpeg62-turbo-dev
+  # The result files of --compare, read as a stream (header-only).
+  nlohmann-json3-dev
   # Access lists and extended attributes kept when a file is replaced.
   libacl1-dev libattr1-dev
   fonts-liberation fonts-dejavu-core
@@ -16,6 +18,8 @@ packages=(
 )
 test_packages=(
   libgtest-dev
+  # The peak memory of reading a large result file.
+  time
   xvfb xauth x11-utils python3-xlib openbox
   # The package test: dpkg-shlibdeps, lintian, the AppStream and desktop
   # entry checks.

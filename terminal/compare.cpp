@@ -4,6 +4,7 @@
 #include "terminal/json.h"
 #include "terminal/output.h"
 #include "terminal/resultfile.h"
+#include "terminal/save.h"
 #include "bench/comparison.h"
 #include "platform/core/terminaltext.h"
 #include "platform/core/version.h"
@@ -350,15 +351,29 @@ int runCompareMode(const CompareOptions& options)
             return WrongUsage;
         }
         files.push_back(std::move(*file));
+        if (interrupted())
+            break;
     }
+    // As a run: after a signal nothing more is begun, a write under way
+    // finishes, and the last line says what was written.
+    const auto cut = [](const Exported& exported) {
+        errorLine(interruptedLine({}, Saved{.exported = exported.files}));
+        return exported.failed ? Failed : interruptedStatus();
+    };
+    if (interrupted())
+        return cut({});
     const std::vector<Row> rows = rowsOf(files);
     // The files first: a reader that closes the pipe early must not cost them.
-    const bool exported = !writeExports(options.exports, compareExports(files, rows)).failed;
+    const Exported exported = writeExports(options.exports, compareExports(files, rows));
     bool written = true;
-    if (!exportsToStdout(options.exports))
+    if (!exportsToStdout(options.exports) && !interrupted())
         written = toStdout(options.json ? compareJson(files, rows, options.failIfSlower)
                                         : platform::toTerminal(compareText(files, rows)));
-    if (!exported || !written)
+    if (interrupted()) {
+        const int status = cut(exported);
+        return written ? status : Failed;
+    }
+    if (exported.failed || !written)
         return Failed;
     if (options.failIfSlower && anySlowerBeyond(rows, *options.failIfSlower)) {
         errorLine(QStringLiteral("slower than %1 by more than %2 %: see the verdicts above.")

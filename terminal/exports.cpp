@@ -49,7 +49,7 @@ bool writeOutput(const QString& option, const QString& path, const QByteArray& b
     try {
         platform::replaceWholeFile(path, bytes);
     } catch (const platform::Error& e) {
-        errorLine(option + QStringLiteral(": ") + platform::errorBoxText(e.message()));
+        errorLine(option + QStringLiteral(": ") + platform::errorBoxText(messageOf(e)));
         return false;
     }
     return true;

@@ -16,7 +16,7 @@ int initDatabase(const QString& path)
     try {
         platform::createWholeFile(path, refdb::factoryFileBytes()); // never over a file made since the check
     } catch (const platform::Error& e) {
-        errorLine(fileErrorText(path, e.message()));
+        errorLine(fileErrorText(path, messageOf(e)));
         return Failed;
     }
     const QString line = shownSafely(QStringLiteral("wrote the factory database to \"%1\"").arg(shown));

@@ -144,6 +144,8 @@ QByteArray runJson(const Measured& m, const bench::RunRequest& request, const be
     }
     if (!m.processors.empty())
         object.insert("perProcessor", processorsJson(m));
+    if (m.lostProcessor) // the run stopped there: "cancelled" is true
+        object.insert("processorLost", *m.lostProcessor);
     if (m.result().AllTestsDone && !m.cancelled)
         object.insert("total", m.result().TotalScore);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);

@@ -58,6 +58,9 @@ Measured measure(const bench::RunRequest& request, const bench::RepeatRule& rule
     InterferenceWatch watch(recorder);
     m.cancelled = bench::runRounds(request, rule, threads, m.single, m.threaded, m.rounds, interruptFlag, watch,
                                    m.processors) == bench::RunOutcome::Cancelled;
+    for (const bench::TestRounds& rounds : m.rounds)
+        if (rounds.refusedBy >= 0)
+            m.lostProcessor = rounds.refusedBy;
     m.interference = watch.seen();
     progress.end(m.cancelled);
     return m;

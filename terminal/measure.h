@@ -8,6 +8,7 @@
 #include "platform/core/cputypes.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace terminal {
@@ -19,6 +20,7 @@ struct Measured {
     bench::Rounds rounds;
     int threads = 1;
     bool cancelled = false;
+    std::optional<int> lostProcessor; // the run stopped: it refused the thread
     std::array<bool, bench::TestCount + 1> finished{}; // every round of the test done
     InterferenceSeen interference;                     // what else ran meanwhile
     // --per-processor: the processors each ran alone, in order (the
@@ -36,8 +38,9 @@ struct Measured {
 
 // Runs the request with progress on standard error until done or Ctrl+C;
 // with perProcessor, each round's single-thread repetitions on each processor
-// the program may use, in turn. Raises platform::Error when the threads
-// cannot be started or a processor refuses one.
+// the program may use, in turn; a processor that goes offline meanwhile
+// stops the run, kept in lostProcessor. Raises platform::Error when the
+// threads cannot be started.
 Measured measure(const bench::RunRequest& request, const bench::RepeatRule& rule, int threads,
                  bool perProcessor = false);
 

@@ -28,7 +28,7 @@ constexpr Range DurationSeconds{1, 100'000'000};
 // nothing, one wider than half the mean tells nothing.
 constexpr double LowestPrecision = 0.1;
 constexpr double HighestPrecision = 50;
-constexpr Range RepetitionLimits{bench::RepeatRule::MinRepetitions, 1000};
+constexpr Range RepetitionLimits{bench::RepeatRule::MinRepetitions, MostRepetitions};
 constexpr Range SecondLimits{1, 86'400};
 // Below 30 the limit stops an idle machine; above 150 no processor runs.
 constexpr Range LimitCelsius{30, 150};
@@ -613,8 +613,19 @@ bool Parser::checkSave(RunOptions& run)
     const QString name = parser.value(saveResult);
     const auto& ticked = run.request.ticked;
     const bool allTests = std::all_of(ticked.begin() + 1, ticked.end(), [](bool t) { return t; });
-    if (const refdb::Refusal refusal = refdb::checkNewRecord(name, allTests); refusal != refdb::Refusal::None) {
-        error = refdb::refusalMessage(refusal);
+    // The add window's refusals, in the terminal's words.
+    switch (refdb::checkNewRecord(name, allTests)) {
+    case refdb::Refusal::None:
+        break;
+    case refdb::Refusal::EmptyName:
+        error = QStringLiteral("--save-result needs a name for the list of processors.");
+        return false;
+    case refdb::Refusal::TestsNotDone:
+        error = QStringLiteral("--save-result adds a run of all five tests: leave out --tests.");
+        return false;
+    case refdb::Refusal::NameNotStorable:
+        error = QStringLiteral("--save-result: the name has a character the database cannot store (Windows-1251 "
+                               "holds Cyrillic and Western European letters).");
         return false;
     }
     if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; })) {

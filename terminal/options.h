@@ -17,6 +17,9 @@ namespace terminal {
 // The name that stands for standard output where a file is asked for.
 inline constexpr QStringView StandardOutput = u"-";
 
+// The most repetitions of a test any run makes: --max-repetitions' highest.
+inline constexpr int MostRepetitions = 1000;
+
 // The tables and the picture a run or a comparison writes beside its output;
 // empty: none, StandardOutput in place of the usual text.
 struct ExportPaths {

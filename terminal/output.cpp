@@ -1,6 +1,7 @@
 #include "terminal/output.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/files.h"
 #include "platform/core/signalshold.h"
 #include "platform/core/terminaltext.h"
 
@@ -76,6 +77,16 @@ QString shownSafely(const QString& text)
 void errorLine(const QString& message)
 {
     toStderr(platform::toTerminal(QStringLiteral("brontel: ") + shownSafely(message) + u'\n'));
+}
+
+QString messageOf(const platform::Error& e)
+{
+    if (const auto* large = dynamic_cast<const platform::TooLarge*>(&e))
+        return QStringLiteral("Cannot open file \"%1\". It has %2 bytes, more than the %3 it may have")
+            .arg(QDir::toNativeSeparators(large->path))
+            .arg(large->size)
+            .arg(large->maxSize);
+    return e.message();
 }
 
 QString fileErrorText(const QString& path, const QString& message)

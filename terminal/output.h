@@ -1,5 +1,7 @@
 #pragma once
 // The terminal mode's streams and exit statuses, shared by its two modes.
+#include "platform/core/errors.h"
+
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -19,7 +21,7 @@ struct ExitStatus {
 // and the README and the manual page say the same in prose. A signal that
 // interrupts gives 128 plus its number, as a shell reports a program the
 // signal ended.
-inline constexpr std::array<ExitStatus, 9> ExitStatuses{{
+inline constexpr std::array<ExitStatus, 10> ExitStatuses{{
     {0, "Done", "done (a burn-in: the duration passed with no wrong result)"},
     {1, "Failed", "a file or standard output could not be written"},
     {2, "WrongUsage",
@@ -28,6 +30,9 @@ inline constexpr std::array<ExitStatus, 9> ExitStatuses{{
     {3, "WrongResult", "the burn-in met a wrong result"},
     {4, "TooHot", "the burn-in stopped at the temperature limit (--max-temp)"},
     {5, "Slower", "--compare found a test slower than the base by more than --fail-if-slower"},
+    {6, "ProcessorLost",
+     "a processor went offline during --per-processor: the tests that finished are\nprinted, and no file is "
+     "written"},
     {128 + SIGINT, "Interrupted",
      "interrupted with Ctrl+C: a run prints what finished and a last line saying\nwhich files were written"},
     {128 + SIGTERM, "Terminated", "interrupted with SIGTERM, as with Ctrl+C"},
@@ -49,6 +54,7 @@ constexpr int WrongUsage = exitStatus("WrongUsage");
 constexpr int WrongResult = exitStatus("WrongResult");
 constexpr int TooHot = exitStatus("TooHot");
 constexpr int Slower = exitStatus("Slower");
+constexpr int ProcessorLost = exitStatus("ProcessorLost");
 
 // Before anything else: a closed pipe or a file-size limit turns into a
 // failed write instead of a signal that kills the program, and a closed
@@ -70,6 +76,11 @@ QString shownSafely(const QString& text);
 // "brontel: <message>" as a line on standard error, in the terminal's
 // encoding, shown safely.
 void errorLine(const QString& message);
+
+// A failure's message in the terminal's language: what the windows say in
+// Russian (a file too large to read, a name the database refuses) in the
+// terminal's English.
+QString messageOf(const platform::Error& e);
 
 // A file's error message (platform::Error's) naming the file when it does
 // not already ("Stream write error" does not), as the error box shows it.

@@ -1,6 +1,7 @@
 #include "terminal/preflight.h"
 
 #include "terminal/exports.h"
+#include "terminal/output.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/files_os.h"
@@ -26,7 +27,7 @@ std::optional<QString> outputRefusal(const QString& option, const QString& path)
     try {
         platform::checkReplaceable(path);
     } catch (const platform::Error& e) {
-        return named + platform::errorBoxText(e.message());
+        return named + platform::errorBoxText(messageOf(e));
     }
     return std::nullopt;
 }
@@ -51,7 +52,7 @@ std::optional<QString> databaseRefusal(RunOptions& run)
         if (run.databasePath.isEmpty())
             run.databasePath = refdb::databasePath();
     } catch (const platform::Error& e) { // the user's copy of the factory file could not be made
-        return platform::errorBoxText(e.message());
+        return platform::errorBoxText(messageOf(e));
     }
     const QFileInfo file(run.databasePath);
     if (!file.isFile())
@@ -63,7 +64,7 @@ std::optional<QString> databaseRefusal(RunOptions& run)
         checkAppendable(run.databasePath, refdb::recordLines(*run.saveName, bench::ScoreRow{}));
         platform::checkReplaceable(run.databasePath);
     } catch (const platform::Error& e) {
-        return platform::errorBoxText(e.message());
+        return platform::errorBoxText(messageOf(e));
     }
     return std::nullopt;
 }
@@ -86,6 +87,63 @@ std::optional<QString> metricsRefusal(const QString& path)
     return outputRefusal(QStringLiteral("--prometheus"), path);
 }
 
+// A file an option names: what the program writes, or reads.
+struct Named {
+    QString option;
+    QString path;
+};
+
+QList<Named> exportsNamed(const ExportPaths& exports)
+{
+    QList<Named> named;
+    for (const auto& [option, path] : {std::pair{QStringLiteral("--export-csv"), exports.csv},
+                                       std::pair{QStringLiteral("--export-markdown"), exports.markdown},
+                                       std::pair{QStringLiteral("--plot"), exports.plot}})
+        if (!path.isEmpty() && path != StandardOutput)
+            named << Named{option, path};
+    return named;
+}
+
+// An output that is an input, or another output, by any path: written, it
+// would replace what is read or what another option wrote.
+std::optional<QString> collision(const QList<Named>& outputs, const QList<Named>& inputs)
+{
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        for (const Named& input : inputs)
+            if (platform::sameFile(outputs[i].path, input.path))
+                return QStringLiteral("%1: '%2' is the file %3 reads ('%4'); write to another file.")
+                    .arg(outputs[i].option, outputs[i].path, input.option, input.path);
+        for (qsizetype j = 0; j < i; ++j)
+            if (platform::sameFile(outputs[i].path, outputs[j].path))
+                return QStringLiteral("%1: '%2' is the file %3 writes ('%4'); give each its own file.")
+                    .arg(outputs[i].option, outputs[i].path, outputs[j].option, outputs[j].path);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> compareRefusal(const CompareOptions& compare)
+{
+    if (auto refusal = exportsRefusal(compare.exports))
+        return refusal;
+    QList<Named> inputs;
+    for (const QString& file : compare.files)
+        inputs << Named{QStringLiteral("--compare"), file};
+    return collision(exportsNamed(compare.exports), inputs);
+}
+
+std::optional<QString> burnInRefusal(const BurnInOptions& burnIn)
+{
+    const ExportPaths exports{.csv = {}, .markdown = {}, .plot = burnIn.plotPath};
+    if (auto refusal = exportsRefusal(exports))
+        return refusal;
+    if (auto refusal = metricsRefusal(burnIn.prometheusPath))
+        return refusal;
+    QList<Named> outputs = exportsNamed(exports);
+    if (!burnIn.prometheusPath.isEmpty())
+        outputs << Named{QStringLiteral("--prometheus"), burnIn.prometheusPath};
+    return collision(outputs, {});
+}
+
 } // namespace
 
 std::optional<QString> preflight(Options& options)
@@ -97,11 +155,9 @@ std::optional<QString> preflight(Options& options)
     case Mode::InitDatabase:
         return newDatabaseRefusal(options.newDatabasePath);
     case Mode::Compare:
-        return exportsRefusal(options.compare.exports);
+        return compareRefusal(options.compare);
     case Mode::BurnIn:
-        if (auto refusal = exportsRefusal({.csv = {}, .markdown = {}, .plot = options.burnIn.plotPath}))
-            return refusal;
-        return metricsRefusal(options.burnIn.prometheusPath);
+        return burnInRefusal(options.burnIn);
     case Mode::Run:
         break;
     }
@@ -115,7 +171,17 @@ std::optional<QString> preflight(Options& options)
             return refusal;
     if (auto refusal = exportsRefusal(run.exports))
         return refusal;
-    return metricsRefusal(run.prometheusPath);
+    if (auto refusal = metricsRefusal(run.prometheusPath))
+        return refusal;
+    QList<Named> outputs;
+    if (!run.reportPath.isEmpty())
+        outputs << Named{QStringLiteral("--report"), run.reportPath};
+    if (!run.prometheusPath.isEmpty())
+        outputs << Named{QStringLiteral("--prometheus"), run.prometheusPath};
+    QList<Named> inputs;
+    if (run.saveName) // read and written, but only as the database
+        inputs << Named{QStringLiteral("--database"), run.databasePath};
+    return collision(outputs + exportsNamed(run.exports), inputs);
 }
 
 } // namespace terminal

@@ -238,7 +238,7 @@ std::optional<QString> writeError(const QString& path, const QByteArray& text)
     try {
         platform::replaceWholeFile(path, text, platform::Readers::Everyone);
     } catch (const platform::Error& e) {
-        return QStringLiteral("--prometheus: ") + fileErrorText(path, e.message());
+        return QStringLiteral("--prometheus: ") + fileErrorText(path, messageOf(e));
     }
     return std::nullopt;
 }

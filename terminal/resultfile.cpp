@@ -3,139 +3,438 @@
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "terminal/options.h"
+#include "bench/multirun.h"
+
+#include <QRegularExpression>
 #include <cmath>
+#include <new>
+#include <nlohmann/json.hpp>
 
 namespace terminal {
 
 namespace {
 
-// A field the file lacks or has of another kind: its name says which.
+// The deepest nesting a result file has is six; beyond this it is no result.
+constexpr int DeepestNesting = 32;
+// The longest name of a processor, a system or a version kept.
+constexpr std::size_t LongestText = 1000;
+// A repetition of a day or more is no run's.
+constexpr double LongestRepetitionUs = 86'400e6;
+
+// A field the file lacks, has of another kind, or holds beyond what a run
+// writes: its name says which, `reason` how when it is known.
 struct BadField {
+    explicit BadField(const QString& field, const QString& how = {}) : name(field), reason(how) {}
     QString name;
+    QString reason;
 };
 
-QJsonValue field(const QJsonObject& object, const QString& where, const char* name)
-{
-    const QJsonValue value = object.value(QLatin1String(name));
-    if (value.isUndefined())
-        throw BadField{where + QLatin1String(name)};
-    return value;
-}
+// A file refused as a whole.
+struct Refusal {
+    QString why;
+};
 
-double number(const QJsonObject& object, const QString& where, const char* name)
-{
-    const QJsonValue value = field(object, where, name);
-    if (!value.isDouble() || !std::isfinite(value.toDouble()))
-        throw BadField{where + QLatin1String(name)};
-    return value.toDouble();
-}
+// A field of the file as read: absent, its kind, and its value where kept.
+struct Seen {
+    enum Kind { Absent, Number, Text, Object, Array, Other } kind = Absent;
+    double number = 0;
+    QString text;
 
-QString text(const QJsonObject& object, const QString& where, const char* name)
-{
-    const QJsonValue value = field(object, where, name);
-    if (!value.isString())
-        throw BadField{where + QLatin1String(name)};
-    return value.toString();
-}
+    Seen() = default;
+    explicit Seen(Kind k, double value = 0) : kind(k), number(value) {}
+};
 
-QJsonObject object(const QJsonObject& parent, const QString& where, const char* name)
-{
-    const QJsonValue value = field(parent, where, name);
-    if (!value.isObject())
-        throw BadField{where + QLatin1String(name)};
-    return value.toObject();
-}
-
-// A list of times, each above 0.
-std::vector<double> times(const QJsonValue& value, const QString& name)
-{
-    if (!value.isArray() || value.toArray().isEmpty())
-        throw BadField{name};
+struct PassSeen {
+    Seen score;
+    Seen times;
     std::vector<double> us;
-    for (const QJsonValue& item : value.toArray()) {
-        if (!item.isDouble() || !(item.toDouble() > 0) || !std::isfinite(item.toDouble()))
-            throw BadField{name};
-        us.push_back(item.toDouble());
+};
+
+struct TestSeen {
+    Seen test, scaling, single, threadTimes;
+    PassSeen own;         // the test's own pass: one thread's, or the threads' score
+    PassSeen singlePass;  // singleThread, with threads
+    std::vector<double> roundSums; // each round's threads' times added
+    int threadRows = 0;
+};
+
+struct FileSeen {
+    Seen format, workloadsRevision, program, programName, version, system, processor, os, kernel, architecture,
+        threads, tests;
+    std::vector<TestSeen> testList;
+};
+
+enum class Role { Ignored, Root, Program, System, Tests, Test, Single, Times, ThreadTimes, ThreadRow };
+
+// Reads the events of a JSON text as they come and keeps only the fields a
+// comparison needs: each list of times is checked and bounded as it is read,
+// the threads' lists reduced to each round's sum at once, and every field
+// left out costs nothing, so memory stays a fraction of the file's size
+// whatever it holds.
+class Reader : public nlohmann::json_sax<nlohmann::json> {
+public:
+    FileSeen file;
+
+    bool null() override { return scalar(Seen{Seen::Other}); }
+    bool boolean(bool) override { return scalar(Seen{Seen::Other}); }
+    bool number_integer(number_integer_t value) override { return number(double(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return number(double(value)); }
+    bool number_float(number_float_t value, const string_t&) override { return number(value); }
+    bool binary(binary_t&) override { return scalar(Seen{Seen::Other}); }
+    bool string(string_t& value) override
+    {
+        Seen seen{Seen::Text};
+        if (isTextField()) {
+            if (value.size() > LongestText)
+                throw BadField{name(), QStringLiteral("is longer than %1 bytes").arg(LongestText)};
+            seen.text = QString::fromStdString(value);
+        }
+        return scalar(seen);
     }
-    return us;
+    bool key(string_t& value) override
+    {
+        Frame& frame = frames.back();
+        // Only the names of fields that are read are kept.
+        frame.key = frame.role == Role::Ignored || value.size() > 32 ? std::string() : value;
+        return true;
+    }
+    bool start_object(std::size_t) override { return open(false); }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(true); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override
+    {
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ...; last read: '...'",
+        // without the last token, which may be the whole file.
+        QString what = QString::fromStdString(e.what());
+        what.remove(QRegularExpression(QStringLiteral("^\\[[^]]*\\] (parse error at line \\d+, column \\d+: )?")));
+        what = what.section(QStringLiteral("; last read"), 0, 0);
+        throw Refusal{QStringLiteral("not JSON (%1 at byte %2)").arg(what).arg(position)};
+    }
+
+private:
+    struct Frame {
+        Role role;
+        bool array;
+        std::string key;       // the member being read, in an object
+        std::size_t index = 0; // the item being read, in an array
+    };
+    std::vector<Frame> frames;
+    std::vector<double> row; // a thread's times, being read
+
+    TestSeen& test() { return file.testList.back(); }
+
+    // The name of the field being read, as the refusals give it:
+    // "tests[2].singleThread.repetitionsUs".
+    QString name() const
+    {
+        QString where;
+        for (const Frame& frame : frames) {
+            if (frame.role == Role::Tests)
+                where += QStringLiteral("[%1]").arg(frame.index);
+            else if (!frame.array && !frame.key.empty())
+                where += (where.isEmpty() ? QString() : QStringLiteral(".")) + QString::fromStdString(frame.key);
+        }
+        return where;
+    }
+
+    bool isTextField() const
+    {
+        if (frames.empty())
+            return false;
+        const Frame& f = frames.back();
+        return (f.role == Role::Program && (f.key == "name" || f.key == "version")) ||
+               (f.role == Role::System &&
+                (f.key == "processor" || f.key == "os" || f.key == "kernel" || f.key == "architecture"));
+    }
+
+    // The field the value being read goes to; none when it is not read.
+    Seen* slot()
+    {
+        if (frames.empty())
+            return nullptr;
+        const Frame& f = frames.back();
+        const std::string& k = f.key;
+        switch (f.role) {
+        case Role::Root:
+            return k == "format"              ? &file.format
+                   : k == "workloadsRevision" ? &file.workloadsRevision
+                   : k == "program"           ? &file.program
+                   : k == "system"            ? &file.system
+                   : k == "threads"           ? &file.threads
+                   : k == "tests"             ? &file.tests
+                                              : nullptr;
+        case Role::Program:
+            return k == "name" ? &file.programName : k == "version" ? &file.version : nullptr;
+        case Role::System:
+            return k == "processor"      ? &file.processor
+                   : k == "os"           ? &file.os
+                   : k == "kernel"       ? &file.kernel
+                   : k == "architecture" ? &file.architecture
+                                         : nullptr;
+        case Role::Test:
+            return k == "test"                  ? &test().test
+                   : k == "score"               ? &test().own.score
+                   : k == "scaling"             ? &test().scaling
+                   : k == "repetitionsUs"       ? &test().own.times
+                   : k == "threadRepetitionsUs" ? &test().threadTimes
+                   : k == "singleThread"        ? &test().single
+                                                : nullptr;
+        case Role::Single:
+            return k == "score" ? &test().singlePass.score : k == "repetitionsUs" ? &test().singlePass.times : nullptr;
+        default:
+            return nullptr;
+        }
+    }
+
+    // What a container opened in the frame on top is.
+    Role roleOfNew(bool array) const
+    {
+        if (frames.empty())
+            return array ? Role::Ignored : Role::Root;
+        const Frame& f = frames.back();
+        const std::string& k = f.key;
+        switch (f.role) {
+        case Role::Root:
+            if (k == "program" && !array)
+                return Role::Program;
+            if (k == "system" && !array)
+                return Role::System;
+            if (k == "tests" && array)
+                return Role::Tests;
+            return Role::Ignored;
+        case Role::Tests:
+            return array ? Role::Ignored : Role::Test;
+        case Role::Test:
+            if (k == "repetitionsUs" && array)
+                return Role::Times;
+            if (k == "threadRepetitionsUs" && array)
+                return Role::ThreadTimes;
+            if (k == "singleThread" && !array)
+                return Role::Single;
+            return Role::Ignored;
+        case Role::Single:
+            return k == "repetitionsUs" && array ? Role::Times : Role::Ignored;
+        case Role::ThreadTimes:
+            return array ? Role::ThreadRow : Role::Ignored;
+        default:
+            return Role::Ignored;
+        }
+    }
+
+    // The item read ends: the next one of an array follows.
+    void itemDone()
+    {
+        if (!frames.empty() && frames.back().array)
+            ++frames.back().index;
+    }
+
+    bool scalar(const Seen& seen)
+    {
+        if (frames.empty())
+            throw Refusal{QStringLiteral("not a result of brontel --run --json")};
+        const Role role = frames.back().role;
+        if (role == Role::Tests || role == Role::Times || role == Role::ThreadTimes || role == Role::ThreadRow)
+            throw BadField{name()};
+        if (Seen* field = slot())
+            *field = seen;
+        itemDone();
+        return true;
+    }
+
+    // A time of a list: above 0, finite and within a day.
+    double checkedTime(double us) const
+    {
+        if (!(us > 0) || !std::isfinite(us))
+            throw BadField{name(), QStringLiteral("holds a time that is not above 0")};
+        if (us > LongestRepetitionUs)
+            throw BadField{name(), QStringLiteral("holds a time of more than a day")};
+        return us;
+    }
+
+    void checkCount(std::size_t count) const
+    {
+        if (count > std::size_t(MostRepetitions))
+            throw BadField{name(), QStringLiteral("holds more than %1 repetitions").arg(MostRepetitions)};
+    }
+
+    bool number(double value)
+    {
+        if (!frames.empty() && frames.back().role == Role::Times) {
+            std::vector<double>& us = passOf(frames[frames.size() - 2].role).us;
+            checkCount(us.size() + 1);
+            us.push_back(checkedTime(value));
+            itemDone();
+            return true;
+        }
+        if (!frames.empty() && frames.back().role == Role::ThreadRow) {
+            checkCount(row.size() + 1);
+            row.push_back(checkedTime(value));
+            itemDone();
+            return true;
+        }
+        return scalar(Seen{Seen::Number, value});
+    }
+
+    PassSeen& passOf(Role parent) { return parent == Role::Single ? test().singlePass : test().own; }
+
+    bool open(bool array)
+    {
+        if (frames.size() >= std::size_t(DeepestNesting))
+            throw Refusal{QStringLiteral("nested deeper than a result file is")};
+        const Role parent = frames.empty() ? Role::Ignored : frames.back().role;
+        if (frames.empty() && array)
+            throw Refusal{QStringLiteral("not a result of brontel --run --json")};
+        if ((parent == Role::Tests && array) || parent == Role::Times || parent == Role::ThreadRow ||
+            (parent == Role::ThreadTimes && !array))
+            throw BadField{name()};
+        if (Seen* field = slot())
+            *field = Seen{array ? Seen::Array : Seen::Object};
+        const Role role = roleOfNew(array);
+        switch (role) {
+        case Role::Test:
+            if (file.testList.size() >= std::size_t(bench::TestCount))
+                throw BadField{QStringLiteral("tests"), QStringLiteral("holds more than %1 tests").arg(bench::TestCount)};
+            file.testList.emplace_back();
+            break;
+        case Role::Times:
+            passOf(parent).us.clear();
+            break;
+        case Role::ThreadTimes:
+            test().roundSums.clear();
+            test().threadRows = 0;
+            break;
+        case Role::ThreadRow:
+            if (test().threadRows >= bench::MaxThreads)
+                throw BadField{name(), QStringLiteral("holds more than %1 threads").arg(bench::MaxThreads)};
+            row.clear();
+            break;
+        default:
+            break;
+        }
+        frames.push_back(Frame{role, array, {}, 0});
+        return true;
+    }
+
+    bool close()
+    {
+        const Role role = frames.back().role;
+        frames.pop_back();
+        if (role == Role::ThreadRow) {
+            TestSeen& t = test();
+            if (t.threadRows == 0)
+                t.roundSums.assign(row.size(), 0);
+            if (row.empty() || row.size() != t.roundSums.size())
+                throw BadField{name()};
+            for (std::size_t i = 0; i < row.size(); ++i)
+                t.roundSums[i] += row[i];
+            ++t.threadRows;
+        }
+        itemDone();
+        return true;
+    }
+};
+
+// A whole number from low to high.
+bool wholeIn(const Seen& seen, double low, double high)
+{
+    return seen.kind == Seen::Number && seen.number == std::floor(seen.number) && seen.number >= low &&
+           seen.number <= high;
 }
 
-// Each round's threads' mean time, from [thread][round].
-std::vector<double> roundMeans(const QJsonObject& test, const QString& where)
+const Seen& present(const Seen& seen, Seen::Kind kind, const QString& name)
 {
-    const QString name = where + QStringLiteral("threadRepetitionsUs");
-    const QJsonValue value = field(test, where, "threadRepetitionsUs");
-    if (!value.isArray() || value.toArray().isEmpty())
+    if (seen.kind != kind)
         throw BadField{name};
-    std::vector<double> sums;
-    for (const QJsonValue& thread : value.toArray()) {
-        const std::vector<double> us = times(thread, name);
-        if (sums.empty())
-            sums.assign(us.size(), 0);
-        if (us.size() != sums.size())
-            throw BadField{name};
-        for (std::size_t i = 0; i < us.size(); ++i)
-            sums[i] += us[i];
-    }
-    for (double& sum : sums)
-        sum /= static_cast<double>(value.toArray().size());
-    return sums;
+    return seen;
 }
 
-ResultPass pass(const QJsonObject& o, const QString& where)
+QString text(const Seen& seen, const QString& name)
 {
-    return {times(field(o, where, "repetitionsUs"), where + QStringLiteral("repetitionsUs")),
-            static_cast<long long>(number(o, where, "score")),
-            std::nullopt};
+    return present(seen, Seen::Text, name).text;
 }
 
-std::pair<int, ResultTest> test(const QJsonObject& o, const QString& where, int threads)
+// A score or a scaling: finite and not below 0; a score is whole below 10^13.
+double figure(const Seen& seen, const QString& name, double highest)
 {
-    const double number_ = number(o, where, "test");
-    if (number_ != std::floor(number_) || number_ < 1 || number_ > bench::TestCount)
+    if (seen.kind != Seen::Number || !(seen.number >= 0) || !(seen.number <= highest))
+        throw BadField{name};
+    return seen.number;
+}
+
+ResultPass pass(const PassSeen& seen, const QString& where)
+{
+    present(seen.times, Seen::Array, where + QStringLiteral("repetitionsUs"));
+    if (seen.us.empty())
+        throw BadField{where + QStringLiteral("repetitionsUs")};
+    return {seen.us, static_cast<long long>(figure(seen.score, where + QStringLiteral("score"), 1e13)), std::nullopt};
+}
+
+std::pair<int, ResultTest> test(const TestSeen& t, const QString& where, int threads)
+{
+    if (!wholeIn(t.test, 1, bench::TestCount))
         throw BadField{where + QStringLiteral("test")};
+    const int number = int(t.test.number);
     if (threads == 1)
-        return {int(number_), {pass(o, where), std::nullopt}};
-    const QString single = where + QStringLiteral("singleThread.");
-    ResultPass threaded{roundMeans(o, where), static_cast<long long>(number(o, where, "score")),
-                        number(o, where, "scaling")};
-    return {int(number_), {pass(object(o, where, "singleThread"), single), threaded}};
+        return {number, {pass(t.own, where), std::nullopt}};
+    const QString name = where + QStringLiteral("threadRepetitionsUs");
+    present(t.threadTimes, Seen::Array, name);
+    if (t.threadRows == 0)
+        throw BadField{name};
+    std::vector<double> means = t.roundSums;
+    for (double& sum : means)
+        sum /= t.threadRows;
+    present(t.single, Seen::Object, where + QStringLiteral("singleThread"));
+    ResultPass threaded{std::move(means),
+                        static_cast<long long>(figure(t.own.score, where + QStringLiteral("score"), 1e13)),
+                        figure(t.scaling, where + QStringLiteral("scaling"), 1e6)};
+    return {number, {pass(t.singlePass, where + QStringLiteral("singleThread.")), threaded}};
 }
 
-ResultFile result(const QJsonObject& root)
+// Why the file is not a result this program reads; empty when it is one.
+QString formatRefusal(const FileSeen& seen)
+{
+    if (seen.programName.kind != Seen::Text || seen.programName.text != u"Brontel")
+        return QStringLiteral("not a result of brontel --run --json");
+    if (seen.format.kind == Seen::Absent) // written before the format was numbered
+        return {};
+    if (!wholeIn(seen.format, 1, 1e9))
+        return QStringLiteral("its \"format\" is not a format number");
+    if (seen.format.number > ResultFormat)
+        return QStringLiteral("written in format %1 by a newer Brontel (%2); this one reads format %3: compare "
+                              "it with the newer one")
+            .arg(seen.format.number)
+            .arg(seen.version.text)
+            .arg(ResultFormat);
+    return {};
+}
+
+ResultFile result(const FileSeen& seen)
 {
     ResultFile file;
-    const QJsonObject program = object(root, {}, "program");
-    file.version = text(program, QStringLiteral("program."), "version");
-    if (root.contains(QLatin1String("workloadsRevision"))) {
-        const double revision = number(root, {}, "workloadsRevision");
-        if (revision < 1 || revision != std::floor(revision) || revision > 1e6)
-            throw BadField{QStringLiteral("workloadsRevision")};
-        file.workloadsRevision = int(revision);
+    present(seen.program, Seen::Object, QStringLiteral("program"));
+    file.version = text(seen.version, QStringLiteral("program.version"));
+    if (seen.workloadsRevision.kind != Seen::Absent) { // the files of revision 1 do not say
+        if (!wholeIn(seen.workloadsRevision, 1, 1e6))
+            throw BadField{QStringLiteral("workloadsRevision"), QStringLiteral("is not a revision number")};
+        file.workloadsRevision = int(seen.workloadsRevision.number);
     }
-    const QJsonObject system = object(root, {}, "system");
-    file.processor = text(system, QStringLiteral("system."), "processor");
+    present(seen.system, Seen::Object, QStringLiteral("system"));
+    file.processor = text(seen.processor, QStringLiteral("system.processor"));
     file.system = QStringLiteral("%1, %2, %3")
-                      .arg(text(system, QStringLiteral("system."), "os"),
-                           text(system, QStringLiteral("system."), "kernel"),
-                           text(system, QStringLiteral("system."), "architecture"));
-    const double threads = number(root, {}, "threads");
-    if (threads < 1 || threads != std::floor(threads) || threads > 1e6)
-        throw BadField{QStringLiteral("threads")};
-    file.threads = int(threads);
-    const QJsonValue tests = field(root, {}, "tests");
-    if (!tests.isArray())
-        throw BadField{QStringLiteral("tests")};
-    for (qsizetype i = 0; i < tests.toArray().size(); ++i) {
+                      .arg(text(seen.os, QStringLiteral("system.os")), text(seen.kernel, QStringLiteral("system.kernel")),
+                           text(seen.architecture, QStringLiteral("system.architecture")));
+    if (!wholeIn(seen.threads, 1, bench::MaxThreads))
+        throw BadField{QStringLiteral("threads"), seen.threads.kind == Seen::Number
+                                                      ? QStringLiteral("is not a thread count from 1 to %1")
+                                                            .arg(bench::MaxThreads)
+                                                      : QString()};
+    file.threads = int(seen.threads.number);
+    present(seen.tests, Seen::Array, QStringLiteral("tests"));
+    for (std::size_t i = 0; i < seen.testList.size(); ++i) {
         const QString where = QStringLiteral("tests[%1].").arg(i);
-        const QJsonValue item = tests.toArray().at(i);
-        if (!item.isObject())
-            throw BadField{QStringLiteral("tests[%1]").arg(i)};
-        auto [number_, test_] = test(item.toObject(), where, file.threads);
+        auto [number_, test_] = test(seen.testList[i], where, file.threads);
         if (file.tests[number_])
             throw BadField{where + QStringLiteral("test")}; // the same test twice
         file.tests[number_] = std::move(test_);
@@ -143,58 +442,32 @@ ResultFile result(const QJsonObject& root)
     return file;
 }
 
-// Why the file is not a result this program reads; empty when it is one.
-QString formatRefusal(const QJsonDocument& document)
-{
-    const QJsonObject root = document.object();
-    if (!document.isObject() || root.value(QLatin1String("program"))[QLatin1String("name")].toString() != u"Brontel")
-        return QStringLiteral("not a result of brontel --run --json");
-    const QJsonValue format = root.value(QLatin1String("format"));
-    if (format.isUndefined()) // written before the format was numbered
-        return {};
-    if (!format.isDouble() || format.toDouble() != std::floor(format.toDouble()) || format.toDouble() < 1)
-        return QStringLiteral("its \"format\" is not a format number");
-    if (format.toDouble() > ResultFormat)
-        return QStringLiteral("written in format %1 by a newer Brontel (%2); this one reads format %3: compare "
-                              "it with the newer one")
-            .arg(format.toDouble())
-            .arg(root.value(QLatin1String("program"))[QLatin1String("version")].toString())
-            .arg(ResultFormat);
-    return {};
-}
-
 } // namespace
 
 std::optional<ResultFile> readResultFile(const QString& path, QString& why)
 {
-    // Said in the terminal's words before the reader's own refusal.
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() > MaxResultBytes) {
-        why = QStringLiteral("%1 bytes, more than a result file has (at most 64 MiB)").arg(info.size());
-        return std::nullopt;
-    }
-    QByteArray bytes;
     try {
-        bytes = platform::readWholeFile(path, MaxResultBytes);
-    } catch (const platform::Error& e) {
-        why = platform::errorBoxText(e.message());
-        return std::nullopt;
-    }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        why = QStringLiteral("not JSON (%1 at byte %2)").arg(error.errorString()).arg(error.offset);
-        return std::nullopt;
-    }
-    why = formatRefusal(document);
-    if (!why.isEmpty())
-        return std::nullopt;
-    try {
-        ResultFile file = result(document.object());
+        const QByteArray bytes = platform::readWholeFile(path, MaxResultBytes);
+        Reader reader;
+        nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &reader);
+        why = formatRefusal(reader.file);
+        if (!why.isEmpty())
+            return std::nullopt;
+        ResultFile file = result(reader.file);
         file.path = path;
         return file;
+    } catch (const platform::TooLarge& e) {
+        why = QStringLiteral("%1 bytes, more than a result file has (at most 64 MiB)").arg(e.size);
+    } catch (const platform::Error& e) {
+        why = platform::errorBoxText(e.message());
+    } catch (const Refusal& refusal) {
+        why = refusal.why;
     } catch (const BadField& bad) {
-        why = QStringLiteral("\"%1\" is missing or not what brontel --run --json writes there").arg(bad.name);
+        why = bad.reason.isEmpty()
+                  ? QStringLiteral("\"%1\" is missing or not what brontel --run --json writes there").arg(bad.name)
+                  : QStringLiteral("\"%1\" %2, which no run writes").arg(bad.name, bad.reason);
+    } catch (const std::bad_alloc&) {
+        why = QStringLiteral("out of memory while reading it");
     }
     return std::nullopt;
 }

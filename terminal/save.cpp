@@ -33,7 +33,7 @@ bool writeReport(const RunOptions& options, const QStringList& reportLines)
     try {
         platform::replaceWholeFile(options.reportPath, report::fileBytes(report::fileLines(reportLines, options.note)));
     } catch (const platform::Error& e) {
-        fileError(options.reportPath, e.message());
+        fileError(options.reportPath, messageOf(e));
         return false;
     }
     return true;
@@ -46,7 +46,7 @@ bool addRecord(const Measured& m, const RunOptions& options)
                             refdb::recordLines(*options.saveName,
                                                refdb::storedScores(m.single.TotalScore, m.single.TestScore)));
     } catch (const platform::Error& e) {
-        fileError(options.databasePath, e.message());
+        fileError(options.databasePath, messageOf(e));
         return false;
     }
     toStderr(platform::toTerminal(

@@ -13,6 +13,7 @@
 #include "terminal/preflight.h"
 #include "terminal/save.h"
 #include "terminal/text.h"
+#include "platform/core/affinity.h"
 #include "platform/core/errors.h"
 #include "platform/core/signalshold.h"
 #include "platform/core/sysinfo.h"
@@ -56,10 +57,16 @@ int runBenchmark(const RunOptions& options)
     const bool cut = interrupted();
     if (cut)
         errorLine(interruptedLine(options, saved));
+    if (m.lostProcessor && !cut)
+        errorLine(QStringLiteral("processor %1 went offline or refused the thread: the run stopped there, and the "
+                                 "tests that finished are shown; nothing was written.")
+                      .arg(*m.lostProcessor));
     if (!outputWritten || saved.failed)
         return Failed;
     if (cut)
         return interruptedStatus();
+    if (m.lostProcessor)
+        return ProcessorLost;
     if (options.request.repetitions == 1 && !options.repeat.untilPrecise && platform::systemInfo().hypervisor)
         errorLine(QStringLiteral("note: scores of virtual machines drift from run to run; --repetitions 3 or more "
                                  "shows by how much."));
@@ -75,7 +82,9 @@ int wrongUsage(const QString& error)
 
 int runMode(const QList<QByteArray>& arguments)
 {
-    CommandLine commandLine = parseCommandLine(arguments, platform::systemInfo().logicalProcessors);
+    // --threads all: the processors the affinity mask (taskset) lets the program use.
+    const int usable = static_cast<int>(platform::allowedProcessors().size());
+    CommandLine commandLine = parseCommandLine(arguments, usable);
     if (!commandLine.options)
         return wrongUsage(commandLine.error);
     Options& options = *commandLine.options;
@@ -96,6 +105,12 @@ int runMode(const QList<QByteArray>& arguments)
     case Mode::Run:
         break;
     }
+    if (options.run.threads > usable)
+        errorLine(QStringLiteral("warning: %1 threads on %2 this program may use: the threads will share "
+                                 "processors, and each gets less than one.")
+                      .arg(options.run.threads)
+                      .arg(usable == 1 ? QStringLiteral("the one processor")
+                                       : QStringLiteral("the %1 processors").arg(usable)));
     return runBenchmark(options.run);
 }
 
@@ -116,7 +131,7 @@ int runInTerminal(int argc, char* argv[])
     try {
         return runMode({argv, argv + argc}); // without the arguments Qt took out
     } catch (const platform::Error& e) {
-        errorLine(platform::errorBoxText(e.message()));
+        errorLine(platform::errorBoxText(messageOf(e)));
     } catch (const std::exception& e) { // out of memory, or a library's own exception
         errorLine(platform::errorBoxText(QString::fromLocal8Bit(e.what())));
     }

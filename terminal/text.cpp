@@ -1,18 +1,17 @@
 #include "terminal/text.h"
 
+#include "terminal/output.h"
 #include "terminal/perprocessor.h"
 #include "bench/spread.h"
 #include "bench/statistics.h"
-#include "platform/core/sysinfo.h"
 #include "platform/core/version.h"
 
 #include <algorithm>
 
 namespace terminal {
 
-QStringList factLines(int threads)
+QStringList factLines(int threads, const platform::SystemInfo& system)
 {
-    const platform::SystemInfo system = platform::systemInfo();
     QString processors = QStringLiteral("logical processors: %1").arg(system.logicalProcessors);
     if (system.physicalCores > 0)
         processors += QStringLiteral(", physical cores: %1").arg(system.physicalCores);
@@ -20,9 +19,9 @@ QStringList factLines(int threads)
     if (system.hypervisor)
         os += QStringLiteral(", virtual machine");
     return {QStringLiteral("Brontel %1").arg(platform::programVersion()),
-            QStringLiteral("processor: %1").arg(system.processor),
+            shownSafely(QStringLiteral("processor: %1").arg(system.processor)),
             processors,
-            os,
+            shownSafely(os),
             QStringLiteral("threads: %1").arg(threads),
             QString()};
 }

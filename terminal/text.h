@@ -3,13 +3,15 @@
 // to be compared later, the mean times, the threads' scaling, and the
 // warnings of an unsteady run.
 #include "terminal/measure.h"
+#include "platform/core/sysinfo.h"
 
 #include <QStringList>
 
 namespace terminal {
 
-// Program, processor, system and threads, then an empty line.
-QStringList factLines(int threads);
+// Program, processor, system and threads, then an empty line; the names the
+// system gave shown safely (they may hold anything).
+QStringList factLines(int threads, const platform::SystemInfo& system = platform::systemInfo());
 
 // An empty line, then each finished test's mean time with its 95 %
 // confidence interval, on one thread and on all; nothing below 3

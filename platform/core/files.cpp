@@ -35,8 +35,9 @@ void failOn(const char* what, const QString& path, const QString& reason)
 
 void failTooLarge(const QString& path, qint64 size, qint64 maxSize)
 {
-    throw Error(QStringLiteral("Файл \"%1\" слишком большой (%2 МБ): прочитать можно файл не больше %3 МБ")
-                    .arg(QDir::toNativeSeparators(path), megabytes(size, true), megabytes(maxSize, false)));
+    throw TooLarge(QStringLiteral("Файл \"%1\" слишком большой (%2 МБ): прочитать можно файл не больше %3 МБ")
+                       .arg(QDir::toNativeSeparators(path), megabytes(size, true), megabytes(maxSize, false)),
+                   path, size, maxSize);
 }
 
 void failStreamWrite()
@@ -49,6 +50,18 @@ QString executableFolder()
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2);
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    quint64 deviceA = 0, inodeA = 0, deviceB = 0, inodeB = 0;
+    const bool aExists = os::identity(a, deviceA, inodeA);
+    const bool bExists = os::identity(b, deviceB, inodeB);
+    if (aExists || bExists)
+        return aExists && bExists && deviceA == deviceB && inodeA == inodeB;
+    const QFileInfo fileA(a), fileB(b);
+    const QString folderA = fileA.absoluteDir().canonicalPath(), folderB = fileB.absoluteDir().canonicalPath();
+    return !folderA.isEmpty() && folderA == folderB && fileA.fileName() == fileB.fileName();
 }
 
 QByteArray readWholeFile(const QString& path, qint64 maxSize)

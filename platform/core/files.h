@@ -5,6 +5,8 @@
 //   Stream write error
 // <reason> is the system's description of the error, without trailing full
 // stops or blanks. Failures raise platform::Error.
+#include "platform/core/errors.h"
+
 #include <QByteArray>
 #include <QString>
 #include <chrono>
@@ -21,18 +23,33 @@ constexpr qint64 AnySize = -1;
 // How a path is followed, by every function below: from "/" (or the
 // working directory) one part at a time, each link judged where it lies,
 // whether it names a folder of the path or the file itself. A link is
-// followed only where no one but the user may write the folder it lies in,
-// or when it belongs to the user or to that folder's owner: in a folder
-// everyone or a group may write (/tmp, a group's shared folder), or another
-// user's folder, a third user's link is refused ("... Permission denied: the
-// link belongs to another user in a shared folder"), whatever the system's
-// own rule (fs.protected_symlinks) says. At most 40 links are followed.
+// followed only where no one but the user and root may write the folder it
+// lies in, or when it belongs to the user or to root: in a folder another
+// user may write (/tmp, a group's shared folder, another user's folder, one
+// whose access list lets a user or group write), any other user's link is
+// refused, the folder owner's too ("... Permission denied: the link belongs
+// to another user in a shared folder"), whatever the system's own rule
+// (fs.protected_symlinks) says. At most 40 links are followed.
 // Files of /proc (/dev/stdout, /proc/self/fd/N lead there) are no ordinary
 // files: "... Not a regular file".
 
+// A file larger than its reader takes. Its message is the windows'; the
+// terminal says it in its own words from the figures.
+class TooLarge : public Error {
+public:
+    TooLarge(const QString& message, const QString& file, qint64 bytes, qint64 limit)
+        : Error(message), path(file), size(bytes), maxSize(limit)
+    {
+    }
+    QString path;
+    qint64 size;
+    qint64 maxSize;
+};
+
 // The whole file. Only an ordinary file is read: a FIFO, a device or a
 // folder gives "Cannot open file ... Not a regular file" and nothing waits on
-// it. A file of more than maxSize bytes is refused before anything is read.
+// it. A file of more than maxSize bytes is refused (TooLarge) before
+// anything is read.
 QByteArray readWholeFile(const QString& path, qint64 maxSize = AnySize);
 
 // Writes bytes to a new file in the same folder and renames it over path
@@ -68,6 +85,11 @@ void createWholeFile(const QString& path, const QByteArray& bytes);
 // would meet before writing anything (a link it may not follow, no ordinary
 // file, a file the user may not write); returns when there is none.
 void checkReplaceable(const QString& path);
+
+// Whether two paths name one file: the same device and inode where both
+// exist (another path to it, a link, a hard link), or else the same name in
+// the same folder once the folders are resolved.
+bool sameFile(const QString& a, const QString& b);
 
 // A size in megabytes as a Russian reader writes it: "64", "64,5". Not
 // whole, a size above a limit is rounded up and the limit down, so the two

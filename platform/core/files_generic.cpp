@@ -44,6 +44,17 @@ void checkReplaceable(const QString& path)
         failOn("Cannot create file", path, QLatin1String(NotRegular));
 }
 
+// No inode here: the file's resolved path stands for it.
+bool identity(const QString& path, quint64& device, quint64& inode)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    device = 0;
+    inode = qHash(canonical);
+    return true;
+}
+
 void replace(const QString& path, const QByteArray& bytes, Readers readers)
 {
     checkReplaceable(path);

@@ -16,6 +16,10 @@ void checkReplaceable(const QString& path);
 // replaceWholeFile's work.
 void replace(const QString& path, const QByteArray& bytes, Readers readers);
 
+// The device and inode of the file at path, links followed; false when
+// there is none.
+bool identity(const QString& path, quint64& device, quint64& inode);
+
 // createWholeFile's work.
 void create(const QString& path, const QByteArray& bytes);
 

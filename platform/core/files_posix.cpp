@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -117,19 +118,47 @@ bool inProc(int folder)
     return ::fstatfs(folder, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
 }
 
-// A link is followed where only the user may write the folder it lies in;
-// where others may (everyone, a group, or the folder is another user's),
-// only the user's own links and the folder owner's, as the kernel's
-// fs.protected_symlinks does for sticky folders everyone may write. So a
-// link a second user planted cannot redirect a read or a write.
+// Whether the folder's access list lets a named user or group write it.
+bool othersMayWriteByList(int folder)
+{
+    const QByteArray name = "/proc/self/fd/" + QByteArray::number(folder);
+    acl_t acl = acl_get_file(name.constData(), ACL_TYPE_ACCESS);
+    if (!acl)
+        return false;
+    const auto freeList = qScopeGuard([acl] { acl_free(acl); });
+    bool maskWrites = true, named = false;
+    acl_entry_t entry;
+    for (int which = ACL_FIRST_ENTRY; acl_get_entry(acl, which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+        acl_tag_t tag;
+        acl_permset_t permissions;
+        if (acl_get_tag_type(entry, &tag) != 0 || acl_get_permset(entry, &permissions) != 0)
+            continue;
+        const bool writes = acl_get_perm(permissions, ACL_WRITE) == 1;
+        if (tag == ACL_MASK)
+            maskWrites = writes;
+        else if ((tag == ACL_USER || tag == ACL_GROUP) && writes)
+            named = true;
+    }
+    return named && maskWrites;
+}
+
+// A link is followed where no one but the user and root may write the
+// folder it lies in. Where someone else may (the folder's owner, a group,
+// everyone, a named user or group of its access list), only the user's own
+// links and root's: the folder's owner may not aim our writes elsewhere
+// through a link of theirs, whatever the system's fs.protected_symlinks says.
 bool mayFollow(int folder, const struct stat& link)
 {
     struct stat info {};
     if (::fstat(folder, &info) != 0)
         return false;
     const uid_t user = ::geteuid();
-    const bool shared = (info.st_mode & (S_IWGRP | S_IWOTH)) || (info.st_uid != user && (info.st_mode & S_IWUSR));
-    return !shared || link.st_uid == user || link.st_uid == info.st_uid;
+    if (link.st_uid == user || link.st_uid == 0)
+        return true;
+    const bool ownerIsOther = info.st_uid != user && info.st_uid != 0;
+    const bool shared = (info.st_mode & (S_IWGRP | S_IWOTH)) || (ownerIsOther && (info.st_mode & S_IWUSR)) ||
+                        othersMayWriteByList(folder);
+    return !shared;
 }
 
 QByteArray linkTarget(int link)
@@ -253,6 +282,7 @@ QByteArray readFrom(int fd, const QString& path, qint64 maxSize)
     if (maxSize >= 0 && info.st_size > maxSize)
         failTooLarge(path, info.st_size, maxSize);
     QByteArray bytes;
+    bytes.reserve(qsizetype(info.st_size) + 1); // no copy while it grows: a file's size, not twice that
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::pread(fd, chunk, sizeof chunk, off_t(bytes.size()));
@@ -348,10 +378,44 @@ bool isTemporaryOf(const QByteArray& entry, const QByteArray& name)
            std::all_of(letters.begin(), letters.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
+// Holds a write lock on a temporary file while it is written and renamed:
+// the mark of a live writer.
+bool markInUse(int fd)
+{
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
+}
+
+// Whether no writer holds the temporary file (markInUse): one killed has
+// lost its lock. A file changed in the last seconds is left too: its
+// writer may not have locked it yet.
+bool abandoned(int folder, const char* name, const struct stat& info)
+{
+    constexpr time_t Settled = 10; // seconds
+    if (info.st_mtime > ::time(nullptr) - Settled)
+        return false;
+    Fd fd(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    short kind = F_RDLCK;
+    if (!fd) {
+        fd = Fd(::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        kind = F_WRLCK;
+    }
+    struct stat opened {};
+    if (!fd || ::fstat(fd.get(), &opened) != 0 || opened.st_ino != info.st_ino || opened.st_dev != info.st_dev)
+        return false;
+    struct flock whole {};
+    whole.l_type = kind;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd.get(), F_OFD_SETLK, &whole) == 0;
+}
+
 // Our own temporary files for the name that a writer killed before its
-// rename left behind: ordinary files of this user named as ours. Called
-// under the file's lock, when no writer of ours can be making one.
-void removeStaleTemporaries(const Place& place)
+// rename left behind: ordinary files of this user named as ours. Under the
+// file's lock no writer of ours can be making one; elsewhere only those no
+// live writer holds are removed.
+void removeStaleTemporaries(const Place& place, bool underLock)
 {
     Fd list(::openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     DIR* entries = list ? ::fdopendir(list.get()) : nullptr;
@@ -363,7 +427,8 @@ void removeStaleTemporaries(const Place& place)
         struct stat info {};
         if (isTemporaryOf(entry->d_name, place.name) &&
             ::fstatat(place.folder.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            (underLock || abandoned(place.folder.get(), entry->d_name, info)))
             ::unlinkat(place.folder.get(), entry->d_name, 0);
     }
 }
@@ -485,6 +550,7 @@ void write(const QString& path, const Opened& opened, const QByteArray& whole, c
 {
     const platform::SignalsHeld held;
     const Place& place = opened.place;
+    removeStaleTemporaries(place, false);
     QByteArray name;
     Fd fd = createTemporary(place, name);
     if (!fd) {
@@ -498,6 +564,9 @@ void write(const QString& path, const Opened& opened, const QByteArray& whole, c
         if (!renamed)
             ::unlinkat(place.folder.get(), name.constData(), 0);
     });
+    // Held until the rename, on a descriptor of its own: the file's is
+    // closed first, to see the write's last error.
+    const Fd inUse(markInUse(fd.get()) ? ::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0) : -1);
     if (temporaryCreated)
         temporaryCreated(fd.get());
     if (opened.file)
@@ -560,6 +629,16 @@ void checkReplaceable(const QString& path)
     openForReplacing(path);
 }
 
+bool identity(const QString& path, quint64& device, quint64& inode)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    device = info.st_dev;
+    inode = info.st_ino;
+    return true;
+}
+
 void replace(const QString& path, const QByteArray& bytes, Readers readers)
 {
     write(path, openForReplacing(path), bytes, bytes, 0, readers);
@@ -589,7 +668,7 @@ struct LockedFile::State {
         if (opened.writeError)
             os::failCreate(path, opened.writeError);
         if (locked)
-            os::removeStaleTemporaries(opened.place);
+            os::removeStaleTemporaries(opened.place, true);
         os::write(path, opened, whole, tail, from);
     }
 };

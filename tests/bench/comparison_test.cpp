@@ -48,3 +48,21 @@ TEST(Comparison, IntervalAndPValue)
     EXPECT_FALSE(bench::slowerBeyond(r, 4.5));
     EXPECT_FALSE(bench::slowerBeyond(compared({100, 102, 98}, {90, 91, 89}), 0)); // faster
 }
+
+// Times of any scale give the same finite figures: the arithmetic works in
+// units of the base's mean, where squaring a variance cannot overflow.
+TEST(Comparison, ScaleFree)
+{
+    const auto at = [](double scale) {
+        return bench::compareMeans({100 * scale, 0.4 * scale * scale, 4}, {104 * scale, 0.6 * scale * scale, 4}, 5);
+    };
+    const bench::Comparison unit = at(1);
+    EXPECT_EQ(unit.verdict, bench::Verdict::Slower);
+    for (const double scale : {1e-3, 1e150}) {
+        const bench::Comparison r = at(scale);
+        EXPECT_EQ(r.verdict, unit.verdict) << scale;
+        EXPECT_NEAR(r.ratio, 1.04, 1e-12) << scale;
+        EXPECT_NEAR(r.halfWidth, unit.halfWidth, 1e-12) << scale;
+        EXPECT_NEAR(r.p, unit.p, 1e-12) << scale;
+    }
+}

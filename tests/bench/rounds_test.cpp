@@ -21,6 +21,8 @@ struct FakeRounds : bench::RunObserver {
     std::deque<std::optional<std::int64_t>> singleUs{1000};
     std::deque<std::optional<std::vector<std::int64_t>>> threadedUs; // empty: one thread
     std::vector<int> processors; // each round's single-thread repetitions, one on each in turn
+    int pinsAllowed = 1 << 30;   // then a processor refuses the thread (gone offline)
+    int pinsTaken = 0;
     std::vector<std::string> log;
 
     void testStarted(int test) override { note("start ", test); }
@@ -70,7 +72,10 @@ struct FakeRounds : bench::RunObserver {
             };
         }
         runner.processors = processors;
-        runner.pin = [this](int processor) { note("P", processor); };
+        runner.pin = [this](int processor) {
+            note("P", processor);
+            return pinsTaken++ < pinsAllowed;
+        };
         runner.where = [] { return 7; };
         return bench::runRoundsWith(request, rule, single, threaded, rounds, *this, runner);
     }
@@ -189,6 +194,21 @@ TEST(Rounds, CancelInEitherHalfEndsTheRun)
         EXPECT_EQ(fake.single.TestScore[1], 77);
         EXPECT_EQ(fake.log.back(), inThreaded ? "M2x2" : "S2");
     }
+}
+
+// A processor that goes away mid-run stops it there, named, and the tests
+// that finished keep their figures.
+TEST(Rounds, AProcessorGoneOfflineStopsTheRunKeepingWhatFinished)
+{
+    FakeRounds fake;
+    fake.processors = {0, 1};
+    fake.singleUs = {100'000};
+    fake.pinsAllowed = 2 * 2 + 1; // test 1's two rounds, then processor 1 in test 2's first
+    EXPECT_EQ(fake.run(request({1, 2}, 2), {}), RunOutcome::Cancelled);
+    EXPECT_EQ(fake.log.back(), "P1");
+    EXPECT_EQ(fake.rounds[1].refusedBy, -1);
+    EXPECT_EQ(fake.single.TestTimeMs[1], 100);
+    EXPECT_EQ(fake.rounds[2].refusedBy, 1);
 }
 
 // Each round runs the single-thread repetition on every processor in turn,

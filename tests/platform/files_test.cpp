@@ -13,10 +13,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/acl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -205,14 +207,16 @@ constexpr uid_t ThirdUser = OtherUser + 1;
 const LinkCase LinkCases[] = {
     {"another user's link in a sticky folder everyone may write", OtherUser, 0, 01777, false},
     {"the writer's own link there", 0, OtherUser, 01777, true},
-    {"the folder owner's link there", OtherUser, OtherUser, 01777, true},
+    {"the folder owner's link there", OtherUser, OtherUser, 01777, false},
     {"another user's link in a folder everyone may write", OtherUser, 0, 0777, false},
     {"another user's link in a sticky folder its group may write", OtherUser, 0, 01775, false},
     {"another user's link in a group's shared folder", OtherUser, 0, 02775, false},
     {"another user's link in a group's private sticky folder", OtherUser, 0, 03770, false},
     {"the writer's own link in a group's folder", 0, OtherUser, 02775, true},
-    {"the folder owner's link in a group's folder", OtherUser, OtherUser, 03770, true},
+    {"the folder owner's link in a group's folder", OtherUser, OtherUser, 03770, false},
     {"a third user's link in another user's folder", ThirdUser, OtherUser, 0755, false},
+    {"the folder owner's link in her own folder", OtherUser, OtherUser, 0755, false},
+    {"the writer's own link in another user's folder", 0, OtherUser, 0755, true},
     {"another user's link in a folder only the writer may write", OtherUser, 0, 0755, true},
 };
 
@@ -667,6 +671,38 @@ TEST(Files, LockedWriteRemovesOurOwnLeftovers)
     left.sort();
     kept.sort();
     EXPECT_EQ(left, kept);
+}
+
+// Every whole write (the report, the exports, the metrics) removes what a
+// killed writer of ours left for the name, but never the file a live writer
+// is still writing (it holds a lock) nor one changed in the last seconds.
+TEST(Files, WholeWriteRemovesAbandonedLeftovers)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("m.prom");
+    const auto leftover = [&](const char* name, bool settled) {
+        const QString file = dir.filePath(name);
+        testfiles::write(file, "half");
+        if (settled) {
+            const struct timeval old[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+            EXPECT_EQ(::utimes(QFile::encodeName(file).constData(), old), 0);
+        }
+        return file;
+    };
+    leftover(".m.prom.brontel-k1.tmp", true);
+    const QString live = leftover(".m.prom.brontel-k2.tmp", true);
+    leftover(".m.prom.brontel-k3.tmp", false);
+    const int held = ::open(QFile::encodeName(live).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    const auto closeHeld = qScopeGuard([held] { ::close(held); });
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &whole), 0);
+
+    platform::replaceWholeFile(path, "metrics\n", platform::Readers::Everyone);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left, QStringList({".m.prom.brontel-k2.tmp", ".m.prom.brontel-k3.tmp", "m.prom"}));
 }
 
 // A file system with room but no inodes left takes no new file: the bytes

@@ -10,6 +10,16 @@ const report::Table Awkward{{"test", "title", "mean ms"},
                              {"2", "a, \"b\" | c\\d", ""},
                              {"3", "two\nlines", "1"}}};
 
+// Names a spreadsheet would run as formulas, that would steer a terminal,
+// or that are HTML, each beside a figure that keeps its sign.
+const report::Table Hostile{{"file", "ratio"},
+                            {{"=HYPERLINK(\"http://e.x\",\"c\")+1.json", "-0.5"},
+                             {"@SUM(1+1).json", "+2"},
+                             {"-x", "-1e3"},
+                             {"\t=1", ""},
+                             {"a\x1B[31mb\x07", ""},
+                             {"<img src=x onerror=alert(1)> & co", ""}}};
+
 } // namespace
 
 TEST(Export, Csv)
@@ -18,6 +28,14 @@ TEST(Export, Csv)
                                                         "1,Простые вычисления,412.5\n"
                                                         "2,\"a, \"\"b\"\" | c\\d\",\n"
                                                         "3,\"two\nlines\",1\n")
+                                             .toUtf8());
+    EXPECT_EQ(report::csvBytes(Hostile), QStringLiteral("file,ratio\n"
+                                                        "\"'=HYPERLINK(\"\"http://e.x\"\",\"\"c\"\")+1.json\",-0.5\n"
+                                                        "'@SUM(1+1).json,+2\n"
+                                                        "'-x,-1e3\n"
+                                                        "'\t=1,\n"
+                                                        "a\\x1B[31mb\\x07,\n"
+                                                        "<img src=x onerror=alert(1)> & co,\n")
                                              .toUtf8());
 }
 
@@ -29,4 +47,8 @@ TEST(Export, Markdown)
                                                              "| 2 | a, \"b\" \\| c\\\\d |  |\n"
                                                              "| 3 | two<br>lines | 1 |\n")
                                                   .toUtf8());
+    const QString shown = QString::fromUtf8(report::markdownBytes(Hostile));
+    EXPECT_TRUE(shown.contains(QStringLiteral("| a\\x1B[31mb\\x07 |  |\n"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("| &lt;img src=x onerror=alert(1)&gt; &amp; co |  |\n")))
+        << shown.toStdString();
 }

@@ -14,10 +14,12 @@ import json
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import zlib
 
@@ -195,9 +197,21 @@ class BadFiles(Folder):
         good = result(BASE)
         missing = copy.deepcopy(good)
         del missing["tests"][1]["repetitionsUs"]
+        def changed(change):
+            made = copy.deepcopy(good)
+            change(made)
+            return json.dumps(made)
         negative = copy.deepcopy(good)
         negative["tests"][0]["repetitionsUs"][2] = -5
         newer = dict(good, format=2)
+        # A time beyond any run; numbers of a size no run writes.
+        huge_times = changed(lambda r: r["tests"][1].update(repetitionsUs=[1e308] * 3))
+        over_a_day = changed(lambda r: r["tests"][1].update(repetitionsUs=[86_400e6 + 1] * 3))
+        too_many = changed(lambda r: r["tests"][0].update(repetitionsUs=[100_000] * 1001))
+        threads = changed(lambda r: r.update(threads=100_000))
+        # 6,000,000 repetitions in 12 MB: refused as they are read.
+        crafted = self.write("crafted.json", json.dumps(good)[:-1] + ', "tests": [{"test": 1, "score": 1, '
+                             '"repetitionsUs": [' + "1," * 5_999_999 + '1]}]}')
         fifo = os.path.join(self.folder, "fifo.json")
         os.mkfifo(fifo)
         huge = os.path.join(self.folder, "huge.json")
@@ -211,13 +225,33 @@ class BadFiles(Folder):
             (self.write("newer.json", json.dumps(newer)), "written in format 2 by a newer Brontel (1.0.0.0); "
                                                           "this one reads format 1"),
             (self.write("missing.json", json.dumps(missing)), '"tests[1].repetitionsUs" is missing'),
-            (self.write("negative.json", json.dumps(negative)), '"tests[0].repetitionsUs" is missing'),
-            (self.write("revision.json", json.dumps(dict(good, workloadsRevision=0))), '"workloadsRevision" is missing'),
+            (self.write("negative.json", json.dumps(negative)),
+             '"tests[0].repetitionsUs" holds a time that is not above 0'),
+            (self.write("inf.json", huge_times), '"tests[1].repetitionsUs" holds a time of more than a day'),
+            (self.write("day.json", over_a_day), '"tests[1].repetitionsUs" holds a time of more than a day'),
+            (self.write("many.json", too_many), '"tests[0].repetitionsUs" holds more than 1000 repetitions'),
+            (self.write("threads.json", threads), '"threads" is not a thread count from 1 to 1024'),
+            (crafted, '"tests[0].repetitionsUs" holds more than 1000 repetitions'),
+            (self.write("deep.json", "[" * 100_000 + "]" * 100_000), "not a result of brontel --run --json"),
+            (self.write("deep-object.json", '{"a":' * 100_000 + "1" + "}" * 100_000),
+             "nested deeper than a result file is"),
+            (self.write("revision.json", json.dumps(dict(good, workloadsRevision=0))),
+             '"workloadsRevision" is not a revision number'),
             (huge, "67108865 bytes, more than a result file has (at most 64 MiB)"),
             (fifo, "Not a regular file"),
             ("/dev/zero", "Not a regular file"),
             (os.path.join(self.folder, "absent.json"), "No such file or directory"),
         ]
+        if os.geteuid() == 0:
+            # Another user's link in a folder everyone may write is refused
+            # before its target is looked at: its size is not told.
+            shared = os.path.join(self.folder, "shared")
+            os.mkdir(shared)
+            os.chmod(shared, 0o1777)
+            planted = os.path.join(shared, "big.json")
+            os.symlink(huge, planted)
+            os.lchown(planted, 65534, 65534)
+            cases.append((planted, "the link belongs to another user in a shared folder"))
         base = self.write("base.json", json.dumps(good))
         for path, reason in cases:
             with self.subTest(path=os.path.basename(path)):
@@ -228,13 +262,83 @@ class BadFiles(Folder):
                 self.assertTrue(line.startswith("brontel: --compare: "), line)
                 self.assertIn(path, line)
                 self.assertIn(reason, line)
+                if "link" in reason:
+                    self.assertNotIn("67108865", line)
                 self.assertFalse(os.path.exists(os.path.join(self.folder, "c.csv")))
                 self.assertFalse(os.path.exists(os.path.join(self.folder, "p.svg")))
+
+    # However little memory the program may have, a large file never crashes
+    # it: it is refused or read, or the program says it ran out of memory,
+    # naming the file.
+    def test_memory_limits(self):
+        crafted = self.write("crafted.json", json.dumps(result(BASE))[:-1] + ', "padding": [' +
+                             "1," * 5_999_999 + '1]}')
+        base = self.write("base.json", json.dumps(result(BASE)))
+        for limit_kb in (50_000, 80_000, 90_000, 100_000, 250_000, 300_000, 500_000):
+            with self.subTest(limit_kb=limit_kb):
+                done = subprocess.run(["bash", "-c", 'ulimit -v %d; exec "$@"' % limit_kb, "bash", terminal.PROGRAM,
+                                       "--compare", base, crafted], env=environment(), capture_output=True,
+                                      timeout=120)
+                if done.returncode == 127:  # too little for the toolkit's libraries to load: none of our code ran
+                    self.assertIn(b"error while loading shared libraries", done.stderr)
+                    continue
+                self.assertIn(done.returncode, (0, 1, 2), done.stderr)
+                if done.returncode != 0:
+                    self.assertIn(b"crafted.json", done.stderr)
+
+    # Reading holds little more than the file: peak memory grows by at most
+    # four times the file's size over a small file's.
+    @unittest.skipUnless(os.path.exists("/usr/bin/time"), "GNU time is not installed")
+    def test_memory_follows_the_file_size(self):
+        small = self.write("small.json", json.dumps(result(BASE)))
+        large = self.write("large.json", json.dumps(result(BASE))[:-1] + ', "padding": [' +
+                           "1," * 9_999_999 + '1]}')
+
+        def peak_kb(path):
+            # GNU time reads the program's own peak (a child of Python's would
+            # start from Python's).
+            done = subprocess.run(["/usr/bin/time", "-f", "%M", terminal.PROGRAM, "--compare", small, path],
+                                  env=environment(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            return int(done.stderr.split()[-1])
+        grown = (peak_kb(large) - peak_kb(small)) * 1024
+        self.assertLess(grown, 4 * os.path.getsize(large))
 
     def test_one_file(self):
         done = self.compare(self.write("base.json", json.dumps(result(BASE))))
         self.assertEqual(done.returncode, 2)
         self.assertIn(b"--compare needs two result files or more", done.stderr)
+
+
+class CompareSignals(Folder):
+    """--compare ends on Ctrl+C, SIGTERM or SIGHUP as a run does."""
+
+    # Its output stalls on a pipe nobody reads (its files written before
+    # it): the signal ends it with its status and the line of what was
+    # written, once the write under way is over.
+    def test_signal_while_output_stalls(self):
+        names = self.results(*[result(BASE)] * 2000)  # text far beyond a pipe's buffer
+        for sent, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143), (signal.SIGHUP, 129)):
+            with self.subTest(signal=sent.name):
+                csv_path = os.path.join(self.folder, "c.csv")
+                if os.path.exists(csv_path):
+                    os.remove(csv_path)
+                process = subprocess.Popen([terminal.PROGRAM, "--compare", *names, "--export-csv", "c.csv"],
+                                           cwd=self.folder, env=environment(), stdout=subprocess.PIPE,
+                                           stderr=subprocess.PIPE)
+                try:
+                    for _ in range(600):
+                        if os.path.exists(csv_path):
+                            break
+                        time.sleep(0.1)
+                    time.sleep(0.5)
+                    process.send_signal(sent)
+                    output, errors = process.communicate(timeout=60)
+                finally:
+                    process.kill()
+                    process.wait()
+                self.assertEqual(process.returncode, status, errors)
+                self.assertTrue(errors.endswith(b'brontel: interrupted: "c.csv" was written\n'), errors[-300:])
 
 
 class Outputs(Folder):
@@ -254,6 +358,44 @@ class Outputs(Folder):
                 self.assertEqual(done.returncode, 0, done.stderr)
                 self.assertTrue(done.stdout.decode().startswith(start), done.stdout[:80])
                 self.assertNotIn(b"mean times against", done.stdout)
+
+    # No output may be an input or another output, by whatever path: each is
+    # refused before anything runs, and every file stays as it was.
+    def test_collisions(self):
+        base, new = self.results(result(BASE), result(NEW))
+        os.link(os.path.join(self.folder, base), os.path.join(self.folder, "hard.json"))
+        os.symlink(new, os.path.join(self.folder, "soft.json"))
+        database = os.path.join(self.folder, "database.btl")
+        self.assertEqual(run("--init-database", database).returncode, 0)
+        cases = [
+            (("--compare", base, new, "--plot", "./" + base), "--plot: './r0.json' is the file --compare reads"),
+            (("--compare", base, new, "--export-csv", "hard.json"), "--export-csv: 'hard.json' is the file --compare"),
+            (("--compare", base, new, "--export-markdown", "soft.json"), "--export-markdown: 'soft.json' is the "
+                                                                         "file --compare reads"),
+            (("--compare", base, new, "--export-csv", "t", "--export-markdown", "sub/../t"),
+             "--export-markdown: 'sub/../t' is the file --export-csv writes"),
+            (("--run", "--tests", "3", "--report", "r.txt", "--plot", "r.txt"), "--plot: 'r.txt' is the file --report "
+                                                                                "writes"),
+            (("--run", "--save-result", "x", "--database", database, "--prometheus", "database.btl"),
+             "--prometheus: 'database.btl' is the file --database reads"),
+            (("--burn-in", "--duration", "1", "--plot", "m", "--prometheus", "./m"), "--prometheus: './m' is the file "
+                                                                                     "--plot writes"),
+        ]
+        os.mkdir(os.path.join(self.folder, "sub"))
+        def contents(name):
+            with open(os.path.join(self.folder, name), "rb") as f:
+                return f.read()
+        before = {name: contents(name) for name in (base, new)}
+        for args, message in cases:
+            with self.subTest(args=args):
+                done = run(*args, cwd=self.folder)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(message, done.stderr.decode())
+                self.assertEqual(done.stdout, b"")
+                for name, content in before.items():
+                    self.assertEqual(contents(name), content)
+                for made in ("t", "m", "r.txt"):
+                    self.assertFalse(os.path.exists(os.path.join(self.folder, made)))
 
     # A refused picture or table costs no run.
     def test_refused_before_the_run(self):
@@ -383,6 +525,18 @@ class Completion(unittest.TestCase):
             self.assertEqual(self.complete("brontel", "--report", mine), [mine + " run.json"])
             self.assertEqual(sorted(self.complete("brontel", "--compare", folder + "/")),
                              [folder + "/my run.json", folder + "/runs"])
+
+    # A name with a line break is never offered as two names that do not
+    # exist; the names beside it still are.
+    def test_name_with_a_line_break(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for name in ("ab\ncd.json", "abc.json"):
+                open(os.path.join(folder, name), "w").close()
+            start = os.path.join(folder, "ab")
+            for words in (("--report", start), ("--compare", start)):
+                with self.subTest(option=words[0]):
+                    offered = self.complete("brontel", *words)
+                    self.assertEqual(offered, [start + "c.json"])
 
     # Every option --help lists, the ones added later too.
     def test_every_option_of_help(self):

@@ -231,8 +231,7 @@ TEST(Options, SaveResultRefusals)
     } cases[] = {
         // Which names the database refuses is its own table; here the run
         // that is not full.
-        {{"--save-result", "x", "--tests", "1,2,3,4"},
-         QString::fromUtf8("Для добавления результата должны быть пройдены все тесты!")},
+        {{"--save-result", "x", "--tests", "1,2,3,4"}, "--save-result adds a run of all five tests: leave out --tests."},
         {{"--save-result", "x", "--threads", "2"}, "--save-result stores single-thread scores: leave out --threads."},
         {{"--save-result", "x", "--per-processor"},
          "--save-result stores the window's single-thread scores: leave out --per-processor."},

@@ -572,6 +572,19 @@ class BurnInSensors(unittest.TestCase):
 
 
 class Threads(unittest.TestCase):
+    # --threads all means the processors the program may use; more threads
+    # than those are warned of.
+    @unittest.skipUnless(shutil.which("taskset"), "taskset is not installed")
+    def test_affinity_mask(self):
+        for threads, count, warned in (("all", 1, False), ("2", 2, True)):
+            with self.subTest(threads=threads):
+                done = subprocess.run(["taskset", "-c", "0", PROGRAM, "--run", "--tests", "3", "--threads", threads,
+                                       "--json"], env=environment(), capture_output=True, timeout=120)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(json.loads(done.stdout)["threads"], count)
+                self.assertEqual(b"brontel: warning: 2 threads on the one processor this program may use: the "
+                                 b"threads will share processors" in done.stderr, warned, done.stderr)
+
     def test_two_threads(self):
         done = run("--run", "--tests", "3", "--threads", "2", "--repetitions", "3", "--json")
         self.assertEqual(done.returncode, 0, done.stderr)
@@ -648,8 +661,8 @@ class Threads(unittest.TestCase):
         done = subprocess.run(["sh", "-c", 'ulimit -v 600000; exec "$0" "$@"', PROGRAM, "--run", "--tests", "3",
                                "--threads", "1024"], env=environment(), capture_output=True, timeout=120)
         self.assertEqual(done.returncode, 1, done.stderr)
-        # The threads start before any repetition runs.
-        self.assertTrue(done.stderr.startswith(b"brontel: cannot start 1024 threads: "), done.stderr)
+        # The threads start before any repetition runs (after the warning that they share processors).
+        self.assertRegex(done.stderr, rb"^(brontel: warning: [^\n]*\n)?brontel: cannot start 1024 threads: ")
         self.assertEqual(done.stdout, b"")
 
     def test_text_and_system(self):

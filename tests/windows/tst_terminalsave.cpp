@@ -5,6 +5,7 @@
 #include "windows/Unit6.h"
 #include "bench/testrun.h"
 #include "platform/gui/controls.h"
+#include "refdb/append.h"
 #include "refdb/dbfile.h"
 #include "refdb/factory.h"
 #include "support/testfiles.h"
@@ -87,8 +88,9 @@ private slots:
         QCOMPARE(testfiles::contents(shared), windowBytes);
     }
 
-    // Both ask the database which names it refuses and in which words (its
-    // own test has them all): one name it refuses after a full run.
+    // Both ask the database which names it refuses (its own test has them
+    // all): one name it refuses after a full run, said by each in its own
+    // language.
     void sameRefusal()
     {
         const QString name = QStringLiteral("日本 ПК");
@@ -100,7 +102,9 @@ private slots:
 
         setResults(QJsonObject{{"total", 5}, {"tests", QJsonArray{}}});
         const QString windowText = addInWindow(name);
-        QCOMPARE(QString::fromUtf8(done.errors).section(u'\n', 0, 0), QStringLiteral("brontel: ") + windowText);
+        QCOMPARE(windowText, refdb::refusalMessage(refdb::Refusal::NameNotStorable));
+        QVERIFY(QString::fromUtf8(done.errors).startsWith(QStringLiteral("brontel: --save-result: the name has a "
+                                                                         "character the database cannot store")));
         QCOMPARE(testfiles::contents(shared), refdb::factoryFileBytes());
         QCOMPARE(testfiles::contents(refdb::databasePath()), refdb::factoryFileBytes());
     }
