@@ -47,7 +47,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -318,6 +317,17 @@ struct Placements {
     Times program{};                      // the program's own copy, unpumped
 };
 
+// Each copy's time, in the order of the shifts.
+void printCopies(int test, const char* kind, const std::vector<benchmarks::PlacedCopy>& copies,
+                 const std::vector<double>& ms, bool codeLines)
+{
+    std::printf("test %d %s:", test, kind);
+    for (std::size_t c = 0; c < copies.size(); ++c)
+        if (copies[c].codeLines == codeLines)
+            std::printf(" %.0f", ms[c]);
+    std::printf(" ms\n");
+}
+
 // Every placed copy of every test and the program's own, `rounds` rounds,
 // each round the copies in turn so a slow spell of the host meets them all;
 // a copy's fastest counts, in processor time.
@@ -325,41 +335,35 @@ Placements timePlacedCopies(int rounds, const std::atomic<int>& cancelFlag)
 {
     const std::vector<benchmarks::PlacedCopy>& copies = benchmarks::placedCopies();
     const double inf = std::numeric_limits<double>::infinity();
+    const auto context = bench::WorkloadContext::unpumped(cancelFlag);
+    std::printf("placed copies' shifts:");
+    for (const benchmarks::PlacedCopy& copy : copies)
+        if (copy.codeLines)
+            std::printf(" %d", copy.shift);
+    std::printf(" bytes\n");
     Placements result;
     for (int test = 1; test <= bench::TestCount; ++test) {
-        if (getenv("DEVTESTS") && !strchr(getenv("DEVTESTS"), '0' + test)) continue; // DEVONLY
+        const auto keepFastest = [test](double& fastest, auto run) {
+            fastest = std::min(fastest, timeRepetition(test, run, true));
+        };
         std::vector<double> workload(copies.size(), inf), plain(copies.size(), inf);
-        result.program[test] = inf;
+        double program = inf;
         for (int r = 0; r < rounds; ++r) {
-            result.program[test] = std::min(result.program[test], timeRepetition(
-                                                                      test,
-                                                                      [&](bench::Workspace& ws) {
-                                                                          auto context = bench::WorkloadContext::unpumped(
-                                                                              cancelFlag);
-                                                                          return bench::runWorkload(test, ws, context);
-                                                                      },
-                                                                      true));
+            keepFastest(program, [&](bench::Workspace& ws) {
+                auto own = context;
+                return bench::runWorkload(test, ws, own);
+            });
             for (std::size_t c = 0; c < copies.size(); ++c) {
-                const auto context = bench::WorkloadContext::unpumped(cancelFlag);
-                workload[c] = std::min(workload[c], timeRepetition(
-                                                        test,
-                                                        [&](bench::Workspace& ws) {
-                                                            return copies[c].workload(test, ws, context);
-                                                        },
-                                                        true));
-                if (copies[c].codeLines)
-                    continue; // the plain loop is the same in both kinds of copy
-                std::uint32_t seed = 0;
-                plain[c] = std::min(plain[c], timeRepetition(
-                                                  test,
-                                                  [&](bench::Workspace& ws) {
-                                                      copies[c].plain(test, ws, seed, cancelFlag);
-                                                      return true;
-                                                  },
-                                                  true));
+                keepFastest(workload[c], [&](bench::Workspace& ws) { return copies[c].workload(test, ws, context); });
+                if (!copies[c].codeLines) // the plain loop is the same in both kinds of copy
+                    keepFastest(plain[c], [&](bench::Workspace& ws) {
+                        std::uint32_t seed = 0;
+                        copies[c].plain(test, ws, seed, cancelFlag);
+                        return true;
+                    });
             }
         }
-        for (std::size_t c = 0; c < copies.size(); ++c) std::printf("DEV test %d shift %d lines %d: %.1f plain %.1f\n", test, copies[c].shift, copies[c].codeLines, workload[c], plain[c]); // DEVONLY
+        result.program[test] = program;
         result.fastestLined[test] = result.fastestLoose[test] = result.plain[test] = inf;
         for (std::size_t c = 0; c < copies.size(); ++c) {
             double& fastest = copies[c].codeLines ? result.fastestLined[test] : result.fastestLoose[test];
@@ -368,12 +372,12 @@ Placements timePlacedCopies(int rounds, const std::atomic<int>& cancelFlag)
             slowest = std::max(slowest, workload[c]);
             result.plain[test] = std::min(result.plain[test], plain[c]);
         }
-        std::printf("test %d placed at %zu shifts: with code lines %.0f-%.0f ms, ratio %.2f; without %.0f-%.0f ms, "
-                    "ratio %.2f; plain loop at its best %.0f ms\n",
-                    test, copies.size() / 2, result.fastestLined[test], result.slowestLined[test],
-                    result.slowestLined[test] / result.fastestLined[test], result.fastestLoose[test],
-                    result.slowestLoose[test], result.slowestLoose[test] / result.fastestLoose[test],
-                    result.plain[test]);
+        printCopies(test, "with code lines", copies, workload, true);
+        printCopies(test, "without", copies, workload, false);
+        printCopies(test, "plain loop", copies, plain, false);
+        std::printf("test %d placed at %zu shifts: with code lines ratio %.2f, without %.2f\n", test,
+                    copies.size() / 2, result.slowestLined[test] / result.fastestLined[test],
+                    result.slowestLoose[test] / result.fastestLoose[test]);
         std::fflush(stdout);
     }
     return result;
@@ -387,7 +391,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    if (getenv("DEVPLACE")) { std::atomic<int> f{0}; platform::KeptProcessors k; platform::pinCallingThread(platform::allowedProcessors().front()); const Placements p = timePlacedCopies(rounds, f); for (int t = 1; t <= 5; ++t) std::printf("test %d program %.0f plain %.0f ratio %.2f\n", t, p.program[t], p.plain[t], p.program[t]/p.plain[t]); return 0; } // DEVONLY
     const double burnInRatio = printBurnIn();
     const QString sensorRoot = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/");
     const double sensorsRatio = printSensorCost(rounds, sensorRoot);

@@ -1,5 +1,7 @@
 #include "benchmarks/placed.h"
 
+#include <algorithm>
+
 namespace benchmarks {
 
 namespace {
@@ -17,7 +19,9 @@ const std::vector<PlacedCopy>& placedCopies()
 
 void addPlacedCopy(const PlacedCopy& copy)
 {
-    copies().push_back(copy);
+    // In the order of their shifts, whatever the order the files start in.
+    std::vector<PlacedCopy>& all = copies();
+    all.insert(std::find_if(all.begin(), all.end(), [&](const PlacedCopy& c) { return c.shift > copy.shift; }), copy);
 }
 
 } // namespace benchmarks

@@ -20,7 +20,7 @@ struct PlacedCopy {
     void (*plain)(int test, bench::Workspace& ws, std::uint32_t& seed, const std::atomic<int>& flag);
 };
 
-// Every copy linked in, in no particular order.
+// Every copy linked in, in the order of their shifts.
 const std::vector<PlacedCopy>& placedCopies();
 
 // Called by each copy as the program starts. Out of line: a copy's file may
