@@ -74,7 +74,8 @@ struct TestFamilies {
                                                  "two repetitions on."));
     MetricFamily scaling = gauge(QStringLiteral("brontel_test_scaling"),
                                  QStringLiteral("With threads: the threads' speeds added over the thread count times "
-                                                "the single thread's speed, the rounds' median."));
+                                                "the single thread's speed (with --per-processor, each processor's "
+                                                "own speed), the rounds' median."));
 
     // A test's score and its repetitions' microseconds.
     void add(const Labels& labels, std::int32_t points, const std::vector<double>& us)
