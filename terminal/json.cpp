@@ -4,7 +4,7 @@
 #include "bench/statistics.h"
 #include "bench/testtable.h"
 #include "terminal/interference.h"
-#include "terminal/resultfile.h"
+#include "terminal/resultschema.h"
 #include "terminal/perprocessor.h"
 #include "platform/core/sysinfo.h"
 #include "platform/core/version.h"
@@ -28,37 +28,37 @@ double oneDecimal(double value)
 void addEstimate(QJsonObject& object, const std::vector<double>& us)
 {
     const bench::Estimate estimate = bench::estimateOf(us);
-    object.insert("repetitions", estimate.count);
-    object.insert("meanMs", jsonDecimals(estimate.mean / 1000, 3));
+    object.insert(key::PassRepetitions, estimate.count);
+    object.insert(key::MeanMs, jsonDecimals(estimate.mean / 1000, 3));
     if (estimate.count < 2)
         return;
-    object.insert("sdMs", jsonDecimals(estimate.sd / 1000, 3));
-    object.insert("intervalMs", jsonDecimals(estimate.halfWidth / 1000, 3));
-    object.insert("intervalPercent", jsonDecimals(estimate.percent(), 2));
+    object.insert(key::SdMs, jsonDecimals(estimate.sd / 1000, 3));
+    object.insert(key::IntervalMs, jsonDecimals(estimate.halfWidth / 1000, 3));
+    object.insert(key::IntervalPercent, jsonDecimals(estimate.percent(), 2));
 }
 
 void addSpread(QJsonObject& object, const std::vector<std::uint32_t>& ms)
 {
     const bench::Spread spread = bench::spreadOf(ms);
-    object.insert("minMs", spread.min);
-    object.insert("medianMs", spread.median);
-    object.insert("maxMs", spread.max);
-    object.insert("spreadPercent", oneDecimal(spread.percent()));
+    object.insert(key::MinMs, spread.min);
+    object.insert(key::MedianMs, spread.median);
+    object.insert(key::MaxMs, spread.max);
+    object.insert(key::SpreadPercent, oneDecimal(spread.percent()));
 }
 
 QJsonObject jsonTest(const Measured& m, int t, const bench::RepeatRule& rule)
 {
     const bench::TestRounds& rounds = m.rounds[t];
-    QJsonObject single{{"test", t},
-                       {"averageMs", m.single.TestTimeMs[t]},
-                       {"score", m.single.TestScore[t]},
-                       {"repetitionsMs", jsonArray(rounds.singleMs())},
-                       {"repetitionsUs", jsonArray(rounds.singleUs())}};
+    QJsonObject single{{key::Test, t},
+                       {key::AverageMs, m.single.TestTimeMs[t]},
+                       {key::Score, m.single.TestScore[t]},
+                       {key::RepetitionsMs, jsonArray(rounds.singleMs())},
+                       {key::RepetitionsUs, jsonArray(rounds.singleUs())}};
     addSpread(single, rounds.singleMs());
     addEstimate(single, rounds.singleUs());
     QJsonObject test = single;
     if (m.threads > 1) {
-        single.remove("test");
+        single.remove(key::Test);
         QJsonArray threadsMs;
         for (const auto& own : rounds.threadMs())
             threadsMs.append(jsonArray(own));
@@ -66,34 +66,34 @@ QJsonObject jsonTest(const Measured& m, int t, const bench::RepeatRule& rule)
         for (const auto& own : rounds.threadUs())
             threadsUs.append(jsonArray(own));
         const bench::Spread scaling = m.scaling(t);
-        test = QJsonObject{{"test", t},
-                           {"averageMs", m.threaded.TestTimeMs[t]},
-                           {"score", m.threaded.TestScore[t]},
-                           {"threadRepetitionsMs", threadsMs},
-                           {"threadRepetitionsUs", threadsUs},
-                           {"singleThread", single},
-                           {"scaling", jsonDecimals(scaling.median, 3)},
-                           {"scalingMin", jsonDecimals(scaling.min, 3)},
-                           {"scalingMax", jsonDecimals(scaling.max, 3)},
-                           {"scalingRounds", rounds.count()}};
+        test = QJsonObject{{key::Test, t},
+                           {key::AverageMs, m.threaded.TestTimeMs[t]},
+                           {key::Score, m.threaded.TestScore[t]},
+                           {key::ThreadRepetitionsMs, threadsMs},
+                           {key::ThreadRepetitionsUs, threadsUs},
+                           {key::SingleThread, single},
+                           {key::Scaling, jsonDecimals(scaling.median, 3)},
+                           {key::ScalingMin, jsonDecimals(scaling.min, 3)},
+                           {key::ScalingMax, jsonDecimals(scaling.max, 3)},
+                           {key::ScalingRounds, rounds.count()}};
         addSpread(test, bench::allThreads(rounds.threadMs()));
         addEstimate(test, rounds.threadedUs()); // each round's threads' mean
     }
     if (rule.untilPrecise)
-        test.insert("reachedPrecision", rounds.stop == bench::Stop::Precise);
+        test.insert(key::ReachedPrecision, rounds.stop == bench::Stop::Precise);
     return test;
 }
 
 QJsonObject jsonSystem(const platform::SystemInfo& system)
 {
-    QJsonObject object{{"processor", system.processor},
-                       {"logicalProcessors", system.logicalProcessors},
-                       {"hypervisor", system.hypervisor},
-                       {"os", system.os},
-                       {"kernel", system.kernel},
-                       {"architecture", system.architecture}};
+    QJsonObject object{{key::Processor, system.processor},
+                       {key::LogicalProcessors, system.logicalProcessors},
+                       {key::Hypervisor, system.hypervisor},
+                       {key::Os, system.os},
+                       {key::Kernel, system.kernel},
+                       {key::Architecture, system.architecture}};
     if (system.physicalCores > 0)
-        object.insert("physicalCores", system.physicalCores);
+        object.insert(key::PhysicalCores, system.physicalCores);
     return object;
 }
 
@@ -127,27 +127,28 @@ QByteArray runJson(const Measured& m, const bench::RunRequest& request, const be
     for (int t = 1; t <= bench::TestCount; ++t)
         if (m.finished[t])
             tests.append(withInterference(withProcessors(jsonTest(m, t, rule), m, t), m.interference, t));
-    QJsonObject object{{"program", QJsonObject{{"name", "Brontel"}, {"version", platform::programVersion()}}},
-                       {"format", ResultFormat}, // what --compare reads back
-                       {"workloadsRevision", bench::WorkloadsRevision},
-                       {"system", jsonSystem(platform::systemInfo())},
-                       {"threads", m.threads},
-                       {"tests", tests},
-                       {"repetitions", request.repetitions},
-                       {"time", time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate)},
-                       {"cancelled", m.cancelled}};
+    const QJsonObject program{{key::Name, ResultProgram}, {key::Version, platform::programVersion()}};
+    QJsonObject object{{key::Program, program},
+                       {key::Format, ResultFormat}, // what --compare reads back
+                       {key::WorkloadsRevision, bench::WorkloadsRevision},
+                       {key::System, jsonSystem(platform::systemInfo())},
+                       {key::Threads, m.threads},
+                       {key::Tests, tests},
+                       {key::Repetitions, request.repetitions},
+                       {key::Time, time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate)},
+                       {key::Cancelled, m.cancelled}};
     if (rule.untilPrecise) {
-        object.insert("repetitions", "auto");
-        object.insert("precisionPercent", rule.precisionPercent);
-        object.insert("maxRepetitions", rule.maxRepetitions);
-        object.insert("maxSeconds", rule.maxSeconds);
+        object.insert(key::Repetitions, "auto");
+        object.insert(key::PrecisionPercent, rule.precisionPercent);
+        object.insert(key::MaxRepetitions, rule.maxRepetitions);
+        object.insert(key::MaxSeconds, rule.maxSeconds);
     }
     if (!m.processors.empty())
-        object.insert("perProcessor", processorsJson(m));
+        object.insert(key::PerProcessor, processorsJson(m));
     if (m.lostProcessor) // the run stopped there: "cancelled" is true
-        object.insert("processorLost", *m.lostProcessor);
+        object.insert(key::ProcessorLost, *m.lostProcessor);
     if (m.result().AllTestsDone && !m.cancelled)
-        object.insert("total", m.result().TotalScore);
+        object.insert(key::Total, m.result().TotalScore);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
