@@ -91,7 +91,8 @@ QString secondLine(const BurnSecond& s, int processors)
     if (s.processor)
         parts.prepend(QStringLiteral("processor %1 (cycle %2)").arg(*s.processor).arg(s.cycle));
     else
-        parts.back() += QStringLiteral(" (%1 per processor)").arg(millions / processors, 0, 'f', 1);
+        parts.back() += QStringLiteral(" (%1 per processor)")
+                            .arg(stepsPerProcessor(s.stepsPerSecond, processors, false) / 1e6, 0, 'f', 1);
     return QStringLiteral("burn-in %1 s: ").arg(s.second) + joined(parts + sensorParts(s.reading));
 }
 
@@ -266,7 +267,8 @@ QByteArray summaryText(const BurnWatch& watch, int processors, const std::option
         each ? QStringList{QStringLiteral("no wrong result in %1 s %2").arg(elapsed, eachText(*each)),
                            QStringLiteral("%1 million steps/s on the loaded one").arg(millions, 0, 'f', 1)}
              : QStringList{QStringLiteral("no wrong result in %1 s on %2 processors").arg(elapsed).arg(processors),
-                           QStringLiteral("%1 million steps/s per processor").arg(millions / processors, 0, 'f', 1)};
+                           QStringLiteral("%1 million steps/s per processor")
+                               .arg(stepsPerProcessor(watch.stepsPerSecond(), processors, false) / 1e6, 0, 'f', 1)};
     return platform::toTerminal(joined(parts + rangeParts(watch.range)) + u'\n');
 }
 

@@ -254,18 +254,18 @@ QByteArray compareJson(const std::vector<ResultFile>& files, const std::vector<R
                 continue;
             }
             const Figures& fig = *row.files[f];
-            QJsonObject o{{"meanMs", jsonDecimals(fig.mean.mean / 1000, 3)}, {"repetitions", fig.repetitions}};
+            QJsonObject o{{"meanMs", roundedTo(fig.mean.mean / 1000, 3)}, {"repetitions", fig.repetitions}};
             if (fig.repetitions > 1) {
-                o.insert("intervalMs", jsonDecimals(fig.halfWidth / 1000, 3));
-                o.insert("intervalPercent", jsonDecimals(fig.percent(), 2));
+                o.insert("intervalMs", roundedTo(fig.halfWidth / 1000, 3));
+                o.insert("intervalPercent", roundedTo(fig.percent(), 2));
             }
             if (const auto& c = row.comparisons[f]) {
-                o.insert("ratio", jsonDecimals(c->ratio, 4));
+                o.insert("ratio", roundedTo(c->ratio, 4));
                 o.insert("verdict", verdictName(c->verdict));
                 if (c->judged()) {
-                    o.insert("ratioLow", jsonDecimals(c->ratio - c->halfWidth, 4));
-                    o.insert("ratioHigh", jsonDecimals(c->ratio + c->halfWidth, 4));
-                    o.insert("p", jsonDecimals(c->p, 4));
+                    o.insert("ratioLow", roundedTo(c->ratio - c->halfWidth, 4));
+                    o.insert("ratioHigh", roundedTo(c->ratio + c->halfWidth, 4));
+                    o.insert("p", roundedTo(c->p, 4));
                 }
             }
             each.append(o);

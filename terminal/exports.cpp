@@ -117,8 +117,9 @@ ExportBytes runExports(const Measured& m)
 QByteArray burnInPicture(const std::vector<BurnSecond>& seconds, int processors)
 {
     std::vector<chart::BurnPoint> points;
-    for (const BurnSecond& s : seconds) // one at a time (--per-processor), the loaded one has them all
-        points.push_back({double(s.second), s.stepsPerSecond / (s.processor ? 1 : processors) / 1e6,
+    for (const BurnSecond& s : seconds)
+        points.push_back({double(s.second),
+                          stepsPerProcessor(s.stepsPerSecond, processors, s.processor.has_value()) / 1e6,
                           s.reading.hottestCelsius,
                           s.reading.meanClockMHz});
     const bool oneAtATime = !seconds.empty() && seconds.front().processor;

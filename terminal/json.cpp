@@ -20,7 +20,7 @@ namespace {
 
 double oneDecimal(double value)
 {
-    return jsonDecimals(value, 1);
+    return roundedTo(value, 1);
 }
 
 // The mean time of a pass's repetitions and how sure it is, from their
@@ -29,12 +29,12 @@ void addEstimate(QJsonObject& object, const std::vector<double>& us)
 {
     const bench::Estimate estimate = bench::estimateOf(us);
     object.insert(key::PassRepetitions, estimate.count);
-    object.insert(key::MeanMs, jsonDecimals(estimate.mean / 1000, 3));
+    object.insert(key::MeanMs, roundedTo(estimate.mean / 1000, 3));
     if (estimate.count < 2)
         return;
-    object.insert(key::SdMs, jsonDecimals(estimate.sd / 1000, 3));
-    object.insert(key::IntervalMs, jsonDecimals(estimate.halfWidth / 1000, 3));
-    object.insert(key::IntervalPercent, jsonDecimals(estimate.percent(), 2));
+    object.insert(key::SdMs, roundedTo(estimate.sd / 1000, 3));
+    object.insert(key::IntervalMs, roundedTo(estimate.halfWidth / 1000, 3));
+    object.insert(key::IntervalPercent, roundedTo(estimate.percent(), 2));
 }
 
 void addSpread(QJsonObject& object, const std::vector<std::uint32_t>& ms)
@@ -72,9 +72,9 @@ QJsonObject jsonTest(const Measured& m, int t, const bench::RepeatRule& rule)
                            {key::ThreadRepetitionsMs, threadsMs},
                            {key::ThreadRepetitionsUs, threadsUs},
                            {key::SingleThread, single},
-                           {key::Scaling, jsonDecimals(scaling.median, 3)},
-                           {key::ScalingMin, jsonDecimals(scaling.min, 3)},
-                           {key::ScalingMax, jsonDecimals(scaling.max, 3)},
+                           {key::Scaling, roundedTo(scaling.median, 3)},
+                           {key::ScalingMin, roundedTo(scaling.min, 3)},
+                           {key::ScalingMax, roundedTo(scaling.max, 3)},
                            {key::ScalingRounds, rounds.count()}};
         addSpread(test, bench::allThreads(rounds.threadMs()));
         addEstimate(test, rounds.threadedUs()); // each round's threads' mean
@@ -114,12 +114,6 @@ QString stopName(const BurnInFigures& figures)
 
 } // namespace
 
-double jsonDecimals(double value, int places)
-{
-    const double scale = std::pow(10.0, places);
-    return std::round(value * scale) / scale;
-}
-
 QByteArray runJson(const Measured& m, const bench::RunRequest& request, const bench::RepeatRule& rule,
                    const QDateTime& time)
 {
@@ -157,7 +151,7 @@ QByteArray burnInJson(const BurnInFigures& figures)
     const auto& fault = figures.fault;
     QJsonObject object{{"durationSeconds", oneDecimal(static_cast<double>(figures.elapsedMs) / 1000)},
                        {"processors", figures.processors},
-                       {"stepsPerSecond", std::round(figures.stepsPerSecond)},
+                       {"stepsPerSecond", roundedTo(figures.stepsPerSecond, 0)},
                        {"result", fault ? "wrongResult" : "noWrongResult"},
                        {"stoppedBy", stopName(figures)}};
     if (fault) {
@@ -178,8 +172,8 @@ QByteArray burnInJson(const BurnInFigures& figures)
     if (figures.hottestCelsius)
         object.insert("hottestCelsius", oneDecimal(*figures.hottestCelsius));
     if (figures.lowestClockMHz) {
-        object.insert("lowestClockMHz", std::round(*figures.lowestClockMHz));
-        object.insert("highestClockMHz", std::round(*figures.highestClockMHz));
+        object.insert("lowestClockMHz", roundedTo(*figures.lowestClockMHz, 0));
+        object.insert("highestClockMHz", roundedTo(*figures.highestClockMHz, 0));
     }
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }

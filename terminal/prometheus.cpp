@@ -1,6 +1,7 @@
 #include "terminal/prometheus.h"
 
 #include "terminal/output.h"
+#include "terminal/rounding.h"
 #include "bench/statistics.h"
 #include "bench/testtable.h"
 #include "platform/core/errors.h"
@@ -31,7 +32,7 @@ MetricFamily gauge(const QString& name, const QString& help)
 // Times are measured to the microsecond: finer digits would be noise.
 double seconds(double us)
 {
-    return std::round(us) / 1e6;
+    return roundedTo(us, 0) / 1e6;
 }
 
 double unixSeconds(const QDateTime& time)
@@ -135,7 +136,7 @@ QByteArray runMetrics(const Measured& m, const QDateTime& end)
         const bench::TestRounds& rounds = m.rounds[t];
         if (m.threads > 1) {
             tests.add(labels, m.threaded.TestScore[t], rounds.threadedUs());
-            const double median = std::round(m.scaling(t).median * 1000) / 1000; // as the JSON gives it
+            const double median = roundedTo(m.scaling(t).median, 3); // as the JSON gives it
             tests.scaling.samples.append({labels, median});
         } else {
             tests.add(labels, m.single.TestScore[t], rounds.singleUs());
@@ -203,8 +204,7 @@ QByteArray burnInMetrics(const BurnInState& state)
         single(QStringLiteral("brontel_burnin_processor_steps_per_second"),
                QStringLiteral("Burn-in steps per second of one processor: the last second's while it runs, the "
                               "whole burn-in's mean at its end."),
-               // One at a time, the loaded processor makes every step.
-               std::round(state.stepsPerSecond / (state.secondsEach ? 1 : std::max(1, state.processors)))),
+               roundedTo(stepsPerProcessor(state.stepsPerSecond, state.processors, state.secondsEach.has_value()), 0)),
         {QStringLiteral("brontel_burnin_wrong_results_total"),
          QStringLiteral("Wrong results met; the first one ends the burn-in."),
          MetricFamily::Type::Counter,
