@@ -23,41 +23,35 @@ double oneDecimal(double value)
     return roundedTo(value, 1);
 }
 
-// The mean time of a pass's repetitions and how sure it is, from their
-// microseconds.
-void addEstimate(QJsonObject& object, const std::vector<double>& us)
+// A pass's spread, and its mean time with how sure it is.
+void addPass(QJsonObject& object, const PassSummary& pass)
 {
-    const bench::Estimate estimate = bench::estimateOf(us);
-    object.insert(key::PassRepetitions, estimate.count);
-    object.insert(key::MeanMs, roundedTo(estimate.mean / 1000, 3));
-    if (estimate.count < 2)
+    object.insert(key::MinMs, pass.ms.min);
+    object.insert(key::MedianMs, pass.ms.median);
+    object.insert(key::MaxMs, pass.ms.max);
+    object.insert(key::SpreadPercent, oneDecimal(pass.ms.percent()));
+    const bench::Estimate& time = pass.time;
+    object.insert(key::PassRepetitions, time.count);
+    object.insert(key::MeanMs, roundedTo(time.mean / 1000, 3));
+    if (time.count < 2)
         return;
-    object.insert(key::SdMs, roundedTo(estimate.sd / 1000, 3));
-    object.insert(key::IntervalMs, roundedTo(estimate.halfWidth / 1000, 3));
-    object.insert(key::IntervalPercent, roundedTo(estimate.percent(), 2));
-}
-
-void addSpread(QJsonObject& object, const std::vector<std::uint32_t>& ms)
-{
-    const bench::Spread spread = bench::spreadOf(ms);
-    object.insert(key::MinMs, spread.min);
-    object.insert(key::MedianMs, spread.median);
-    object.insert(key::MaxMs, spread.max);
-    object.insert(key::SpreadPercent, oneDecimal(spread.percent()));
+    object.insert(key::SdMs, roundedTo(time.sd / 1000, 3));
+    object.insert(key::IntervalMs, roundedTo(time.halfWidth / 1000, 3));
+    object.insert(key::IntervalPercent, roundedTo(time.percent(), 2));
 }
 
 QJsonObject jsonTest(const Measured& m, int t, const bench::RepeatRule& rule)
 {
     const bench::TestRounds& rounds = m.rounds[t];
+    const TestSummary& summary = m.summary(t);
     QJsonObject single{{key::Test, t},
-                       {key::AverageMs, m.single.TestTimeMs[t]},
-                       {key::Score, m.single.TestScore[t]},
+                       {key::AverageMs, summary.single.averageMs},
+                       {key::Score, summary.single.score},
                        {key::RepetitionsMs, jsonArray(rounds.singleMs())},
                        {key::RepetitionsUs, jsonArray(rounds.singleUs())}};
-    addSpread(single, rounds.singleMs());
-    addEstimate(single, rounds.singleUs());
+    addPass(single, summary.single);
     QJsonObject test = single;
-    if (m.threads > 1) {
+    if (summary.threaded) {
         single.remove(key::Test);
         QJsonArray threadsMs;
         for (const auto& own : rounds.threadMs())
@@ -65,19 +59,17 @@ QJsonObject jsonTest(const Measured& m, int t, const bench::RepeatRule& rule)
         QJsonArray threadsUs;
         for (const auto& own : rounds.threadUs())
             threadsUs.append(jsonArray(own));
-        const bench::Spread scaling = m.scaling(t);
         test = QJsonObject{{key::Test, t},
-                           {key::AverageMs, m.threaded.TestTimeMs[t]},
-                           {key::Score, m.threaded.TestScore[t]},
+                           {key::AverageMs, summary.threaded->averageMs},
+                           {key::Score, summary.threaded->score},
                            {key::ThreadRepetitionsMs, threadsMs},
                            {key::ThreadRepetitionsUs, threadsUs},
                            {key::SingleThread, single},
-                           {key::Scaling, roundedTo(scaling.median, 3)},
-                           {key::ScalingMin, roundedTo(scaling.min, 3)},
-                           {key::ScalingMax, roundedTo(scaling.max, 3)},
-                           {key::ScalingRounds, rounds.count()}};
-        addSpread(test, bench::allThreads(rounds.threadMs()));
-        addEstimate(test, rounds.threadedUs()); // each round's threads' mean
+                           {key::Scaling, roundedTo(summary.scaling.median, 3)},
+                           {key::ScalingMin, roundedTo(summary.scaling.min, 3)},
+                           {key::ScalingMax, roundedTo(summary.scaling.max, 3)},
+                           {key::ScalingRounds, summary.rounds}};
+        addPass(test, *summary.threaded); // each round's threads' mean
     }
     if (rule.untilPrecise)
         test.insert(key::ReachedPrecision, rounds.stop == bench::Stop::Precise);

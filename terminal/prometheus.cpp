@@ -78,11 +78,11 @@ struct TestFamilies {
                                                 "the single thread's speed (with --per-processor, each processor's "
                                                 "own speed), the rounds' median."));
 
-    // A test's score and its repetitions' microseconds.
-    void add(const Labels& labels, std::int32_t points, const std::vector<double>& us)
+    // A test's pass: its score and its repetitions' mean.
+    void add(const Labels& labels, const PassSummary& pass)
     {
-        const bench::Estimate estimate = bench::estimateOf(us);
-        score.samples.append({labels, double(points)});
+        const bench::Estimate& estimate = pass.time;
+        score.samples.append({labels, double(pass.score)});
         mean.samples.append({labels, seconds(estimate.mean)});
         repetitions.samples.append({labels, double(estimate.count)});
         if (estimate.count >= 2)
@@ -133,14 +133,10 @@ QByteArray runMetrics(const Measured& m, const QDateTime& end)
         if (!m.finished[t])
             continue;
         const Labels labels{{"test", QString::number(t)}, {"threads", threads}};
-        const bench::TestRounds& rounds = m.rounds[t];
-        if (m.threads > 1) {
-            tests.add(labels, m.threaded.TestScore[t], rounds.threadedUs());
-            const double median = roundedTo(m.scaling(t).median, 3); // as the JSON gives it
-            tests.scaling.samples.append({labels, median});
-        } else {
-            tests.add(labels, m.single.TestScore[t], rounds.singleUs());
-        }
+        const TestSummary& summary = m.summary(t);
+        tests.add(labels, summary.result());
+        if (summary.threaded) // as the JSON gives it
+            tests.scaling.samples.append({labels, roundedTo(summary.scaling.median, 3)});
     }
     MetricFamily total = gauge(QStringLiteral("brontel_total_score"),
                                QStringLiteral("The five tests' scores added; absent unless all five ran."));

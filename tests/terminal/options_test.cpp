@@ -398,7 +398,7 @@ TEST(Options, HelpListsEveryExitStatus)
 TEST(Options, ManualAndReadmeAgreeWithTheTable)
 {
     const auto read = [](const char* path) {
-        QFile file(QStringLiteral(BRONTEL_SOURCE_DIR "/") + QString::fromLatin1(path));
+        QFile file(QString::fromUtf8(BRONTEL_SOURCE_DIR) + u'/' + QString::fromLatin1(path));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
         return QString::fromUtf8(file.readAll());
     };
@@ -406,9 +406,10 @@ TEST(Options, ManualAndReadmeAgreeWithTheTable)
     const QString readme = read("README.md");
     const auto says = [](const QString& entry, const OptionFacts& option) {
         EXPECT_FALSE(entry.isEmpty()) << "--" << option.name.toStdString() << " has no entry";
-        if (!option.range.isEmpty())
+        if (!option.range.isEmpty()) {
             EXPECT_TRUE(entry.contains(option.range))
                 << "--" << option.name.toStdString() << ": " << option.range.toStdString();
+        }
         if (!option.byDefault.isEmpty()) {
             const QRegularExpression byDefault(QStringLiteral("default:? ") +
                                                    QRegularExpression::escape(option.byDefault) + QStringLiteral("\\b"),
