@@ -289,14 +289,14 @@ ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vect
     ExportBytes bytes;
     bytes.table.header = {"test", "title", "threads", "file", "repetitions", "mean ms", "interval ms", "interval %",
                           "score", "scaling", "ratio", "ratio low", "ratio high", "p", "verdict"};
-    QList<chart::RatioRow> pictured;
+    QList<report::RatioRow> pictured;
     for (const Row& row : rows) {
-        chart::RatioRow ratios{row.title(), {}};
+        report::RatioRow ratios{row.title(), {}};
         for (std::size_t f = 0; f < files.size(); ++f) {
             const auto& fig = row.files[f];
             const auto& c = row.comparisons[f];
             if (f > 0)
-                ratios.ratios << (c && c->verdict != bench::Verdict::CodeChanged ? std::optional(chart::Whiskered{c->ratio, c->ratio - c->halfWidth,
+                ratios.ratios << (c && c->verdict != bench::Verdict::CodeChanged ? std::optional(report::Whiskered{c->ratio, c->ratio - c->halfWidth,
                                                                      c->ratio + c->halfWidth})
                                     : std::nullopt);
             if (!fig)
@@ -324,7 +324,7 @@ ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vect
     QStringList others;
     for (std::size_t f = 1; f < files.size(); ++f)
         others << files[f].path;
-    bytes.svg = chart::comparisonSvg(files[0].path, others, pictured);
+    bytes.svg = report::comparisonSvg(files[0].path, others, pictured);
     return bytes;
 }
 

@@ -79,7 +79,7 @@ ExportBytes runExports(const Measured& m)
     ExportBytes bytes;
     bytes.table.header = {"test", "title", "threads", "repetitions", "mean ms", "interval ms", "interval %",
                           "min ms", "max ms", "score", "scaling"};
-    QList<chart::RunRow> rows;
+    QList<report::RunRow> rows;
     for (const bench::TestInfo& test : bench::Tests) {
         const int t = test.number;
         if (!m.finished[t])
@@ -88,9 +88,9 @@ ExportBytes runExports(const Measured& m)
         const PassSummary& pass = summary.result(); // the one the score is of
         const bench::Estimate& e = pass.time;
         const double score = pass.score;
-        std::optional<chart::Whiskered> scaling;
+        std::optional<report::Whiskered> scaling;
         if (summary.threaded)
-            scaling = chart::Whiskered{summary.scaling.median, summary.scaling.min, summary.scaling.max};
+            scaling = report::Whiskered{summary.scaling.median, summary.scaling.min, summary.scaling.max};
         bytes.table.rows << QStringList{QString::number(t),
                                         test.title.toString(),
                                         QString::number(m.threads),
@@ -103,24 +103,24 @@ ExportBytes runExports(const Measured& m)
                                         QString::number(score),
                                         scaling ? decimal(scaling->value, 3) : QString()};
         // The repetitions' range as scores: the slowest the lowest.
-        rows << chart::RunRow{test.title.toString(),
+        rows << report::RunRow{test.title.toString(),
                               {score, score * e.mean / pass.slowestUs, score * e.mean / pass.fastestUs},
                               scaling};
     }
-    bytes.svg = chart::runSvg(rows, m.threads);
+    bytes.svg = report::runSvg(rows, m.threads);
     return bytes;
 }
 
 QByteArray burnInPicture(const std::vector<BurnSecond>& seconds, int processors)
 {
-    std::vector<chart::BurnPoint> points;
+    std::vector<report::BurnPoint> points;
     for (const BurnSecond& s : seconds)
         points.push_back({double(s.second),
                           stepsPerProcessor(s.stepsPerSecond, processors, s.processor.has_value()) / 1e6,
                           s.reading.hottestCelsius,
                           s.reading.meanClockMHz});
     const bool oneAtATime = !seconds.empty() && seconds.front().processor;
-    return chart::burnInSvg(points, processors, oneAtATime);
+    return report::burnInSvg(points, processors, oneAtATime);
 }
 
 } // namespace terminal

@@ -284,7 +284,12 @@ public:
 
 private:
     QList<QCommandLineOption> ownOptions() const { return {optionList.begin(), optionList.end()}; }
-    const QCommandLineOption& option(Opt id) const { return optionList[std::size_t(id)]; }
+    const QCommandLineOption& option(Opt id) const
+    {
+        const std::vector<OptionRow>& rows = optionRows();
+        const auto row = std::find_if(rows.begin(), rows.end(), [id](const OptionRow& r) { return r.id == id; });
+        return optionList[std::size_t(row - rows.begin())];
+    }
     bool isSet(Opt id) const { return parser.isSet(option(id)); }
     QString valueOf(Opt id) const { return parser.value(option(id)); }
     std::optional<Options> refuse(const QString& message);

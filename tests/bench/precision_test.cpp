@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "bench/burnin.h"
+#include "bench/rounds.h"
 #include "bench/testrun.h"
 #include "bench/workloads.h"
 #include "platform/core/computethread.h"
@@ -81,8 +82,10 @@ TEST_F(At53Bits, RunsComputeAtFullPrecisionAndLeaveTheSettingAsItWas)
     bench::RunResults results;
     std::atomic<int> cancelFlag{0};
 
-    bench::runTestsUnpumped(request, results, cancelFlag, watch);
-    bench::runTestsLive(request, results, cancelFlag, watch);
+    bench::RunResults threaded;
+    bench::Rounds rounds;
+    bench::runRounds(request, {}, 1, results, threaded, rounds, cancelFlag, watch); // the terminal's
+    bench::runTestsLive(request, results, cancelFlag, watch);                       // the windows
     EXPECT_EQ(watch.precision, (std::vector<unsigned short>{Precision64, Precision64}));
     EXPECT_EQ(control(), at53);
 }
