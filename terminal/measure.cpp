@@ -40,10 +40,7 @@ void takeProcessors(Measured& m)
     m.coreTypes = platform::coreTypes();
 }
 
-} // namespace
-
-namespace {
-
+// A pass's figures, from its repetitions' times and its results row.
 PassSummary passOf(const std::vector<double>& us, const std::vector<std::uint32_t>& ms, const bench::RunResults& r,
                    int test)
 {
