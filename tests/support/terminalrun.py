@@ -33,10 +33,9 @@ def environment():
 def run(*args, processors=None, timeout=120, **kwargs):
     """The program without a display; with processors, on those only (as
     taskset runs it)."""
-    def pin():
-        os.sched_setaffinity(0, processors)
-    return subprocess.run([PROGRAM, *args], env=environment(), capture_output=True, timeout=timeout,
-                          preexec_fn=pin if processors is not None else None, **kwargs)
+    if processors is not None:
+        kwargs["preexec_fn"] = lambda: os.sched_setaffinity(0, processors)
+    return subprocess.run([PROGRAM, *args], env=environment(), capture_output=True, timeout=timeout, **kwargs)
 
 
 # Standard error's lines that are not progress: every one names the program.
