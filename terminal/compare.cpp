@@ -295,10 +295,12 @@ ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vect
         for (std::size_t f = 0; f < files.size(); ++f) {
             const auto& fig = row.files[f];
             const auto& c = row.comparisons[f];
-            if (f > 0)
-                ratios.ratios << (c && c->verdict != bench::Verdict::CodeChanged ? std::optional(report::Whiskered{c->ratio, c->ratio - c->halfWidth,
-                                                                     c->ratio + c->halfWidth})
-                                    : std::nullopt);
+            if (f > 0) {
+                const bool drawn = c && c->verdict != bench::Verdict::CodeChanged;
+                ratios.ratios << (drawn ? std::optional(report::Whiskered{c->ratio, c->ratio - c->halfWidth,
+                                                                          c->ratio + c->halfWidth})
+                                        : std::nullopt);
+            }
             if (!fig)
                 continue;
             const bool judged = c && c->judged();
