@@ -1,6 +1,7 @@
 #include "windows/Unit1.h"
 #include "windows/forms.h"
 #include "terminal/terminal.h"
+#include "terminal/output.h"
 #include "platform/gui/application.h"
 #include "platform/gui/display.h"
 #include "platform/core/signalshold.h"
@@ -16,14 +17,14 @@ int main(int argc, char* argv[])
         std::fputs("brontel: no display found (DISPLAY and WAYLAND_DISPLAY are not set); "
                    "\"brontel --run\" runs the tests in a terminal\n",
                    stderr);
-        return 1;
+        return terminal::Failed;
     }
     if (const QString display = platform::unansweredXDisplay(); !display.isEmpty()) {
         std::fprintf(stderr,
                      "brontel: cannot open the display \"%s\" (no X server accepts the connection); "
                      "\"brontel --run\" runs the tests in a terminal\n",
                      qPrintable(display));
-        return 1;
+        return terminal::Failed;
     }
 
     platform::takeEndingSignals(); // before the toolkit starts its threads

@@ -4,12 +4,6 @@
 
 namespace bench {
 
-namespace {
-
-constexpr double Level = 0.05; // a difference this likely by chance or less counts
-
-} // namespace
-
 Comparison compareMeans(const MeanVariance& base, const MeanVariance& other, int fewest)
 {
     Comparison c;
@@ -26,9 +20,16 @@ Comparison compareMeans(const MeanVariance& base, const MeanVariance& other, int
     const Welch welch = welchOf(o, b);
     c.p = welch.p();
     // The interval of the difference Welch's test judges, over the base's
-    // mean; the base's own uncertainty as a divisor is small beside it.
+    // mean; the base's own uncertainty as a divisor is small beside it. Its
+    // t comes from the same distribution at the same fractional degrees of
+    // freedom as p, and the verdict is read from the interval itself, so a
+    // difference is called only where the printed interval excludes no change.
+    if (!(welch.df > 0)) {
+        c.verdict = Verdict::NoClearDifference;
+        return c;
+    }
     c.halfWidth = std::isinf(welch.df) ? 0 : studentT975(welch.df) * std::sqrt(b.variance + o.variance);
-    if (c.p >= Level)
+    if (!(std::abs(c.ratio - 1) > c.halfWidth))
         c.verdict = Verdict::NoClearDifference;
     else
         c.verdict = c.ratio < 1 ? Verdict::Faster : Verdict::Slower;

@@ -6,9 +6,10 @@
 
 namespace bench {
 
-// The 0.975 quantile of Student's t with df degrees of freedom (df >= 1; a
-// fractional df, as Welch's gives, counts as the whole number below it up to
-// 30): the half-width of a 95 % interval in standard errors.
+// The 0.975 quantile of Student's t with df degrees of freedom (df > 0, may
+// be fractional, as Welch's is; infinite gives the normal's): the half-width
+// of a 95 % interval in standard errors. The same distribution as the
+// p-value's, so an interval and a test at the 5 % level always agree.
 double studentT975(double df);
 
 // The chance that Student's t with df degrees of freedom (df > 0, may be
@@ -33,9 +34,6 @@ Estimate estimateOf(const std::vector<double>& values);
 struct Welch {
     double t = 0;
     double df = 0;
-
-    // The means differ at the 5 % level (two-sided).
-    bool differs() const;
     // The two-sided p-value; 1 when there was nothing to test.
     double p() const;
 };

@@ -117,15 +117,4 @@ RunOutcome runTestsLive(const RunRequest& request, RunResults& results, const st
         observer);
 }
 
-RunOutcome runTestsUnpumped(const RunRequest& request, RunResults& results, const std::atomic<int>& cancelFlag,
-                            RunObserver& observer)
-{
-    Workspace workspace;
-    WorkloadContext context = WorkloadContext::unpumped(cancelFlag);
-    const platform::ComputeThreadScope computeScope;
-    return runTests(
-        request, results, [&](int test) { return runWorkload(test, workspace, context); }, platform::tickCount,
-        observer);
-}
-
 } // namespace bench

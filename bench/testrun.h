@@ -92,8 +92,4 @@ RunOutcome runTests(const RunRequest& request, RunResults& results, const Repeti
 RunOutcome runTestsLive(const RunRequest& request, RunResults& results, const std::atomic<int>& cancelFlag,
                         RunObserver& observer);
 
-// The same with a pump that does nothing, for a run without windows.
-RunOutcome runTestsUnpumped(const RunRequest& request, RunResults& results, const std::atomic<int>& cancelFlag,
-                            RunObserver& observer);
-
 } // namespace bench

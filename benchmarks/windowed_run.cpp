@@ -17,6 +17,7 @@
 #include "windows/Unit1.h"
 #include "windows/Unit2.h"
 #include "windows/forms.h"
+#include "bench/rounds.h"
 #include "bench/testrun.h"
 #include "platform/gui/application.h"
 #include "platform/gui/controls.h"
@@ -50,7 +51,9 @@ Times unpumpedRun()
     bench::RunResults results;
     std::atomic<int> cancelFlag{0};
     Quiet quiet;
-    bench::runTestsUnpumped(request, results, cancelFlag, quiet);
+    bench::RunResults threaded; // one thread: untouched
+    bench::Rounds rounds;
+    bench::runRounds(request, {}, 1, results, threaded, rounds, cancelFlag, quiet);
     Times ms{};
     for (int t = 1; t <= bench::TestCount; ++t)
         ms[t] = results.TestTimeMs[t];

@@ -9,6 +9,7 @@
 #include "refdb/loader.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace refdb {
 
@@ -61,7 +62,11 @@ Refusal checkNewRecord(const QString& name, bool allTestsDone)
         return Refusal::EmptyName;
     if (!allTestsDone)
         return Refusal::TestsNotDone;
-    if (name.contains(u'\r') || name.contains(u'\n') || !platform::fitsAnsi(name))
+    // A line end would split the record; other control characters (a tab,
+    // an escape) are stored but the list of processors cannot show them.
+    const bool control =
+        std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (control || !platform::fitsAnsi(name))
         return Refusal::NameNotStorable;
     return Refusal::None;
 }

@@ -15,8 +15,9 @@ enum class Refusal {
     None,
     EmptyName,
     TestsNotDone,
-    // The name has a character Windows-1251 cannot hold, or a line end: it
-    // would be stored as something else, or split the record.
+    // The name has a character Windows-1251 cannot hold, or a control
+    // character such as a line end: it would be stored as something else,
+    // split the record, or not show in the list.
     NameNotStorable,
 };
 

@@ -11,6 +11,8 @@ packages=(
   libjpeg62-turbo-dev
   # The result files of --compare, read as a stream (header-only).
   nlohmann-json3-dev
+  # Student's t for the intervals and Welch's test (header-only).
+  libboost-math-dev
   # Access lists and extended attributes kept when a file is replaced.
   libacl1-dev libattr1-dev
   fonts-liberation fonts-dejavu-core

@@ -91,18 +91,19 @@ QString secondLine(const BurnSecond& s, int processors)
     if (s.processor)
         parts.prepend(QStringLiteral("processor %1 (cycle %2)").arg(*s.processor).arg(s.cycle));
     else
-        parts.back() += QStringLiteral(" (%1 per processor)").arg(millions / processors, 0, 'f', 1);
+        parts.back() += QStringLiteral(" (%1 per processor)")
+                            .arg(stepsPerProcessor(s.stepsPerSecond, processors, false) / 1e6, 0, 'f', 1);
     return QStringLiteral("burn-in %1 s: ").arg(s.second) + joined(parts + sensorParts(s.reading));
 }
 
-// Watches the burn-in from its own thread's event pump: shows the progress
-// and the sensors every second, and stops the burn-in when the duration has
-// passed or the processor has reached the temperature limit.
-class BurnWatch {
+// Samples the burn-in once a second from its own thread's event pump (its
+// steps, the processor time used, the sensors, the loaded processor) and
+// hands each second to its consumers; stops the burn-in when the duration
+// has passed.
+class BurnSampler {
 public:
-    BurnWatch(const BurnInOptions& options, int processorCount, const platform::Sensors& processorSensors)
-        : durationMs(1000LL * options.durationSeconds), maxCelsius(options.maxCelsius), processors(processorCount),
-          sensors(processorSensors), keepSeconds(!options.plotPath.isEmpty())
+    BurnSampler(long long durationMs_, const platform::Sensors& processorSensors)
+        : durationMs(durationMs_), sensors(processorSensors)
     {
         clock.start();
         timer.setInterval(100);
@@ -114,8 +115,6 @@ public:
     {
         timer.stop();
         endedMs = clock.elapsed();
-        if (onTerminal && shown)
-            toStderr("\n");
     }
 
     // The wall time until end(), however the burn-in stopped.
@@ -126,16 +125,16 @@ public:
         return static_cast<double>(bench::burnStepsDone() - firstSteps) * 1000.0 / static_cast<double>(ms);
     }
 
-    // Every second so far, as its line showed it, when a picture will be
-    // drawn of them (a burn-in may run for days).
-    const std::vector<BurnSecond>& seconds() const { return seconds_; }
+    // The first reason stands; Ctrl+C (or SIGTERM, SIGHUP) may have come before.
+    void stop(BurnStop why)
+    {
+        if (stoppedBy == BurnStop::Interrupt && interruptFlag.exchange(1) == 0)
+            stoppedBy = why;
+    }
 
-    // Called with each second once its line is shown (the metrics file).
-    std::function<void(const BurnSecond&)> onSecond;
-
+    // Each called with every second, in order.
+    std::vector<std::function<void(const BurnSecond&)>> consumers;
     BurnStop stoppedBy = BurnStop::Interrupt;
-    SensorRange range;
-    std::optional<double> tooHot; // the temperature that reached the limit
 
 private:
     void tick()
@@ -144,17 +143,10 @@ private:
         if (durationMs > 0 && now >= durationMs)
             stop(BurnStop::Duration);
         if (now - lastMs >= 1000)
-            show(now);
+            sample(now);
     }
 
-    // The first reason stands; Ctrl+C (or SIGTERM, SIGHUP) may have come before.
-    void stop(BurnStop why)
-    {
-        if (stoppedBy == BurnStop::Interrupt && interruptFlag.exchange(1) == 0)
-            stoppedBy = why;
-    }
-
-    void show(long long now)
+    void sample(long long now)
     {
         const std::clock_t cpu = std::clock();
         const std::uint64_t steps = bench::burnStepsDone();
@@ -166,43 +158,80 @@ private:
                                 .reading = sensors.read(),
                                 .processor = loaded ? std::optional(loaded->processor) : std::nullopt,
                                 .cycle = loaded ? loaded->cycle : 0};
-        range.add(second.reading);
-        if (keepSeconds)
-            seconds_.push_back(second);
-        const QByteArray line = platform::toTerminal(secondLine(second, processors));
-        toStderr(onTerminal ? "\r" + line + "\x1b[K" : line + '\n');
-        shown = true;
-        if (onSecond)
-            onSecond(second);
         lastMs = now;
         lastCpu = cpu;
         lastSteps = steps;
-        keepLimit(second.reading);
-    }
-
-    void keepLimit(const platform::SensorReading& reading)
-    {
-        if (maxCelsius && reading.hottestCelsius && *reading.hottestCelsius >= *maxCelsius && !tooHot) {
-            tooHot = reading.hottestCelsius;
-            stop(BurnStop::Temperature);
-        }
+        for (const auto& consumer : consumers)
+            consumer(second);
     }
 
     const long long durationMs; // 0: until Ctrl+C
-    const std::optional<int> maxCelsius;
-    const int processors;
     const platform::Sensors& sensors;
-    const bool onTerminal = isatty(STDERR_FILENO) == 1;
     QElapsedTimer clock;
     std::optional<long long> endedMs;
     QTimer timer;
-    bool shown = false;
-    const bool keepSeconds;
-    std::vector<BurnSecond> seconds_;
     long long lastMs = 0;
     std::clock_t lastCpu = std::clock();
     const std::uint64_t firstSteps = bench::burnStepsDone();
     std::uint64_t lastSteps = firstSteps;
+};
+
+// The progress line on standard error: rewritten in place on a terminal, a
+// line a second elsewhere.
+class ProgressLine {
+public:
+    explicit ProgressLine(int processorCount) : processors(processorCount) {}
+
+    void second(const BurnSecond& s)
+    {
+        const QByteArray line = platform::toTerminal(secondLine(s, processors));
+        toStderr(onTerminal ? "\r" + line + "\x1b[K" : line + '\n');
+        shown = true;
+    }
+    void end()
+    {
+        if (onTerminal && shown)
+            toStderr("\n");
+    }
+
+private:
+    const int processors;
+    const bool onTerminal = isatty(STDERR_FILENO) == 1;
+    bool shown = false;
+};
+
+// --max-temp: stops the burn-in at the first second whose hottest sensor
+// reaches the limit.
+class TemperatureLimit {
+public:
+    TemperatureLimit(std::optional<int> limit, BurnSampler& stopped) : maxCelsius(limit), sampler(stopped) {}
+
+    void second(const BurnSecond& s)
+    {
+        const std::optional<double>& hottest = s.reading.hottestCelsius;
+        if (maxCelsius && hottest && *hottest >= *maxCelsius && !tooHot) {
+            tooHot = hottest;
+            sampler.stop(BurnStop::Temperature);
+        }
+    }
+
+    std::optional<double> tooHot; // the temperature that reached the limit
+
+private:
+    const std::optional<int> maxCelsius;
+    BurnSampler& sampler;
+};
+
+// What the burn-in's end tells of its seconds: the sensors' range, and every
+// second when a picture will be drawn of them (a burn-in may run for days).
+struct BurnWatch {
+    BurnSampler& sampler;
+    SensorRange range;
+    std::vector<BurnSecond> seconds;
+    std::optional<double> tooHot;
+
+    long long elapsedMs() const { return sampler.elapsedMs(); }
+    double stepsPerSecond() const { return sampler.stepsPerSecond(); }
 };
 
 // What the burn-in itself found: the first wrong result, and one processor
@@ -230,7 +259,7 @@ BurnInFigures figures(const BurnWatch& watch, int processors, const Burned& burn
     return {.elapsedMs = watch.elapsedMs(),
             .processors = processors,
             .stepsPerSecond = watch.stepsPerSecond(),
-            .stoppedBy = watch.stoppedBy,
+            .stoppedBy = watch.sampler.stoppedBy,
             .fault = fault,
             .maxCelsius = options.maxCelsius,
             .hottestCelsius = watch.range.hottest,
@@ -266,7 +295,8 @@ QByteArray summaryText(const BurnWatch& watch, int processors, const std::option
         each ? QStringList{QStringLiteral("no wrong result in %1 s %2").arg(elapsed, eachText(*each)),
                            QStringLiteral("%1 million steps/s on the loaded one").arg(millions, 0, 'f', 1)}
              : QStringList{QStringLiteral("no wrong result in %1 s on %2 processors").arg(elapsed).arg(processors),
-                           QStringLiteral("%1 million steps/s per processor").arg(millions / processors, 0, 'f', 1)};
+                           QStringLiteral("%1 million steps/s per processor")
+                               .arg(stepsPerProcessor(watch.stepsPerSecond(), processors, false) / 1e6, 0, 'f', 1)};
     return platform::toTerminal(joined(parts + rangeParts(watch.range)) + u'\n');
 }
 
@@ -290,16 +320,32 @@ int runBurnInMode(const BurnInOptions& options)
     if (const QString restricted = restrictionLine(allowed, platform::onlineProcessorCount());
         options.perProcessor && !restricted.isEmpty())
         errorLine(restricted);
-    BurnWatch watch(options, processors, sensors);
+    BurnSampler sampler(1000LL * options.durationSeconds, sensors);
+    BurnWatch watch{sampler, {}, {}, std::nullopt};
+    ProgressLine progress(processors);
+    TemperatureLimit limit(options.maxCelsius, sampler);
     std::optional<BurnInMetricsFile> metrics;
-    if (!options.prometheusPath.isEmpty()) {
+    if (!options.prometheusPath.isEmpty())
         metrics.emplace(options.prometheusPath, processors,
                         options.perProcessor ? std::optional(options.secondsEach) : std::nullopt);
-        watch.onSecond = [&metrics](const BurnSecond& second) { metrics->second(second); };
-    }
+    sampler.consumers = {
+        [&](const BurnSecond& s) { watch.range.add(s.reading); },
+        [&](const BurnSecond& s) {
+            if (!options.plotPath.isEmpty())
+                watch.seconds.push_back(s);
+        },
+        [&](const BurnSecond& s) { progress.second(s); },
+        [&](const BurnSecond& s) {
+            if (metrics)
+                metrics->second(s);
+        },
+        [&](const BurnSecond& s) { limit.second(s); }, // last: the second's line and figures are out first
+    };
     const Burned burned = burn(options, allowed);
     const std::optional<bench::BurnFault>& fault = burned.fault;
-    watch.end();
+    sampler.end();
+    progress.end();
+    watch.tooHot = limit.tooHot;
     if (fault) {
         errorLine(bench::burnFaultMessage(*fault));
         if (fault->processor)
@@ -316,7 +362,7 @@ int runBurnInMode(const BurnInOptions& options)
     // The picture ends a burn-in however it stopped; standard output then has it alone.
     const bool pictured =
         options.plotPath.isEmpty() ||
-        writeOutput(QStringLiteral("--plot"), options.plotPath, burnInPicture(watch.seconds(), processors));
+        writeOutput(QStringLiteral("--plot"), options.plotPath, burnInPicture(watch.seconds, processors));
     // However it stopped, a signal too: the collector must not keep "running".
     const bool metricsWritten = !metrics || metrics->finish(figures(watch, processors, burned, options));
     // A wrong result in text has its message only.
@@ -330,7 +376,7 @@ int runBurnInMode(const BurnInOptions& options)
         return TooHot;
     if (!written || !pictured || !metricsWritten)
         return Failed;
-    return watch.stoppedBy == BurnStop::Duration ? Done : interruptedStatus();
+    return sampler.stoppedBy == BurnStop::Duration ? Done : interruptedStatus();
 }
 
 } // namespace terminal

@@ -16,6 +16,14 @@ struct BurnInOptions {
     QString prometheusPath; // --prometheus; empty: no metrics file
 };
 
+// Steps per second of one processor, from all processors' together: one at a
+// time (--per-processor) the loaded one makes them all, otherwise the
+// processors share them.
+inline double stepsPerProcessor(double stepsPerSecond, int processors, bool oneAtATime)
+{
+    return oneAtATime ? stepsPerSecond : stepsPerSecond / (processors > 1 ? processors : 1);
+}
+
 // One second of a burn-in, as its progress line shows it.
 struct BurnSecond {
     long long second = 0;       // since the start

@@ -254,18 +254,18 @@ QByteArray compareJson(const std::vector<ResultFile>& files, const std::vector<R
                 continue;
             }
             const Figures& fig = *row.files[f];
-            QJsonObject o{{"meanMs", jsonDecimals(fig.mean.mean / 1000, 3)}, {"repetitions", fig.repetitions}};
+            QJsonObject o{{"meanMs", roundedTo(fig.mean.mean / 1000, 3)}, {"repetitions", fig.repetitions}};
             if (fig.repetitions > 1) {
-                o.insert("intervalMs", jsonDecimals(fig.halfWidth / 1000, 3));
-                o.insert("intervalPercent", jsonDecimals(fig.percent(), 2));
+                o.insert("intervalMs", roundedTo(fig.halfWidth / 1000, 3));
+                o.insert("intervalPercent", roundedTo(fig.percent(), 2));
             }
             if (const auto& c = row.comparisons[f]) {
-                o.insert("ratio", jsonDecimals(c->ratio, 4));
+                o.insert("ratio", roundedTo(c->ratio, 4));
                 o.insert("verdict", verdictName(c->verdict));
                 if (c->judged()) {
-                    o.insert("ratioLow", jsonDecimals(c->ratio - c->halfWidth, 4));
-                    o.insert("ratioHigh", jsonDecimals(c->ratio + c->halfWidth, 4));
-                    o.insert("p", jsonDecimals(c->p, 4));
+                    o.insert("ratioLow", roundedTo(c->ratio - c->halfWidth, 4));
+                    o.insert("ratioHigh", roundedTo(c->ratio + c->halfWidth, 4));
+                    o.insert("p", roundedTo(c->p, 4));
                 }
             }
             each.append(o);
@@ -289,16 +289,18 @@ ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vect
     ExportBytes bytes;
     bytes.table.header = {"test", "title", "threads", "file", "repetitions", "mean ms", "interval ms", "interval %",
                           "score", "scaling", "ratio", "ratio low", "ratio high", "p", "verdict"};
-    QList<chart::RatioRow> pictured;
+    QList<report::RatioRow> pictured;
     for (const Row& row : rows) {
-        chart::RatioRow ratios{row.title(), {}};
+        report::RatioRow ratios{row.title(), {}};
         for (std::size_t f = 0; f < files.size(); ++f) {
             const auto& fig = row.files[f];
             const auto& c = row.comparisons[f];
-            if (f > 0)
-                ratios.ratios << (c && c->verdict != bench::Verdict::CodeChanged ? std::optional(chart::Whiskered{c->ratio, c->ratio - c->halfWidth,
-                                                                     c->ratio + c->halfWidth})
-                                    : std::nullopt);
+            if (f > 0) {
+                const bool drawn = c && c->verdict != bench::Verdict::CodeChanged;
+                ratios.ratios << (drawn ? std::optional(report::Whiskered{c->ratio, c->ratio - c->halfWidth,
+                                                                          c->ratio + c->halfWidth})
+                                        : std::nullopt);
+            }
             if (!fig)
                 continue;
             const bool judged = c && c->judged();
@@ -324,7 +326,7 @@ ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vect
     QStringList others;
     for (std::size_t f = 1; f < files.size(); ++f)
         others << files[f].path;
-    bytes.svg = chart::comparisonSvg(files[0].path, others, pictured);
+    bytes.svg = report::comparisonSvg(files[0].path, others, pictured);
     return bytes;
 }
 

@@ -79,21 +79,18 @@ ExportBytes runExports(const Measured& m)
     ExportBytes bytes;
     bytes.table.header = {"test", "title", "threads", "repetitions", "mean ms", "interval ms", "interval %",
                           "min ms", "max ms", "score", "scaling"};
-    QList<chart::RunRow> rows;
+    QList<report::RunRow> rows;
     for (const bench::TestInfo& test : bench::Tests) {
         const int t = test.number;
         if (!m.finished[t])
             continue;
-        // The pass the score is of: the threads' rounds when there are threads.
-        const std::vector<double> us = m.threads > 1 ? m.rounds[t].threadedUs() : m.rounds[t].singleUs();
-        const bench::Estimate e = bench::estimateOf(us);
-        const auto [fastest, slowest] = std::minmax_element(us.begin(), us.end());
-        const double score = m.result().TestScore[t];
-        std::optional<chart::Whiskered> scaling;
-        if (m.threads > 1) {
-            const bench::Spread s = m.scaling(t);
-            scaling = chart::Whiskered{s.median, s.min, s.max};
-        }
+        const TestSummary& summary = m.summary(t);
+        const PassSummary& pass = summary.result(); // the one the score is of
+        const bench::Estimate& e = pass.time;
+        const double score = pass.score;
+        std::optional<report::Whiskered> scaling;
+        if (summary.threaded)
+            scaling = report::Whiskered{summary.scaling.median, summary.scaling.min, summary.scaling.max};
         bytes.table.rows << QStringList{QString::number(t),
                                         test.title.toString(),
                                         QString::number(m.threads),
@@ -101,28 +98,29 @@ ExportBytes runExports(const Measured& m)
                                         decimal(e.mean / 1000, 3),
                                         e.count > 1 ? decimal(e.halfWidth / 1000, 3) : QString(),
                                         e.count > 1 ? decimal(e.percent(), 2) : QString(),
-                                        decimal(*fastest / 1000, 3),
-                                        decimal(*slowest / 1000, 3),
+                                        decimal(pass.fastestUs / 1000, 3),
+                                        decimal(pass.slowestUs / 1000, 3),
                                         QString::number(score),
                                         scaling ? decimal(scaling->value, 3) : QString()};
         // The repetitions' range as scores: the slowest the lowest.
-        rows << chart::RunRow{test.title.toString(),
-                              {score, score * e.mean / *slowest, score * e.mean / *fastest},
+        rows << report::RunRow{test.title.toString(),
+                              {score, score * e.mean / pass.slowestUs, score * e.mean / pass.fastestUs},
                               scaling};
     }
-    bytes.svg = chart::runSvg(rows, m.threads);
+    bytes.svg = report::runSvg(rows, m.threads);
     return bytes;
 }
 
 QByteArray burnInPicture(const std::vector<BurnSecond>& seconds, int processors)
 {
-    std::vector<chart::BurnPoint> points;
-    for (const BurnSecond& s : seconds) // one at a time (--per-processor), the loaded one has them all
-        points.push_back({double(s.second), s.stepsPerSecond / (s.processor ? 1 : processors) / 1e6,
+    std::vector<report::BurnPoint> points;
+    for (const BurnSecond& s : seconds)
+        points.push_back({double(s.second),
+                          stepsPerProcessor(s.stepsPerSecond, processors, s.processor.has_value()) / 1e6,
                           s.reading.hottestCelsius,
                           s.reading.meanClockMHz});
     const bool oneAtATime = !seconds.empty() && seconds.front().processor;
-    return chart::burnInSvg(points, processors, oneAtATime);
+    return report::burnInSvg(points, processors, oneAtATime);
 }
 
 } // namespace terminal

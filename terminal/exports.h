@@ -4,7 +4,7 @@
 #include "terminal/burnin.h"
 #include "terminal/measure.h"
 #include "terminal/options.h"
-#include "chart/svgplot.h"
+#include "report/svgplot.h"
 #include "report/export.h"
 
 #include <QByteArray>

@@ -1,4 +1,5 @@
 #include "terminal/interference.h"
+#include "terminal/rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,22 +47,17 @@ bool disturbed(const platform::Interference& figures)
     return figures.ownProcessorShare < SteadyShare || figures.othersProcessors > QuietOthers;
 }
 
-double twoDecimals(double value)
-{
-    return std::round(value * 100) / 100;
-}
-
 QJsonObject jsonInterference(const TestInterference& seen)
 {
     const platform::Interference& figures = seen.figures;
-    QJsonObject object{{"ownProcessorShare", twoDecimals(figures.ownProcessorShare)},
-                       {"othersProcessors", twoDecimals(figures.othersProcessors)}};
+    QJsonObject object{{"ownProcessorShare", roundedTo(figures.ownProcessorShare, 2)},
+                       {"othersProcessors", roundedTo(figures.othersProcessors, 2)}};
     if (figures.stealProcessors)
-        object.insert("stealProcessors", twoDecimals(*figures.stealProcessors));
+        object.insert("stealProcessors", roundedTo(*figures.stealProcessors, 2));
     if (seen.busiest)
         object.insert("busiest", QJsonObject{{"name", seen.busiest->name},
                                              {"pid", seen.busiest->pid},
-                                             {"processors", twoDecimals(seen.busiest->processors)}});
+                                             {"processors", roundedTo(seen.busiest->processors, 2)}});
     return object;
 }
 

@@ -4,7 +4,7 @@
 #include "bench/statistics.h"
 #include "bench/testtable.h"
 #include "terminal/interference.h"
-#include "terminal/resultfile.h"
+#include "terminal/resultschema.h"
 #include "terminal/perprocessor.h"
 #include "platform/core/sysinfo.h"
 #include "platform/core/version.h"
@@ -20,80 +20,72 @@ namespace {
 
 double oneDecimal(double value)
 {
-    return jsonDecimals(value, 1);
+    return roundedTo(value, 1);
 }
 
-// The mean time of a pass's repetitions and how sure it is, from their
-// microseconds.
-void addEstimate(QJsonObject& object, const std::vector<double>& us)
+// A pass's spread, and its mean time with how sure it is.
+void addPass(QJsonObject& object, const PassSummary& pass)
 {
-    const bench::Estimate estimate = bench::estimateOf(us);
-    object.insert("repetitions", estimate.count);
-    object.insert("meanMs", jsonDecimals(estimate.mean / 1000, 3));
-    if (estimate.count < 2)
+    object.insert(key::MinMs, pass.ms.min);
+    object.insert(key::MedianMs, pass.ms.median);
+    object.insert(key::MaxMs, pass.ms.max);
+    object.insert(key::SpreadPercent, oneDecimal(pass.ms.percent()));
+    const bench::Estimate& time = pass.time;
+    object.insert(key::PassRepetitions, time.count);
+    object.insert(key::MeanMs, roundedTo(time.mean / 1000, 3));
+    if (time.count < 2)
         return;
-    object.insert("sdMs", jsonDecimals(estimate.sd / 1000, 3));
-    object.insert("intervalMs", jsonDecimals(estimate.halfWidth / 1000, 3));
-    object.insert("intervalPercent", jsonDecimals(estimate.percent(), 2));
-}
-
-void addSpread(QJsonObject& object, const std::vector<std::uint32_t>& ms)
-{
-    const bench::Spread spread = bench::spreadOf(ms);
-    object.insert("minMs", spread.min);
-    object.insert("medianMs", spread.median);
-    object.insert("maxMs", spread.max);
-    object.insert("spreadPercent", oneDecimal(spread.percent()));
+    object.insert(key::SdMs, roundedTo(time.sd / 1000, 3));
+    object.insert(key::IntervalMs, roundedTo(time.halfWidth / 1000, 3));
+    object.insert(key::IntervalPercent, roundedTo(time.percent(), 2));
 }
 
 QJsonObject jsonTest(const Measured& m, int t, const bench::RepeatRule& rule)
 {
     const bench::TestRounds& rounds = m.rounds[t];
-    QJsonObject single{{"test", t},
-                       {"averageMs", m.single.TestTimeMs[t]},
-                       {"score", m.single.TestScore[t]},
-                       {"repetitionsMs", jsonArray(rounds.singleMs())},
-                       {"repetitionsUs", jsonArray(rounds.singleUs())}};
-    addSpread(single, rounds.singleMs());
-    addEstimate(single, rounds.singleUs());
+    const TestSummary& summary = m.summary(t);
+    QJsonObject single{{key::Test, t},
+                       {key::AverageMs, summary.single.averageMs},
+                       {key::Score, summary.single.score},
+                       {key::RepetitionsMs, jsonArray(rounds.singleMs())},
+                       {key::RepetitionsUs, jsonArray(rounds.singleUs())}};
+    addPass(single, summary.single);
     QJsonObject test = single;
-    if (m.threads > 1) {
-        single.remove("test");
+    if (summary.threaded) {
+        single.remove(key::Test);
         QJsonArray threadsMs;
         for (const auto& own : rounds.threadMs())
             threadsMs.append(jsonArray(own));
         QJsonArray threadsUs;
         for (const auto& own : rounds.threadUs())
             threadsUs.append(jsonArray(own));
-        const bench::Spread scaling = m.scaling(t);
-        test = QJsonObject{{"test", t},
-                           {"averageMs", m.threaded.TestTimeMs[t]},
-                           {"score", m.threaded.TestScore[t]},
-                           {"threadRepetitionsMs", threadsMs},
-                           {"threadRepetitionsUs", threadsUs},
-                           {"singleThread", single},
-                           {"scaling", jsonDecimals(scaling.median, 3)},
-                           {"scalingMin", jsonDecimals(scaling.min, 3)},
-                           {"scalingMax", jsonDecimals(scaling.max, 3)},
-                           {"scalingRounds", rounds.count()}};
-        addSpread(test, bench::allThreads(rounds.threadMs()));
-        addEstimate(test, rounds.threadedUs()); // each round's threads' mean
+        test = QJsonObject{{key::Test, t},
+                           {key::AverageMs, summary.threaded->averageMs},
+                           {key::Score, summary.threaded->score},
+                           {key::ThreadRepetitionsMs, threadsMs},
+                           {key::ThreadRepetitionsUs, threadsUs},
+                           {key::SingleThread, single},
+                           {key::Scaling, roundedTo(summary.scaling.median, 3)},
+                           {key::ScalingMin, roundedTo(summary.scaling.min, 3)},
+                           {key::ScalingMax, roundedTo(summary.scaling.max, 3)},
+                           {key::ScalingRounds, summary.rounds}};
+        addPass(test, *summary.threaded); // each round's threads' mean
     }
     if (rule.untilPrecise)
-        test.insert("reachedPrecision", rounds.stop == bench::Stop::Precise);
+        test.insert(key::ReachedPrecision, rounds.stop == bench::Stop::Precise);
     return test;
 }
 
 QJsonObject jsonSystem(const platform::SystemInfo& system)
 {
-    QJsonObject object{{"processor", system.processor},
-                       {"logicalProcessors", system.logicalProcessors},
-                       {"hypervisor", system.hypervisor},
-                       {"os", system.os},
-                       {"kernel", system.kernel},
-                       {"architecture", system.architecture}};
+    QJsonObject object{{key::Processor, system.processor},
+                       {key::LogicalProcessors, system.logicalProcessors},
+                       {key::Hypervisor, system.hypervisor},
+                       {key::Os, system.os},
+                       {key::Kernel, system.kernel},
+                       {key::Architecture, system.architecture}};
     if (system.physicalCores > 0)
-        object.insert("physicalCores", system.physicalCores);
+        object.insert(key::PhysicalCores, system.physicalCores);
     return object;
 }
 
@@ -114,12 +106,6 @@ QString stopName(const BurnInFigures& figures)
 
 } // namespace
 
-double jsonDecimals(double value, int places)
-{
-    const double scale = std::pow(10.0, places);
-    return std::round(value * scale) / scale;
-}
-
 QByteArray runJson(const Measured& m, const bench::RunRequest& request, const bench::RepeatRule& rule,
                    const QDateTime& time)
 {
@@ -127,27 +113,28 @@ QByteArray runJson(const Measured& m, const bench::RunRequest& request, const be
     for (int t = 1; t <= bench::TestCount; ++t)
         if (m.finished[t])
             tests.append(withInterference(withProcessors(jsonTest(m, t, rule), m, t), m.interference, t));
-    QJsonObject object{{"program", QJsonObject{{"name", "Brontel"}, {"version", platform::programVersion()}}},
-                       {"format", ResultFormat}, // what --compare reads back
-                       {"workloadsRevision", bench::WorkloadsRevision},
-                       {"system", jsonSystem(platform::systemInfo())},
-                       {"threads", m.threads},
-                       {"tests", tests},
-                       {"repetitions", request.repetitions},
-                       {"time", time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate)},
-                       {"cancelled", m.cancelled}};
+    const QJsonObject program{{key::Name, ResultProgram}, {key::Version, platform::programVersion()}};
+    QJsonObject object{{key::Program, program},
+                       {key::Format, ResultFormat}, // what --compare reads back
+                       {key::WorkloadsRevision, bench::WorkloadsRevision},
+                       {key::System, jsonSystem(platform::systemInfo())},
+                       {key::Threads, m.threads},
+                       {key::Tests, tests},
+                       {key::Repetitions, request.repetitions},
+                       {key::Time, time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate)},
+                       {key::Cancelled, m.cancelled}};
     if (rule.untilPrecise) {
-        object.insert("repetitions", "auto");
-        object.insert("precisionPercent", rule.precisionPercent);
-        object.insert("maxRepetitions", rule.maxRepetitions);
-        object.insert("maxSeconds", rule.maxSeconds);
+        object.insert(key::Repetitions, "auto");
+        object.insert(key::PrecisionPercent, rule.precisionPercent);
+        object.insert(key::MaxRepetitions, rule.maxRepetitions);
+        object.insert(key::MaxSeconds, rule.maxSeconds);
     }
     if (!m.processors.empty())
-        object.insert("perProcessor", processorsJson(m));
+        object.insert(key::PerProcessor, processorsJson(m));
     if (m.lostProcessor) // the run stopped there: "cancelled" is true
-        object.insert("processorLost", *m.lostProcessor);
+        object.insert(key::ProcessorLost, *m.lostProcessor);
     if (m.result().AllTestsDone && !m.cancelled)
-        object.insert("total", m.result().TotalScore);
+        object.insert(key::Total, m.result().TotalScore);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
@@ -156,7 +143,7 @@ QByteArray burnInJson(const BurnInFigures& figures)
     const auto& fault = figures.fault;
     QJsonObject object{{"durationSeconds", oneDecimal(static_cast<double>(figures.elapsedMs) / 1000)},
                        {"processors", figures.processors},
-                       {"stepsPerSecond", std::round(figures.stepsPerSecond)},
+                       {"stepsPerSecond", roundedTo(figures.stepsPerSecond, 0)},
                        {"result", fault ? "wrongResult" : "noWrongResult"},
                        {"stoppedBy", stopName(figures)}};
     if (fault) {
@@ -177,8 +164,8 @@ QByteArray burnInJson(const BurnInFigures& figures)
     if (figures.hottestCelsius)
         object.insert("hottestCelsius", oneDecimal(*figures.hottestCelsius));
     if (figures.lowestClockMHz) {
-        object.insert("lowestClockMHz", std::round(*figures.lowestClockMHz));
-        object.insert("highestClockMHz", std::round(*figures.highestClockMHz));
+        object.insert("lowestClockMHz", roundedTo(*figures.lowestClockMHz, 0));
+        object.insert("highestClockMHz", roundedTo(*figures.highestClockMHz, 0));
     }
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }

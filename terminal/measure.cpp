@@ -4,6 +4,8 @@
 #include "terminal/progress.h"
 #include "platform/core/affinity.h"
 
+#include <algorithm>
+
 namespace terminal {
 
 namespace {
@@ -38,11 +40,35 @@ void takeProcessors(Measured& m)
     m.coreTypes = platform::coreTypes();
 }
 
+// A pass's figures, from its repetitions' times and its results row.
+PassSummary passOf(const std::vector<double>& us, const std::vector<std::uint32_t>& ms, const bench::RunResults& r,
+                   int test)
+{
+    PassSummary pass{bench::estimateOf(us), bench::spreadOf(ms), 0, 0, r.TestScore[test], r.TestTimeMs[test]};
+    if (!us.empty()) {
+        const auto [fastest, slowest] = std::minmax_element(us.begin(), us.end());
+        pass.fastestUs = *fastest;
+        pass.slowestUs = *slowest;
+    }
+    return pass;
+}
+
 } // namespace
 
-bench::Spread Measured::scaling(int test) const
+void Measured::summarize()
 {
-    return bench::spreadOf(rounds[test].scalings());
+    for (int t = 1; t <= bench::TestCount; ++t) {
+        summaries[t].reset();
+        if (!finished[t])
+            continue;
+        const bench::TestRounds& r = rounds[t];
+        TestSummary s{passOf(r.singleUs(), r.singleMs(), single, t), std::nullopt, {}, r.count()};
+        if (threads > 1) {
+            s.threaded = passOf(r.threadedUs(), bench::allThreads(r.threadMs()), threaded, t);
+            s.scaling = bench::spreadOf(r.scalings());
+        }
+        summaries[t] = s;
+    }
 }
 
 Measured measure(const bench::RunRequest& request, const bench::RepeatRule& rule, int threads, bool perProcessor)
@@ -63,6 +89,7 @@ Measured measure(const bench::RunRequest& request, const bench::RepeatRule& rule
             m.lostProcessor = rounds.refusedBy;
     m.interference = watch.seen();
     progress.end(m.cancelled);
+    m.summarize();
     return m;
 }
 

@@ -3,15 +3,38 @@
 // with more threads asked for, one on all of them at once.
 #include "bench/rounds.h"
 #include "bench/spread.h"
+#include "bench/statistics.h"
 #include "bench/testrun.h"
 #include "terminal/interference.h"
 #include "platform/core/cputypes.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace terminal {
+
+// One pass of a test summed up, as every writer (the text, JSON, CSV and
+// Markdown, Prometheus) prints it.
+struct PassSummary {
+    bench::Estimate time; // of the repetitions' microseconds (with threads, each round's threads' mean)
+    bench::Spread ms;     // of their whole milliseconds (with threads, every thread's)
+    double fastestUs = 0; // of the repetitions time is of
+    double slowestUs = 0;
+    std::int32_t score = 0;
+    std::int32_t averageMs = 0;
+};
+
+struct TestSummary {
+    PassSummary single;
+    std::optional<PassSummary> threaded; // with threads above 1
+    bench::Spread scaling;               // with threads above 1: the rounds' scalings
+    int rounds = 0;
+
+    // The pass the test's score is of: the threads' when there are some.
+    const PassSummary& result() const { return threaded ? *threaded : single; }
+};
 
 // What one invocation measured.
 struct Measured {
@@ -31,9 +54,12 @@ struct Measured {
 
     // The results the output gives: the threaded ones when there are some.
     const bench::RunResults& result() const { return threads > 1 ? threaded : single; }
-    // The rounds' scalings (bench::TestRounds::scalings): median, lowest,
-    // highest.
-    bench::Spread scaling(int test) const;
+    // Each finished test summed up once, by summarize() when the run ends.
+    std::array<std::optional<TestSummary>, bench::TestCount + 1> summaries;
+
+    void summarize();
+    // A finished test's summary.
+    const TestSummary& summary(int test) const { return *summaries[test]; }
 };
 
 // Runs the request with progress on standard error until done or Ctrl+C;

@@ -1,6 +1,7 @@
 #include "terminal/options.h"
 
 #include "terminal/output.h"
+#include "bench/comparison.h"
 #include "bench/multirun.h"
 #include "platform/core/version.h"
 #include "refdb/append.h"
@@ -8,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <algorithm>
+#include <vector>
 
 namespace terminal {
 
@@ -124,6 +126,146 @@ Examples:
   brontel --init-database /srv/shared/database.btl
 )";
 
+enum class Opt {
+    Run, Tests, Repetitions, Precision, MaxRepetitions, MaxSeconds, Threads, Report, Note, Json, SaveResult,
+    Database, BurnIn, Duration, MaxTemp, PerProcessor, SecondsEach, Compare, FailIfSlower, ExportCsv,
+    ExportMarkdown, Plot, Prometheus, InitDatabase,
+};
+
+// A mode's bit in OptionRow::modes.
+enum : unsigned { InRun = 1, InBurnIn = 2, InCompare = 4, InInitDatabase = 8 };
+
+// Every option of the command line, once: its name, its value's name, its
+// help with the range and default the checks use, the modes it goes with and
+// what it needs. The parser, --help and the refusals of an option outside its
+// modes or without what it needs all come from here.
+struct OptionRow {
+    Opt id;
+    QString name;
+    QString valueName; // empty: a switch
+    QString range;     // the values it takes, "1 to 100"; empty where the help names none
+    QString byDefault; // what it is when not given; empty where the help says nothing
+    QString help;      // "%range" and "%default" stand for the two above
+    unsigned modes;
+    std::optional<Opt> needs{}; // given without it (or without its value needsValue), refused with needsWhy
+    QString needsValue{};
+    QString needsWhy{};
+};
+
+const std::vector<OptionRow>& optionRows()
+{
+    static const std::vector<OptionRow> rows = [] {
+        const bench::RunRequest run;
+        const bench::RepeatRule rule;
+        const BurnInOptions burn;
+        const RunOptions runOptions;
+        const QString limitOfAuto = QStringLiteral("is a limit of --repetitions auto: use it with that.");
+        return std::vector<OptionRow>{
+            {Opt::Run, "run", {}, {}, {}, "Run the tests in the terminal.", InRun},
+            {Opt::Tests, "tests", "list", TestNumbers.text(), "all",
+             "The tests to run, numbers %range with commas (default: %default).",
+             InRun},
+            {Opt::Repetitions, "repetitions", "N|auto", RepetitionCounts.text(), QString::number(run.repetitions),
+             "How often each test runs, %range (default: %default), or 'auto': until the 95 % confidence interval "
+             "of its mean time is within --precision of the mean.",
+             InRun},
+            {Opt::Precision, "precision", "P", QStringLiteral("%1 to %2").arg(LowestPrecision).arg(HighestPrecision),
+             QString::number(rule.precisionPercent),
+             "With --repetitions auto: the interval's half-width in per cent of the mean, %range (default: "
+             "%default).",
+             InRun, Opt::Repetitions, "auto", limitOfAuto},
+            {Opt::MaxRepetitions, "max-repetitions", "M", RepetitionLimits.text(),
+             QString::number(rule.maxRepetitions),
+             "With --repetitions auto: the most repetitions of a test, %range (default: %default).",
+             InRun, Opt::Repetitions, "auto", limitOfAuto},
+            {Opt::MaxSeconds, "max-seconds", "S", SecondLimits.text(), QString::number(rule.maxSeconds),
+             "With --repetitions auto: no further repetition of a test after S seconds of them, %range (default: "
+             "%default).",
+             InRun, Opt::Repetitions, "auto", limitOfAuto},
+            {Opt::Threads, "threads", "N|all", ThreadCounts.text(), QString::number(runOptions.threads),
+             "Run every test on N threads at once, %range, or 'all' for every logical processor (default: "
+             "%default). Above 1, every repetition on N threads follows one on a single thread, and the output "
+             "gives each test's scaling.",
+             InRun},
+            {Opt::Report, "report", "FILE", {}, {}, "Also write the report file (Windows-1251, CR LF) to FILE.",
+             InRun},
+            {Opt::Note, "note", "TEXT", {}, {}, "The report file's note (with --report).", InRun, Opt::Report, {},
+             "is the note of the report file: use it with --report."},
+            {Opt::Json, "json", {}, {}, {},
+             "Print one JSON object instead of the report's lines (with --burn-in: the burn-in's figures at its "
+             "end).",
+             InRun | InBurnIn | InCompare},
+            {Opt::SaveResult, "save-result", "NAME", {}, {},
+             "Add the result to the database as the add window does, under NAME (all five tests, one thread).",
+             InRun},
+            {Opt::Database, "database", "FILE", {}, {},
+             "The database file --save-result adds to (default: the program's).",
+             InRun, Opt::SaveResult, {}, "is the file --save-result adds to: use it with --save-result."},
+            {Opt::BurnIn, "burn-in", {}, {}, {},
+             "Load every logical processor with the burn-in, checking every result.",
+             InBurnIn},
+            {Opt::Duration, "duration", "SECONDS", {}, {}, "End the burn-in after SECONDS (default: at Ctrl+C).",
+             InBurnIn},
+            {Opt::MaxTemp, "max-temp", "C", LimitCelsius.text(), {},
+             QStringLiteral("Stop the burn-in (status %1) when the hottest processor sensor reaches C degrees Celsius, "
+                            "%range.")
+                 .arg(TooHot),
+             InBurnIn},
+            {Opt::PerProcessor, "per-processor", {}, {}, {},
+             "With --run: run each test's single-thread repetitions on each logical processor in turn, pinned, and "
+             "give each processor's speed. With --burn-in: load one logical processor at a time, cycling through "
+             "them.",
+             InRun | InBurnIn},
+            {Opt::SecondsEach, "seconds-each", "S", EachSeconds.text(), QString::number(burn.secondsEach),
+             "With --burn-in --per-processor: how long each processor is loaded in its turn, %range seconds "
+             "(default: %default).",
+             InBurnIn, Opt::PerProcessor, {},
+             "is each processor's turn of --per-processor: use it with that."},
+            {Opt::Compare, "compare", {}, {}, {},
+             QStringLiteral("Compare result files of --run --json, the first the base: each test's mean time with "
+                            "its 95 % interval, the ratio to the base's and whether the difference is real (Welch's "
+                            "test; %1 repetitions or more in both).")
+                 .arg(bench::FewestToCompare),
+             InCompare},
+            {Opt::FailIfSlower, "fail-if-slower", "PCT", {}, {},
+             QStringLiteral("With --compare: end with status %1 when a test (or the total) is slower than the "
+                            "base's by more than PCT per cent, significantly at the 5 % level.")
+                 .arg(Slower),
+             InCompare},
+            {Opt::ExportCsv, "export-csv", "FILE", {}, {},
+             "Also write the run's or the comparison's figures to FILE as CSV, a row per test ('-': standard "
+             "output, in place of the usual text).",
+             InRun | InCompare},
+            {Opt::ExportMarkdown, "export-markdown", "FILE", {}, {}, "The same figures as a Markdown table.",
+             InRun | InCompare},
+            {Opt::Plot, "plot", "FILE", {}, {},
+             "Also draw the run's scores, the comparison's ratios or the burn-in's seconds as an SVG picture in "
+             "FILE.",
+             InRun | InBurnIn | InCompare},
+            {Opt::Prometheus, "prometheus", "FILE", {}, {},
+             "Also write the figures for Prometheus to FILE, such as a .prom file in node_exporter's textfile "
+             "folder (a burn-in rewrites it every second).",
+             InRun | InBurnIn},
+            {Opt::InitDatabase, "init-database", "FILE", {}, {},
+             "Write the factory database to FILE, a new file, to start a shared database for --database.",
+             InInitDatabase},
+        };
+    }();
+    return rows;
+}
+
+} // namespace
+
+std::vector<OptionFacts> optionFacts()
+{
+    std::vector<OptionFacts> facts;
+    for (const OptionRow& row : optionRows())
+        facts.push_back({row.name, row.range, row.byDefault});
+    return facts;
+}
+
+namespace {
+
 // The options of the command line and their checks.
 class Parser {
 public:
@@ -141,17 +283,21 @@ public:
     }
 
 private:
-    QList<QCommandLineOption> ownOptions() const
+    QList<QCommandLineOption> ownOptions() const { return {optionList.begin(), optionList.end()}; }
+    const QCommandLineOption& option(Opt id) const
     {
-        return {runOption, tests, repetitions, precision, maxRepetitions, maxSeconds, threads, reportFile, note,
-                json, saveResult, database, burnIn, duration, maxTemp, perProcessor, secondsEach,
-                compare, failIfSlower, exportCsv, exportMarkdown, plot, prometheus, initDatabase};
+        const std::vector<OptionRow>& rows = optionRows();
+        const auto row = std::find_if(rows.begin(), rows.end(), [id](const OptionRow& r) { return r.id == id; });
+        return optionList[std::size_t(row - rows.begin())];
     }
+    bool isSet(Opt id) const { return parser.isSet(option(id)); }
+    QString valueOf(Opt id) const { return parser.value(option(id)); }
     std::optional<Options> refuse(const QString& message);
     QStringList sameOption(const QString& name) const;
     QString repeatedOption() const;
     bool checkPathBytes(const QCommandLineOption& option);
-    bool refuseOtherMode(const QList<const QCommandLineOption*>& others, const QString& mode);
+    bool refuseOtherMode(unsigned mode, const QString& name);
+    bool refuseWithoutNeeds();
     std::optional<Options> runOptions();
     std::optional<Options> burnInOptions();
     std::optional<Options> compareOptions();
@@ -167,100 +313,18 @@ private:
     QCommandLineParser bytesParser;
     QCommandLineOption help_ = parser.addHelpOption();
     QCommandLineOption version = parser.addVersionOption();
-    QCommandLineOption runOption{"run", "Run the tests in the terminal."};
-    QCommandLineOption tests{
-        "tests", QStringLiteral("The tests to run, numbers %1 with commas (default: all).").arg(TestNumbers.text()),
-        "list"};
-    QCommandLineOption repetitions{
-        "repetitions",
-        QStringLiteral("How often each test runs, %1 (default: 1), or 'auto': until the 95 % confidence interval "
-                       "of its mean time is within --precision of the mean.")
-            .arg(RepetitionCounts.text()),
-        "N|auto"};
-    QCommandLineOption precision{"precision",
-                                 QStringLiteral("With --repetitions auto: the interval's half-width in per cent of "
-                                                "the mean, %1 to %2 (default: 1).")
-                                     .arg(LowestPrecision)
-                                     .arg(HighestPrecision),
-                                 "P"};
-    QCommandLineOption maxRepetitions{
-        "max-repetitions",
-        QStringLiteral("With --repetitions auto: the most repetitions of a test, %1 (default: 30).")
-            .arg(RepetitionLimits.text()),
-        "M"};
-    QCommandLineOption maxSeconds{
-        "max-seconds",
-        QStringLiteral("With --repetitions auto: no further repetition of a test after S seconds of them, %1 "
-                       "(default: 60).")
-            .arg(SecondLimits.text()),
-        "S"};
-    QCommandLineOption threads{"threads",
-                               QStringLiteral("Run every test on N threads at once, %1, or 'all' for every logical "
-                                              "processor (default: 1). Above 1, every repetition on N threads "
-                                              "follows one on a single thread, and the output gives each test's "
-                                              "scaling.")
-                                   .arg(ThreadCounts.text()),
-                               "N|all"};
-    QCommandLineOption reportFile{"report", "Also write the report file (Windows-1251, CR LF) to FILE.", "FILE"};
-    QCommandLineOption note{"note", "The report file's note (with --report).", "TEXT"};
-    QCommandLineOption json{"json",
-                            "Print one JSON object instead of the report's lines (with --burn-in: the burn-in's "
-                            "figures at its end)."};
-    QCommandLineOption saveResult{"save-result",
-                                  "Add the result to the database as the add window does, under NAME (all five "
-                                  "tests, one thread).",
-                                  "NAME"};
-    QCommandLineOption database{"database", "The database file --save-result adds to (default: the program's).",
-                                "FILE"};
-    QCommandLineOption burnIn{"burn-in", "Load every logical processor with the burn-in, checking every result."};
-    QCommandLineOption duration{"duration", "End the burn-in after SECONDS (default: at Ctrl+C).", "SECONDS"};
-    QCommandLineOption maxTemp{"max-temp",
-                               QStringLiteral("Stop the burn-in (status %1) when the hottest processor sensor "
-                                              "reaches C degrees Celsius, %2.")
-                                   .arg(TooHot)
-                                   .arg(LimitCelsius.text()),
-                               "C"};
-    QCommandLineOption compare{"compare",
-                               "Compare result files of --run --json, the first the base: each test's mean time with "
-                               "its 95 % interval, the ratio to the base's and whether the difference is real "
-                               "(Welch's test; 3 repetitions or more in both)."};
-    QCommandLineOption failIfSlower{
-        "fail-if-slower",
-        QStringLiteral("With --compare: end with status %1 when a test (or the total) is slower than the base's "
-                       "by more than PCT per cent, significantly at the 5 % level.")
-            .arg(Slower),
-        "PCT"};
-    QCommandLineOption exportCsv{"export-csv",
-                                 "Also write the run's or the comparison's figures to FILE as CSV, a row per test "
-                                 "('-': standard output, in place of the usual text).",
-                                 "FILE"};
-    QCommandLineOption exportMarkdown{"export-markdown", "The same figures as a Markdown table.", "FILE"};
-    QCommandLineOption plot{"plot",
-                            "Also draw the run's scores, the comparison's ratios or the burn-in's seconds as an SVG "
-                            "picture in FILE.",
-                            "FILE"};
-    QCommandLineOption perProcessor{"per-processor",
-                                    "With --run: run each test's single-thread repetitions on each logical "
-                                    "processor in turn, pinned, and give each processor's speed. With --burn-in: "
-                                    "load one logical processor at a time, cycling through them."};
-    QCommandLineOption secondsEach{
-        "seconds-each",
-        QStringLiteral("With --burn-in --per-processor: how long each processor is loaded in its turn, %1 seconds "
-                       "(default: 10).")
-            .arg(EachSeconds.text()),
-        "S"};
-    QCommandLineOption prometheus{"prometheus",
-                                  "Also write the figures for Prometheus to FILE, such as a .prom file in "
-                                  "node_exporter's textfile folder (a burn-in rewrites it every second).",
-                                  "FILE"};
-    QCommandLineOption initDatabase{"init-database",
-                                    "Write the factory database to FILE, a new file, to start a shared database "
-                                    "for --database.",
-                                    "FILE"};
+    std::vector<QCommandLineOption> optionList; // optionRows()' in their order
 };
 
 Parser::Parser(int processors) : logicalProcessors(processors)
 {
+    for (const OptionRow& row : optionRows()) {
+        const QString help = QString(row.help)
+                                 .replace(QStringLiteral("%range"), row.range)
+                                 .replace(QStringLiteral("%default"), row.byDefault);
+        optionList.push_back(row.valueName.isEmpty() ? QCommandLineOption(row.name, help)
+                                                     : QCommandLineOption(row.name, help, row.valueName));
+    }
     parser.setApplicationDescription(
         "Brontel, a processor benchmark. Without options it opens its windows; with --run it runs the tests "
         "in the terminal, without any display, shows progress on standard error and prints the report on "
@@ -304,14 +368,32 @@ QString Parser::repeatedOption() const
     return {};
 }
 
-// True when an option of the other mode was given (and error says which).
-bool Parser::refuseOtherMode(const QList<const QCommandLineOption*>& others, const QString& mode)
+// True when an option that does not go with the mode was given (and error
+// says which).
+bool Parser::refuseOtherMode(unsigned mode, const QString& name)
 {
-    for (const QCommandLineOption* option : others)
-        if (parser.isSet(*option)) {
-            error = QStringLiteral("--%1 does not go with %2.").arg(option->names().front(), mode);
+    for (const OptionRow& row : optionRows())
+        if (!(row.modes & mode) && isSet(row.id)) {
+            error = QStringLiteral("--%1 does not go with %2.").arg(row.name, name);
             return true;
         }
+    return false;
+}
+
+// True when an option was given without the one it needs (and error says
+// which).
+bool Parser::refuseWithoutNeeds()
+{
+    for (const OptionRow& row : optionRows()) {
+        if (!row.needs || !isSet(row.id))
+            continue;
+        const bool met =
+            isSet(*row.needs) && (row.needsValue.isEmpty() || valueOf(*row.needs).trimmed() == row.needsValue);
+        if (!met) {
+            error = QStringLiteral("--%1 %2").arg(row.name, row.needsWhy);
+            return true;
+        }
+    }
     return false;
 }
 
@@ -332,31 +414,26 @@ std::optional<Options> Parser::parse(const QList<QByteArray>& arguments)
         return Options{Mode::Help};
     if (parser.isSet(version))
         return Options{Mode::Version};
-    if (parser.isSet(initDatabase))
+    if (isSet(Opt::InitDatabase))
         return initDatabaseOptions();
-    if (parser.isSet(compare) + parser.isSet(runOption) + parser.isSet(burnIn) > 1)
+    if (isSet(Opt::Compare) + isSet(Opt::Run) + isSet(Opt::BurnIn) > 1)
         return refuse(QStringLiteral("--run, --burn-in and --compare are three modes: choose one."));
-    if (parser.isSet(compare)) {
-        if (refuseOtherMode({&tests, &repetitions, &precision, &maxRepetitions, &maxSeconds, &threads, &reportFile,
-                             &note, &saveResult, &database, &duration, &maxTemp, &perProcessor, &secondsEach,
-                             &prometheus},
-                            QStringLiteral("--compare")))
+    if (isSet(Opt::Compare)) {
+        if (refuseOtherMode(InCompare, QStringLiteral("--compare")) || refuseWithoutNeeds())
             return std::nullopt;
         return compareOptions();
     }
     if (!parser.positionalArguments().isEmpty())
         return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().front()));
-    if (parser.isSet(burnIn)) {
-        if (refuseOtherMode({&tests, &repetitions, &precision, &maxRepetitions, &maxSeconds, &threads, &reportFile,
-                             &note, &saveResult, &database, &failIfSlower, &exportCsv, &exportMarkdown},
-                            QStringLiteral("--burn-in")))
+    if (isSet(Opt::BurnIn)) {
+        if (refuseOtherMode(InBurnIn, QStringLiteral("--burn-in")) || refuseWithoutNeeds())
             return std::nullopt;
         return burnInOptions();
     }
-    if (!parser.isSet(runOption))
+    if (!isSet(Opt::Run))
         return refuse(QStringLiteral("Nothing to do: the tests run with --run, the burn-in with --burn-in, a "
                                      "comparison of results with --compare."));
-    if (refuseOtherMode({&duration, &maxTemp, &secondsEach, &failIfSlower}, QStringLiteral("--run")))
+    if (refuseOtherMode(InRun, QStringLiteral("--run")) || refuseWithoutNeeds())
         return std::nullopt;
     return runOptions();
 }
@@ -365,33 +442,30 @@ std::optional<Options> Parser::burnInOptions()
 {
     Options options{Mode::BurnIn};
     BurnInOptions& burn = options.burnIn;
-    if (parser.isSet(duration)) {
-        const auto seconds = numberIn(parser.value(duration), DurationSeconds);
+    if (isSet(Opt::Duration)) {
+        const auto seconds = numberIn(valueOf(Opt::Duration), DurationSeconds);
         if (!seconds)
             return refuse(QStringLiteral("--duration takes whole seconds from %1, not '%2'.")
-                              .arg(DurationSeconds.text(), parser.value(duration)));
+                              .arg(DurationSeconds.text(), valueOf(Opt::Duration)));
         burn.durationSeconds = *seconds;
     }
-    if (parser.isSet(maxTemp)) {
-        burn.maxCelsius = numberIn(parser.value(maxTemp), LimitCelsius);
+    if (isSet(Opt::MaxTemp)) {
+        burn.maxCelsius = numberIn(valueOf(Opt::MaxTemp), LimitCelsius);
         if (!burn.maxCelsius)
             return refuse(QStringLiteral("--max-temp takes whole degrees Celsius from %1, not '%2'.")
-                              .arg(LimitCelsius.text(), parser.value(maxTemp)));
+                              .arg(LimitCelsius.text(), valueOf(Opt::MaxTemp)));
     }
-    burn.json = parser.isSet(json);
+    burn.json = isSet(Opt::Json);
     ExportPaths exports;
     if (!checkExports(exports, burn.json))
         return std::nullopt;
     burn.plotPath = exports.plot;
-    burn.perProcessor = parser.isSet(perProcessor);
-    if (parser.isSet(secondsEach)) {
-        if (!burn.perProcessor)
-            return refuse(QStringLiteral("--seconds-each is each processor's turn of --per-processor: use it with "
-                                         "that."));
-        const auto seconds = numberIn(parser.value(secondsEach), EachSeconds);
+    burn.perProcessor = isSet(Opt::PerProcessor);
+    if (isSet(Opt::SecondsEach)) {
+        const auto seconds = numberIn(valueOf(Opt::SecondsEach), EachSeconds);
         if (!seconds)
             return refuse(QStringLiteral("--seconds-each takes whole seconds from %1, not '%2'.")
-                              .arg(EachSeconds.text(), parser.value(secondsEach)));
+                              .arg(EachSeconds.text(), valueOf(Opt::SecondsEach)));
         burn.secondsEach = *seconds;
     }
     if (!checkPrometheus(burn.prometheusPath))
@@ -414,14 +488,14 @@ std::optional<Options> Parser::compareOptions()
             return refuse(QStringLiteral("--compare: '%1' is not UTF-8 text; the program takes only file names in "
                                          "UTF-8.")
                               .arg(shownBytes(bytes.value(i).toLatin1())));
-    if (parser.isSet(failIfSlower)) {
-        c.failIfSlower = decimalIn(parser.value(failIfSlower), 0, MostSlowerPercent);
+    if (isSet(Opt::FailIfSlower)) {
+        c.failIfSlower = decimalIn(valueOf(Opt::FailIfSlower), 0, MostSlowerPercent);
         if (!c.failIfSlower)
             return refuse(QStringLiteral("--fail-if-slower takes per cent from 0 to %1, not '%2'.")
                               .arg(MostSlowerPercent)
-                              .arg(parser.value(failIfSlower)));
+                              .arg(valueOf(Opt::FailIfSlower)));
     }
-    c.json = parser.isSet(json);
+    c.json = isSet(Opt::Json);
     if (!checkExports(c.exports, c.json))
         return std::nullopt;
     return options;
@@ -432,8 +506,9 @@ std::optional<Options> Parser::compareOptions()
 bool Parser::checkExports(ExportPaths& exports, bool withJson)
 {
     QStringList toStandardOutput;
-    const std::pair<const QCommandLineOption*, QString*> paths[] = {
-        {&exportCsv, &exports.csv}, {&exportMarkdown, &exports.markdown}, {&plot, &exports.plot}};
+    const std::pair<const QCommandLineOption*, QString*> paths[] = {{&option(Opt::ExportCsv), &exports.csv},
+                                                                     {&option(Opt::ExportMarkdown), &exports.markdown},
+                                                                     {&option(Opt::Plot), &exports.plot}};
     for (const auto& [option, path] : paths) {
         if (!parser.isSet(*option))
             continue;
@@ -460,30 +535,29 @@ bool Parser::checkExports(ExportPaths& exports, bool withJson)
 // A mode of its own: nothing runs beside it.
 std::optional<Options> Parser::initDatabaseOptions()
 {
-    for (const QCommandLineOption& option : ownOptions())
-        if (option.names() != initDatabase.names() && parser.isSet(option))
-            return refuse(QStringLiteral("--%1 does not go with --init-database.").arg(option.names().front()));
+    if (refuseOtherMode(InInitDatabase, QStringLiteral("--init-database")))
+        return std::nullopt;
     if (!parser.positionalArguments().isEmpty())
         return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().front()));
-    if (!checkPathBytes(initDatabase))
+    if (!checkPathBytes(option(Opt::InitDatabase)))
         return std::nullopt;
-    if (parser.value(initDatabase).isEmpty())
+    if (valueOf(Opt::InitDatabase).isEmpty())
         return refuse(QStringLiteral("--init-database needs a file name."));
     Options options{Mode::InitDatabase};
-    options.newDatabasePath = parser.value(initDatabase);
+    options.newDatabasePath = valueOf(Opt::InitDatabase);
     return options;
 }
 
 // --prometheus, in either mode.
 bool Parser::checkPrometheus(QString& path)
 {
-    if (!checkPathBytes(prometheus))
+    if (!checkPathBytes(option(Opt::Prometheus)))
         return false;
-    if (parser.isSet(prometheus) && parser.value(prometheus).isEmpty()) {
+    if (isSet(Opt::Prometheus) && valueOf(Opt::Prometheus).isEmpty()) {
         error = QStringLiteral("--prometheus needs a file name.");
         return false;
     }
-    path = parser.value(prometheus);
+    path = valueOf(Opt::Prometheus);
     return true;
 }
 
@@ -491,10 +565,10 @@ std::optional<Options> Parser::runOptions()
 {
     Options options{Mode::Run};
     RunOptions& run = options.run;
-    if (!checkPathBytes(reportFile) || !checkPathBytes(database))
+    if (!checkPathBytes(option(Opt::Report)) || !checkPathBytes(option(Opt::Database)))
         return std::nullopt;
-    if (parser.isSet(tests)) {
-        for (const QString& item : parser.value(tests).split(u',')) {
+    if (isSet(Opt::Tests)) {
+        for (const QString& item : valueOf(Opt::Tests).split(u',')) {
             const auto test = numberIn(item, TestNumbers);
             if (!test)
                 return refuse(QStringLiteral("--tests takes test numbers from %1, such as 1,3,5; not '%2'.")
@@ -506,8 +580,8 @@ std::optional<Options> Parser::runOptions()
     }
     if (!checkRepeat(run))
         return std::nullopt;
-    if (parser.isSet(threads)) {
-        const QString value = parser.value(threads);
+    if (isSet(Opt::Threads)) {
+        const QString value = valueOf(Opt::Threads);
         const auto count = value.trimmed() == u"all" ? std::min(ThreadCounts.high, logicalProcessors)
                                                      : numberIn(value, ThreadCounts);
         if (!count)
@@ -515,22 +589,20 @@ std::optional<Options> Parser::runOptions()
                 QStringLiteral("--threads takes a number from %1 or 'all', not '%2'.").arg(ThreadCounts.text(), value));
         run.threads = *count;
     }
-    if (parser.isSet(note) && !parser.isSet(reportFile))
-        return refuse(QStringLiteral("--note is the note of the report file: use it with --report."));
-    if (parser.isSet(reportFile) && parser.value(reportFile).isEmpty())
+    if (isSet(Opt::Report) && valueOf(Opt::Report).isEmpty())
         return refuse(QStringLiteral("--report needs a file name."));
     // Not a file named "-", and not standard output: the report file is
     // Windows-1251 with CR LF, and standard output already gets its lines.
-    if (parser.value(reportFile) == StandardOutput)
+    if (valueOf(Opt::Report) == StandardOutput)
         return refuse(QStringLiteral("--report - : the report file is Windows-1251 with CR LF, for the report "
                                      "window; its lines already go to standard output in the terminal's encoding. "
                                      "Give a file name."));
-    run.reportPath = parser.value(reportFile);
-    run.note = parser.value(note);
-    run.json = parser.isSet(json);
+    run.reportPath = valueOf(Opt::Report);
+    run.note = valueOf(Opt::Note);
+    run.json = isSet(Opt::Json);
     if (!checkExports(run.exports, run.json))
         return std::nullopt;
-    run.perProcessor = parser.isSet(perProcessor);
+    run.perProcessor = isSet(Opt::PerProcessor);
     if (!checkSave(run) || !checkPrometheus(run.prometheusPath))
         return std::nullopt;
     return options;
@@ -539,10 +611,10 @@ std::optional<Options> Parser::runOptions()
 // --repetitions, a count or 'auto' with its limits.
 bool Parser::checkRepeat(RunOptions& run)
 {
-    const QString value = parser.value(repetitions);
+    const QString value = valueOf(Opt::Repetitions);
     bench::RepeatRule& rule = run.repeat;
     rule.untilPrecise = value.trimmed() == u"auto";
-    if (parser.isSet(repetitions) && !rule.untilPrecise) {
+    if (isSet(Opt::Repetitions) && !rule.untilPrecise) {
         const auto count = numberIn(value, RepetitionCounts);
         if (!count) {
             error = QStringLiteral("--repetitions takes a number from %1 or 'auto', not '%2'.")
@@ -551,37 +623,31 @@ bool Parser::checkRepeat(RunOptions& run)
         }
         run.request.repetitions = *count;
     }
-    for (const QCommandLineOption* limit : {&precision, &maxRepetitions, &maxSeconds})
-        if (parser.isSet(*limit) && !rule.untilPrecise) {
-            error = QStringLiteral("--%1 is a limit of --repetitions auto: use it with that.")
-                        .arg(limit->names().front());
-            return false;
-        }
-    if (parser.isSet(precision)) {
-        const auto percent = decimalIn(parser.value(precision), LowestPrecision, HighestPrecision);
+    if (isSet(Opt::Precision)) {
+        const auto percent = decimalIn(valueOf(Opt::Precision), LowestPrecision, HighestPrecision);
         if (!percent) {
             error = QStringLiteral("--precision takes per cent from %1 to %2, not '%3'.")
                         .arg(LowestPrecision)
                         .arg(HighestPrecision)
-                        .arg(parser.value(precision));
+                        .arg(valueOf(Opt::Precision));
             return false;
         }
         rule.precisionPercent = *percent;
     }
-    if (parser.isSet(maxRepetitions)) {
-        const auto count = numberIn(parser.value(maxRepetitions), RepetitionLimits);
+    if (isSet(Opt::MaxRepetitions)) {
+        const auto count = numberIn(valueOf(Opt::MaxRepetitions), RepetitionLimits);
         if (!count) {
             error = QStringLiteral("--max-repetitions takes a number from %1, not '%2'.")
-                        .arg(RepetitionLimits.text(), parser.value(maxRepetitions));
+                        .arg(RepetitionLimits.text(), valueOf(Opt::MaxRepetitions));
             return false;
         }
         rule.maxRepetitions = *count;
     }
-    if (parser.isSet(maxSeconds)) {
-        const auto seconds = numberIn(parser.value(maxSeconds), SecondLimits);
+    if (isSet(Opt::MaxSeconds)) {
+        const auto seconds = numberIn(valueOf(Opt::MaxSeconds), SecondLimits);
         if (!seconds) {
             error = QStringLiteral("--max-seconds takes whole seconds from %1, not '%2'.")
-                        .arg(SecondLimits.text(), parser.value(maxSeconds));
+                        .arg(SecondLimits.text(), valueOf(Opt::MaxSeconds));
             return false;
         }
         rule.maxSeconds = *seconds;
@@ -605,12 +671,9 @@ bool Parser::checkPathBytes(const QCommandLineOption& option)
 // wrong.
 bool Parser::checkSave(RunOptions& run)
 {
-    if (!parser.isSet(saveResult)) {
-        if (parser.isSet(database))
-            error = QStringLiteral("--database is the file --save-result adds to: use it with --save-result.");
-        return !parser.isSet(database);
-    }
-    const QString name = parser.value(saveResult);
+    if (!isSet(Opt::SaveResult))
+        return true;
+    const QString name = valueOf(Opt::SaveResult);
     const auto& ticked = run.request.ticked;
     const bool allTests = std::all_of(ticked.begin() + 1, ticked.end(), [](bool t) { return t; });
     // The add window's refusals, in the terminal's words.
@@ -624,13 +687,12 @@ bool Parser::checkSave(RunOptions& run)
         error = QStringLiteral("--save-result adds a run of all five tests: leave out --tests.");
         return false;
     case refdb::Refusal::NameNotStorable:
-        error = QStringLiteral("--save-result: the name has a character the database cannot store (Windows-1251 "
-                               "holds Cyrillic and Western European letters).");
-        return false;
-    }
-    if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; })) {
-        error = QStringLiteral("--save-result: the name has a control character (a tab, an escape), which the "
-                               "list of processors cannot show.");
+        if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+            error = QStringLiteral("--save-result: the name has a control character (a tab, an escape), which the "
+                                   "list of processors cannot show.");
+        else
+            error = QStringLiteral("--save-result: the name has a character the database cannot store "
+                                   "(Windows-1251 holds Cyrillic and Western European letters).");
         return false;
     }
     if (run.threads > 1) {
@@ -642,7 +704,7 @@ bool Parser::checkSave(RunOptions& run)
         return false;
     }
     run.saveName = name;
-    run.databasePath = parser.value(database);
+    run.databasePath = valueOf(Opt::Database);
     return true;
 }
 

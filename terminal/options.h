@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <optional>
+#include <vector>
 
 namespace terminal {
 
@@ -72,5 +73,15 @@ struct CommandLine {
 CommandLine parseCommandLine(const QList<QByteArray>& arguments, int logicalProcessors);
 
 QString versionText();
+
+// An option's facts that the manual page and the README repeat in prose: its
+// name, its range ("1 to 100") and its default, each empty where --help
+// names none.
+struct OptionFacts {
+    QString name;
+    QString range;
+    QString byDefault;
+};
+std::vector<OptionFacts> optionFacts();
 
 } // namespace terminal

@@ -23,7 +23,7 @@ struct ExitStatus {
 // signal ended.
 inline constexpr std::array<ExitStatus, 10> ExitStatuses{{
     {0, "Done", "done (a burn-in: the duration passed with no wrong result)"},
-    {1, "Failed", "a file or standard output could not be written"},
+    {1, "Failed", "a file or standard output could not be written; without options, no display\nfor the windows"},
     {2, "WrongUsage",
      "a wrong option, a report file or database that would be refused, or a result\nfile --compare cannot read: "
      "nothing ran"},

@@ -241,18 +241,18 @@ QJsonObject withProcessors(QJsonObject test, const Measured& m, int t)
             us.append(value);
         QJsonObject one{{"processor", f.processor},
                         {"repetitionsUs", us},
-                        {"meanMs", jsonDecimals(f.time.mean / 1000, 3)},
+                        {"meanMs", roundedTo(f.time.mean / 1000, 3)},
                         {"score", f.score},
-                        {"slowerPercent", jsonDecimals(f.slowerPercent, 1)}};
+                        {"slowerPercent", roundedTo(f.slowerPercent, 1)}};
         if (f.time.count > 1)
-            one.insert("intervalPercent", jsonDecimals(f.time.percent(), 2));
+            one.insert("intervalPercent", roundedTo(f.time.percent(), 2));
         processors.append(one);
     }
     test.insert("processors", processors);
     QJsonArray types;
     for (const Group& group : groupsOf(m)) {
         const double us = groupMeanUs(group, figures);
-        types.append(QJsonObject{{"name", group.name}, {"meanMs", jsonDecimals(us / 1000, 3)}, {"score", scoreOfUs(us)}});
+        types.append(QJsonObject{{"name", group.name}, {"meanMs", roundedTo(us / 1000, 3)}, {"score", scoreOfUs(us)}});
     }
     if (!types.isEmpty())
         test.insert("coreTypes", types);
@@ -268,7 +268,7 @@ QJsonObject eachBurnJson(const EachBurn& burn)
     QJsonArray processors;
     for (std::size_t i = 0; i < burn.processors.size(); ++i)
         processors.append(QJsonObject{{"processor", burn.processors[i]},
-                                      {"loadedSeconds", jsonDecimals(static_cast<double>(burn.loadedMs[i]) / 1000, 1)}});
+                                      {"loadedSeconds", roundedTo(static_cast<double>(burn.loadedMs[i]) / 1000, 1)}});
     return {{"secondsEach", burn.secondsEach},
             {"processors", processors},
             {"onlineProcessors", burn.onlineProcessors}};

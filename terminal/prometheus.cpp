@@ -1,6 +1,7 @@
 #include "terminal/prometheus.h"
 
 #include "terminal/output.h"
+#include "terminal/rounding.h"
 #include "bench/statistics.h"
 #include "bench/testtable.h"
 #include "platform/core/errors.h"
@@ -31,7 +32,7 @@ MetricFamily gauge(const QString& name, const QString& help)
 // Times are measured to the microsecond: finer digits would be noise.
 double seconds(double us)
 {
-    return std::round(us) / 1e6;
+    return roundedTo(us, 0) / 1e6;
 }
 
 double unixSeconds(const QDateTime& time)
@@ -74,13 +75,14 @@ struct TestFamilies {
                                                  "two repetitions on."));
     MetricFamily scaling = gauge(QStringLiteral("brontel_test_scaling"),
                                  QStringLiteral("With threads: the threads' speeds added over the thread count times "
-                                                "the single thread's speed, the rounds' median."));
+                                                "the single thread's speed (with --per-processor, each processor's "
+                                                "own speed), the rounds' median."));
 
-    // A test's score and its repetitions' microseconds.
-    void add(const Labels& labels, std::int32_t points, const std::vector<double>& us)
+    // A test's pass: its score and its repetitions' mean.
+    void add(const Labels& labels, const PassSummary& pass)
     {
-        const bench::Estimate estimate = bench::estimateOf(us);
-        score.samples.append({labels, double(points)});
+        const bench::Estimate& estimate = pass.time;
+        score.samples.append({labels, double(pass.score)});
         mean.samples.append({labels, seconds(estimate.mean)});
         repetitions.samples.append({labels, double(estimate.count)});
         if (estimate.count >= 2)
@@ -131,14 +133,10 @@ QByteArray runMetrics(const Measured& m, const QDateTime& end)
         if (!m.finished[t])
             continue;
         const Labels labels{{"test", QString::number(t)}, {"threads", threads}};
-        const bench::TestRounds& rounds = m.rounds[t];
-        if (m.threads > 1) {
-            tests.add(labels, m.threaded.TestScore[t], rounds.threadedUs());
-            const double median = std::round(m.scaling(t).median * 1000) / 1000; // as the JSON gives it
-            tests.scaling.samples.append({labels, median});
-        } else {
-            tests.add(labels, m.single.TestScore[t], rounds.singleUs());
-        }
+        const TestSummary& summary = m.summary(t);
+        tests.add(labels, summary.result());
+        if (summary.threaded) // as the JSON gives it
+            tests.scaling.samples.append({labels, roundedTo(summary.scaling.median, 3)});
     }
     MetricFamily total = gauge(QStringLiteral("brontel_total_score"),
                                QStringLiteral("The five tests' scores added; absent unless all five ran."));
@@ -202,8 +200,7 @@ QByteArray burnInMetrics(const BurnInState& state)
         single(QStringLiteral("brontel_burnin_processor_steps_per_second"),
                QStringLiteral("Burn-in steps per second of one processor: the last second's while it runs, the "
                               "whole burn-in's mean at its end."),
-               // One at a time, the loaded processor makes every step.
-               std::round(state.stepsPerSecond / (state.secondsEach ? 1 : std::max(1, state.processors)))),
+               roundedTo(stepsPerProcessor(state.stepsPerSecond, state.processors, state.secondsEach.has_value()), 0)),
         {QStringLiteral("brontel_burnin_wrong_results_total"),
          QStringLiteral("Wrong results met; the first one ends the burn-in."),
          MetricFamily::Type::Counter,

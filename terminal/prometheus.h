@@ -4,7 +4,7 @@
 // file is replaced whole (mode 0644: the collector runs as another user), so
 // the collector reads the old file or the new one, never half of one.
 #include "terminal/burnin.h"
-#include "terminal/json.h"
+#include "terminal/burnfigures.h"
 #include "terminal/measure.h"
 
 #include <QByteArray>

@@ -1,4 +1,5 @@
 #include "terminal/resultfile.h"
+#include "terminal/resultschema.h"
 
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
@@ -14,6 +15,16 @@
 namespace terminal {
 
 namespace {
+
+// A field's name as the refusals give it: "system.os".
+QString field(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+QString field(const char* object, const char* name)
+{
+    return field(object) + u'.' + field(name);
+}
 
 // The deepest nesting a result file has is six; beyond this it is no result.
 constexpr int DeepestNesting = 32;
@@ -144,9 +155,9 @@ private:
         if (frames.empty())
             return false;
         const Frame& f = frames.back();
-        return (f.role == Role::Program && (f.key == "name" || f.key == "version")) ||
+        return (f.role == Role::Program && (f.key == key::Name || f.key == key::Version)) ||
                (f.role == Role::System &&
-                (f.key == "processor" || f.key == "os" || f.key == "kernel" || f.key == "architecture"));
+                (f.key == key::Processor || f.key == key::Os || f.key == key::Kernel || f.key == key::Architecture));
     }
 
     // The field the value being read goes to; none when it is not read.
@@ -158,31 +169,33 @@ private:
         const std::string& k = f.key;
         switch (f.role) {
         case Role::Root:
-            return k == "format"              ? &file.format
-                   : k == "workloadsRevision" ? &file.workloadsRevision
-                   : k == "program"           ? &file.program
-                   : k == "system"            ? &file.system
-                   : k == "threads"           ? &file.threads
-                   : k == "tests"             ? &file.tests
+            return k == key::Format              ? &file.format
+                   : k == key::WorkloadsRevision ? &file.workloadsRevision
+                   : k == key::Program           ? &file.program
+                   : k == key::System            ? &file.system
+                   : k == key::Threads           ? &file.threads
+                   : k == key::Tests             ? &file.tests
                                               : nullptr;
         case Role::Program:
-            return k == "name" ? &file.programName : k == "version" ? &file.version : nullptr;
+            return k == key::Name ? &file.programName : k == key::Version ? &file.version : nullptr;
         case Role::System:
-            return k == "processor"      ? &file.processor
-                   : k == "os"           ? &file.os
-                   : k == "kernel"       ? &file.kernel
-                   : k == "architecture" ? &file.architecture
+            return k == key::Processor      ? &file.processor
+                   : k == key::Os           ? &file.os
+                   : k == key::Kernel       ? &file.kernel
+                   : k == key::Architecture ? &file.architecture
                                          : nullptr;
         case Role::Test:
-            return k == "test"                  ? &test().test
-                   : k == "score"               ? &test().own.score
-                   : k == "scaling"             ? &test().scaling
-                   : k == "repetitionsUs"       ? &test().own.times
-                   : k == "threadRepetitionsUs" ? &test().threadTimes
-                   : k == "singleThread"        ? &test().single
+            return k == key::Test                  ? &test().test
+                   : k == key::Score               ? &test().own.score
+                   : k == key::Scaling             ? &test().scaling
+                   : k == key::RepetitionsUs       ? &test().own.times
+                   : k == key::ThreadRepetitionsUs ? &test().threadTimes
+                   : k == key::SingleThread        ? &test().single
                                                 : nullptr;
         case Role::Single:
-            return k == "score" ? &test().singlePass.score : k == "repetitionsUs" ? &test().singlePass.times : nullptr;
+            return k == key::Score           ? &test().singlePass.score
+                   : k == key::RepetitionsUs ? &test().singlePass.times
+                                             : nullptr;
         default:
             return nullptr;
         }
@@ -197,25 +210,25 @@ private:
         const std::string& k = f.key;
         switch (f.role) {
         case Role::Root:
-            if (k == "program" && !array)
+            if (k == key::Program && !array)
                 return Role::Program;
-            if (k == "system" && !array)
+            if (k == key::System && !array)
                 return Role::System;
-            if (k == "tests" && array)
+            if (k == key::Tests && array)
                 return Role::Tests;
             return Role::Ignored;
         case Role::Tests:
             return array ? Role::Ignored : Role::Test;
         case Role::Test:
-            if (k == "repetitionsUs" && array)
+            if (k == key::RepetitionsUs && array)
                 return Role::Times;
-            if (k == "threadRepetitionsUs" && array)
+            if (k == key::ThreadRepetitionsUs && array)
                 return Role::ThreadTimes;
-            if (k == "singleThread" && !array)
+            if (k == key::SingleThread && !array)
                 return Role::Single;
             return Role::Ignored;
         case Role::Single:
-            return k == "repetitionsUs" && array ? Role::Times : Role::Ignored;
+            return k == key::RepetitionsUs && array ? Role::Times : Role::Ignored;
         case Role::ThreadTimes:
             return array ? Role::ThreadRow : Role::Ignored;
         default:
@@ -295,7 +308,7 @@ private:
         switch (role) {
         case Role::Test:
             if (file.testList.size() >= std::size_t(bench::TestCount))
-                throw BadField{QStringLiteral("tests"), QStringLiteral("holds more than %1 tests").arg(bench::TestCount)};
+                throw BadField{field(key::Tests), QStringLiteral("holds more than %1 tests").arg(bench::TestCount)};
             file.testList.emplace_back();
             break;
         case Role::Times:
@@ -365,37 +378,37 @@ double figure(const Seen& seen, const QString& name, double highest)
 
 ResultPass pass(const PassSeen& seen, const QString& where)
 {
-    present(seen.times, Seen::Array, where + QStringLiteral("repetitionsUs"));
+    present(seen.times, Seen::Array, where + field(key::RepetitionsUs));
     if (seen.us.empty())
-        throw BadField{where + QStringLiteral("repetitionsUs")};
-    return {seen.us, static_cast<long long>(figure(seen.score, where + QStringLiteral("score"), 1e13)), std::nullopt};
+        throw BadField{where + field(key::RepetitionsUs)};
+    return {seen.us, static_cast<long long>(figure(seen.score, where + field(key::Score), 1e13)), std::nullopt};
 }
 
 std::pair<int, ResultTest> test(const TestSeen& t, const QString& where, int threads)
 {
     if (!wholeIn(t.test, 1, bench::TestCount))
-        throw BadField{where + QStringLiteral("test")};
+        throw BadField{where + field(key::Test)};
     const int number = int(t.test.number);
     if (threads == 1)
         return {number, {pass(t.own, where), std::nullopt}};
-    const QString name = where + QStringLiteral("threadRepetitionsUs");
+    const QString name = where + field(key::ThreadRepetitionsUs);
     present(t.threadTimes, Seen::Array, name);
     if (t.threadRows == 0)
         throw BadField{name};
     std::vector<double> means = t.roundSums;
     for (double& sum : means)
         sum /= t.threadRows;
-    present(t.single, Seen::Object, where + QStringLiteral("singleThread"));
+    present(t.single, Seen::Object, where + field(key::SingleThread));
     ResultPass threaded{std::move(means),
-                        static_cast<long long>(figure(t.own.score, where + QStringLiteral("score"), 1e13)),
-                        figure(t.scaling, where + QStringLiteral("scaling"), 1e6)};
-    return {number, {pass(t.singlePass, where + QStringLiteral("singleThread.")), threaded}};
+                        static_cast<long long>(figure(t.own.score, where + field(key::Score), 1e13)),
+                        figure(t.scaling, where + field(key::Scaling), 1e6)};
+    return {number, {pass(t.singlePass, where + field(key::SingleThread) + u'.'), threaded}};
 }
 
 // Why the file is not a result this program reads; empty when it is one.
 QString formatRefusal(const FileSeen& seen)
 {
-    if (seen.programName.kind != Seen::Text || seen.programName.text != u"Brontel")
+    if (seen.programName.kind != Seen::Text || seen.programName.text != QLatin1String(ResultProgram))
         return QStringLiteral("not a result of brontel --run --json");
     if (seen.format.kind == Seen::Absent) // written before the format was numbered
         return {};
@@ -413,30 +426,31 @@ QString formatRefusal(const FileSeen& seen)
 ResultFile result(const FileSeen& seen)
 {
     ResultFile file;
-    present(seen.program, Seen::Object, QStringLiteral("program"));
-    file.version = text(seen.version, QStringLiteral("program.version"));
+    present(seen.program, Seen::Object, field(key::Program));
+    file.version = text(seen.version, field(key::Program, key::Version));
     if (seen.workloadsRevision.kind != Seen::Absent) { // the files of revision 1 do not say
         if (!wholeIn(seen.workloadsRevision, 1, 1e6))
-            throw BadField{QStringLiteral("workloadsRevision"), QStringLiteral("is not a revision number")};
+            throw BadField{field(key::WorkloadsRevision), QStringLiteral("is not a revision number")};
         file.workloadsRevision = int(seen.workloadsRevision.number);
     }
-    present(seen.system, Seen::Object, QStringLiteral("system"));
-    file.processor = text(seen.processor, QStringLiteral("system.processor"));
+    present(seen.system, Seen::Object, field(key::System));
+    file.processor = text(seen.processor, field(key::System, key::Processor));
     file.system = QStringLiteral("%1, %2, %3")
-                      .arg(text(seen.os, QStringLiteral("system.os")), text(seen.kernel, QStringLiteral("system.kernel")),
-                           text(seen.architecture, QStringLiteral("system.architecture")));
+                      .arg(text(seen.os, field(key::System, key::Os)),
+                           text(seen.kernel, field(key::System, key::Kernel)),
+                           text(seen.architecture, field(key::System, key::Architecture)));
     if (!wholeIn(seen.threads, 1, bench::MaxThreads))
-        throw BadField{QStringLiteral("threads"), seen.threads.kind == Seen::Number
+        throw BadField{field(key::Threads), seen.threads.kind == Seen::Number
                                                       ? QStringLiteral("is not a thread count from 1 to %1")
                                                             .arg(bench::MaxThreads)
                                                       : QString()};
     file.threads = int(seen.threads.number);
-    present(seen.tests, Seen::Array, QStringLiteral("tests"));
+    present(seen.tests, Seen::Array, field(key::Tests));
     for (std::size_t i = 0; i < seen.testList.size(); ++i) {
-        const QString where = QStringLiteral("tests[%1].").arg(i);
+        const QString where = field(key::Tests) + QStringLiteral("[%1].").arg(i);
         auto [number_, test_] = test(seen.testList[i], where, file.threads);
         if (file.tests[number_])
-            throw BadField{where + QStringLiteral("test")}; // the same test twice
+            throw BadField{where + field(key::Test)}; // the same test twice
         file.tests[number_] = std::move(test_);
     }
     return file;
@@ -457,7 +471,9 @@ std::optional<ResultFile> readResultFile(const QString& path, QString& why)
         file.path = path;
         return file;
     } catch (const platform::TooLarge& e) {
-        why = QStringLiteral("%1 bytes, more than a result file has (at most 64 MiB)").arg(e.size);
+        why = QStringLiteral("%1 bytes, more than a result file has (at most %2 MiB)")
+                  .arg(e.size)
+                  .arg(MaxResultBytes >> 20);
     } catch (const platform::Error& e) {
         why = platform::errorBoxText(e.message());
     } catch (const Refusal& refusal) {

@@ -7,16 +7,9 @@
 #include <vector>
 
 #include "bench/testtable.h"
+#include "terminal/resultschema.h"
 
 namespace terminal {
-
-// The run JSON's format this program writes and reads; a file of a later
-// one comes from a newer program.
-constexpr int ResultFormat = 1;
-
-// The largest result file read: a run of five tests at 1000 repetitions on
-// 1024 threads is a few megabytes.
-constexpr long long MaxResultBytes = 64LL * 1024 * 1024;
 
 // One pass of a test: its repetitions' microseconds (on several threads,
 // each round's threads' mean), its score and, with threads, its scaling.

@@ -35,11 +35,11 @@ QString meanText(const bench::Estimate& estimate)
 }
 
 // The pass whose interval is the widest, as a share of its mean.
-double widestPercent(const bench::TestRounds& rounds)
+double widestPercent(const TestSummary& summary)
 {
-    double percent = bench::estimateOf(rounds.singleUs()).percent();
-    if (!rounds.threads.empty())
-        percent = std::max(percent, bench::estimateOf(rounds.threadedUs()).percent());
+    double percent = summary.single.time.percent();
+    if (summary.threaded)
+        percent = std::max(percent, summary.threaded->time.percent());
     return percent;
 }
 
@@ -49,15 +49,15 @@ QStringList meanLines(const Measured& m)
 {
     QStringList lines;
     for (int t = 1; t <= bench::TestCount; ++t) {
-        const bench::TestRounds& rounds = m.rounds[t];
-        if (!m.finished[t] || rounds.count() < bench::RepeatRule::MinRepetitions)
+        if (!m.finished[t] || m.summary(t).rounds < bench::RepeatRule::MinRepetitions)
             continue;
-        QString line = QStringLiteral("test %1: mean %2").arg(t).arg(meanText(bench::estimateOf(rounds.singleUs())));
-        if (m.threads > 1)
+        const TestSummary& summary = m.summary(t);
+        QString line = QStringLiteral("test %1: mean %2").arg(t).arg(meanText(summary.single.time));
+        if (summary.threaded)
             line += QStringLiteral(" on 1 thread, %1 on %2 threads")
-                        .arg(meanText(bench::estimateOf(rounds.threadedUs())))
+                        .arg(meanText(summary.threaded->time))
                         .arg(m.threads);
-        lines << line + QStringLiteral(", over %1 repetitions").arg(rounds.count());
+        lines << line + QStringLiteral(", over %1 repetitions").arg(summary.rounds);
     }
     if (!lines.isEmpty())
         lines.prepend(QString());
@@ -70,14 +70,15 @@ QStringList scalingLines(const Measured& m)
     for (int t = 1; t <= bench::TestCount; ++t) {
         if (!m.finished[t])
             continue;
-        const bench::Spread scaling = m.scaling(t);
+        const TestSummary& summary = m.summary(t);
+        const bench::Spread& scaling = summary.scaling;
         QString line = QStringLiteral("test %1: 1 thread %2, %3 threads %4, scaling %5")
                            .arg(t)
-                           .arg(m.single.TestScore[t])
+                           .arg(summary.single.score)
                            .arg(m.threads)
-                           .arg(m.threaded.TestScore[t])
+                           .arg(summary.result().score)
                            .arg(scaling.median, 0, 'f', 2);
-        if (const int rounds = m.rounds[t].count(); rounds > 1)
+        if (const int rounds = summary.rounds; rounds > 1)
             line += QStringLiteral(" (%1 to %2 over %3 rounds)")
                         .arg(scaling.min, 0, 'f', 2)
                         .arg(scaling.max, 0, 'f', 2)
@@ -102,12 +103,12 @@ QStringList spreadWarnings(const Measured& m)
     };
     const QString threaded = QStringLiteral(" on %1 threads").arg(m.threads);
     for (int t = 1; t <= bench::TestCount; ++t) {
-        const bench::TestRounds& rounds = m.rounds[t];
-        if (!m.finished[t] || rounds.count() < 3)
+        if (!m.finished[t] || m.summary(t).rounds < 3)
             continue;
-        warn(t, QString(), bench::spreadOf(rounds.singleMs()));
-        if (m.threads > 1)
-            warn(t, threaded, bench::spreadOf(bench::allThreads(rounds.threadMs())));
+        const TestSummary& summary = m.summary(t);
+        warn(t, QString(), summary.single.ms);
+        if (summary.threaded)
+            warn(t, threaded, summary.threaded->ms);
     }
     return warnings;
 }
@@ -128,7 +129,7 @@ QStringList limitWarnings(const Measured& m, const bench::RepeatRule& rule)
                                    "other programs, or allow more")
                         .arg(t)
                         .arg(limit)
-                        .arg(widestPercent(rounds), 0, 'f', 1)
+                        .arg(widestPercent(m.summary(t)), 0, 'f', 1)
                         .arg(rule.precisionPercent);
     }
     return warnings;

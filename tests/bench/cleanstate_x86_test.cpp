@@ -108,15 +108,15 @@ TEST_F(CleanState, EveryThreadOfTheMultiThreadedRunStartsClean)
     });
     bench::RunRequest request;
     request.ticked[2] = true;
-    bench::RunResults results;
-    bench::ThreadTimes times;
+    bench::RunResults single, threaded;
+    bench::Rounds rounds;
     struct : bench::RunObserver {
         void testStarted(int) override {}
         void testFinished(int) override {}
     } quiet;
 
     dirtyCreator();
-    bench::runTestsThreaded(request, Threads, results, times, cancel, quiet);
+    bench::runRounds(request, {}, Threads, single, threaded, rounds, cancel, quiet);
 
     EXPECT_EQ(seen.threadCount(), std::size_t{Threads});
     EXPECT_EQ(seen.inUse, 0u) << "in-use bits " << std::hex << seen.inUse;
@@ -174,7 +174,6 @@ TEST_F(CleanState, TheSingleThreadRunStartsClean)
     bench::Rounds rounds;
 
     const std::function<void()> runs[] = {
-        [&] { bench::runTestsUnpumped(request, results, cancelFlag, watch); },
         [&] { bench::runRounds(request, {}, 2, results, threaded, rounds, cancelFlag, watch); },
     };
     for (const auto& run : runs) {

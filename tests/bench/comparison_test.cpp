@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "bench/comparison.h"
@@ -47,6 +48,27 @@ TEST(Comparison, IntervalAndPValue)
     EXPECT_TRUE(bench::slowerBeyond(r, 3));
     EXPECT_FALSE(bench::slowerBeyond(r, 4.5));
     EXPECT_FALSE(bench::slowerBeyond(compared({100, 102, 98}, {90, 91, 89}), 0)); // faster
+}
+
+// At fractional degrees of freedom the interval takes its t from the same
+// distribution as p: base {1000, 1002, 1004} against {1005, 1006, 1007.7}
+// has t 3.0281 at 3.53 degrees of freedom and p 0.045674 (SciPy's
+// ttest_ind, equal_var=False), so "slower" comes with an interval that
+// leaves out 1, and a slightly noisier run is called neither way.
+TEST(Comparison, VerdictAgreesWithItsInterval)
+{
+    const bench::Comparison slower = compared({1000, 1002, 1004}, {1005, 1006, 1007.7});
+    EXPECT_NEAR(slower.p, 0.045674, 1e-6);
+    EXPECT_EQ(slower.verdict, bench::Verdict::Slower);
+    EXPECT_GT(slower.ratio - slower.halfWidth, 1);
+    EXPECT_TRUE(bench::slowerBeyond(slower, 0));
+
+    for (const double last : {1007.0, 1007.5, 1007.7, 1008.0, 1009.0, 1012.0}) {
+        const bench::Comparison r = compared({1000, 1002, 1004}, {1005, 1006, last});
+        const bool excludesOne = std::abs(r.ratio - 1) > r.halfWidth;
+        EXPECT_EQ(r.verdict == bench::Verdict::Slower, excludesOne) << last;
+        EXPECT_EQ(r.p < 0.05, excludesOne) << last;
+    }
 }
 
 // Times of any scale give the same finite figures: the arithmetic works in

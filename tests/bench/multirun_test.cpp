@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "bench/multirun.h"
+#include "bench/rounds.h"
 #include "bench/workloads.h"
 #include "policies.h"
 
@@ -28,47 +29,51 @@ bench::RunRequest only(int test, int repetitions)
     return request;
 }
 
-// Test 3 is the quickest; three threads, two repetitions each.
+// Test 3 is the quickest; three threads, two rounds, on the crew that the
+// terminal's rounds run: each thread times itself, and the threads' scores
+// add.
 TEST(ThreadedRun, EveryThreadTimesItselfAndTheScoresAdd)
 {
     SeedGuard seed;
-    bench::randomSeed() = 12345;
     std::atomic<int> cancel{0};
-    bench::RunResults results;
-    bench::ThreadTimes times;
+    bench::RunResults single, threaded;
+    bench::Rounds rounds;
     Quiet observer;
-    ASSERT_EQ(bench::runTestsThreaded(only(3, 2), 3, results, times, cancel, observer), bench::RunOutcome::Finished);
+    ASSERT_EQ(bench::runRounds(only(3, 2), {}, 3, single, threaded, rounds, cancel, observer),
+              bench::RunOutcome::Finished);
 
-    ASSERT_EQ(times.ms[3].size(), 3u);
+    const auto perThread = rounds[3].threadMs();
+    ASSERT_EQ(perThread.size(), 3u);
     std::int32_t score = 0;
     std::int32_t averages = 0;
-    for (const auto& own : times.ms[3]) {
+    for (const auto& own : perThread) {
         ASSERT_EQ(own.size(), 2u);
         const auto average = static_cast<std::int32_t>((own[0] + own[1]) / 2);
         score += bench::scoreForAverage(average);
         averages += average;
     }
-    EXPECT_EQ(results.TestScore[3], score);
-    EXPECT_EQ(results.TestTimeMs[3], averages / 3);
-    EXPECT_FALSE(results.AllTestsDone);
+    EXPECT_EQ(threaded.TestScore[3], score);
+    EXPECT_EQ(threaded.TestTimeMs[3], averages / 3);
+    EXPECT_FALSE(threaded.AllTestsDone);
     EXPECT_EQ(observer.started, std::vector<int>{3});
     EXPECT_EQ(observer.finished, std::vector<int>{3});
-    EXPECT_EQ(observer.repetitions, 2);
-    // The threads drew from seeds of their own, never the process's.
-    EXPECT_EQ(bench::randomSeed(), 12345u);
+    EXPECT_EQ(observer.repetitions, 2); // the single-thread ones; the threaded ones are heard apart
 }
 
-// A cancel before the start stops every thread at its first check; the
-// results stay as they were and the run returns (no thread left waiting).
+// A cancel before the start stops the run at its first check; the results
+// stay as they were and the run returns (no thread left waiting).
 TEST(ThreadedRun, CancelLeavesTheResults)
 {
     std::atomic<int> cancel{1};
-    bench::RunResults results;
-    results.TestScore[5] = 77;
-    bench::ThreadTimes times;
+    bench::RunResults single, threaded;
+    single.TestScore[5] = 77;
+    threaded.TestScore[5] = 78;
+    bench::Rounds rounds;
     Quiet observer;
-    EXPECT_EQ(bench::runTestsThreaded(only(5, 3), 4, results, times, cancel, observer), bench::RunOutcome::Cancelled);
-    EXPECT_EQ(results.TestScore[5], 77);
+    EXPECT_EQ(bench::runRounds(only(5, 3), {}, 4, single, threaded, rounds, cancel, observer),
+              bench::RunOutcome::Cancelled);
+    EXPECT_EQ(single.TestScore[5], 77);
+    EXPECT_EQ(threaded.TestScore[5], 78);
     EXPECT_EQ(observer.repetitions, 1);
     EXPECT_TRUE(observer.finished.empty());
 }

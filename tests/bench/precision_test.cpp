@@ -5,9 +5,11 @@
 #include <thread>
 
 #include "bench/burnin.h"
+#include "bench/rounds.h"
 #include "bench/testrun.h"
 #include "bench/workloads.h"
 #include "platform/core/computethread.h"
+#include "platform/core/x87control.h"
 #include "policies.h"
 
 // A thread may start with the x87 unit at 53-bit precision (some hosts and
@@ -16,33 +18,23 @@
 
 namespace {
 
-constexpr unsigned short PrecisionMask = 0x0300;
-constexpr unsigned short Precision53 = 0x0200;
-constexpr unsigned short Precision64 = 0x0300;
-
-unsigned short x87Control()
-{
-    unsigned short word;
-    asm volatile("fnstcw %0" : "=m"(word));
-    return word;
-}
-
-void setX87Control(unsigned short word)
-{
-    asm volatile("fldcw %0" : : "m"(word));
-}
+using platform::x87::control;
+using platform::x87::Precision53;
+using platform::x87::Precision64;
+using platform::x87::PrecisionMask;
+using platform::x87::setControl;
 
 class At53Bits : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        original = x87Control();
-        setX87Control(at53);
+        original = control();
+        setControl(at53);
     }
-    void TearDown() override { setX87Control(original); }
+    void TearDown() override { setControl(original); }
 
     unsigned short original = 0;
-    const unsigned short at53 = static_cast<unsigned short>((x87Control() & ~PrecisionMask) | Precision53);
+    const unsigned short at53 = static_cast<unsigned short>((control() & ~PrecisionMask) | Precision53);
 };
 
 std::vector<double> test2Values()
@@ -73,7 +65,7 @@ TEST_F(At53Bits, BurnInRunsCleanAndLeavesTheSettingAsItWas)
     stopper.join();
 
     EXPECT_FALSE(fault.has_value()) << "wrong value " << fault->value << " on thread " << fault->thread;
-    EXPECT_EQ(x87Control(), at53);
+    EXPECT_EQ(control(), at53);
 }
 
 // The runs set the precision on the thread that computes, while it computes.
@@ -83,17 +75,19 @@ TEST_F(At53Bits, RunsComputeAtFullPrecisionAndLeaveTheSettingAsItWas)
         std::vector<unsigned short> precision;
         void testStarted(int) override {}
         void testFinished(int) override {}
-        void repetitionStarted(int, int) override { precision.push_back(x87Control() & PrecisionMask); }
+        void repetitionStarted(int, int) override { precision.push_back(control() & PrecisionMask); }
     } watch;
     bench::RunRequest request;
     request.ticked[1] = true;
     bench::RunResults results;
     std::atomic<int> cancelFlag{0};
 
-    bench::runTestsUnpumped(request, results, cancelFlag, watch);
-    bench::runTestsLive(request, results, cancelFlag, watch);
+    bench::RunResults threaded;
+    bench::Rounds rounds;
+    bench::runRounds(request, {}, 1, results, threaded, rounds, cancelFlag, watch); // the terminal's
+    bench::runTestsLive(request, results, cancelFlag, watch);                       // the windows
     EXPECT_EQ(watch.precision, (std::vector<unsigned short>{Precision64, Precision64}));
-    EXPECT_EQ(x87Control(), at53);
+    EXPECT_EQ(control(), at53);
 }
 
 TEST_F(At53Bits, Test2UnderTheRunsSettingGivesTheValuesOfAFullPrecisionThread)
@@ -103,9 +97,9 @@ TEST_F(At53Bits, Test2UnderTheRunsSettingGivesTheValuesOfAFullPrecisionThread)
         const platform::ComputeThreadScope computeScope;
         scoped = test2Values();
     }
-    EXPECT_EQ(x87Control(), at53);
+    EXPECT_EQ(control(), at53);
     EXPECT_NE(test2Values(), scoped); // what 53 bits alone would give
 
-    setX87Control(original);
+    setControl(original);
     EXPECT_EQ(scoped, test2Values());
 }

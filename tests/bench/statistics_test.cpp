@@ -5,22 +5,21 @@
 
 #include "bench/statistics.h"
 
-// Published values of t(0.975, df): the table at both ends and the
-// approximation beyond it.
-TEST(Statistics, StudentQuantilesMatchTheTables)
+// t(0.975, df) as SciPy gives it (scipy.stats.t.ppf(0.975, df)), whole
+// and fractional degrees of freedom alike: Welch's are fractional.
+TEST(Statistics, StudentQuantilesMatchScipy)
 {
     const struct {
         double df;
         double t;
     } cases[] = {
-        {1, 12.706205}, {2, 4.302653},  {5, 2.570582},  {10, 2.228139},   {29, 2.045230},
-        {30, 2.042272}, {31, 2.039513}, {40, 2.021075}, {60, 2.000298},   {100, 1.983972},
-        {120, 1.979930}, {1000, 1.962339}, {1e9, 1.959964},
-        // Welch's fractional df: the whole number below, on the safe side.
-        {8.7, 2.306004}, {0.5, 12.706205},
+        {1, 12.706205},  {2, 4.302653},    {3, 3.182446},  {5, 2.570582},     {10, 2.228139},
+        {30, 2.042272},  {31, 2.039513},   {100, 1.983972}, {1000, 1.962339}, {1e9, 1.959964},
+        {HUGE_VAL, 1.959964}, {0.5, 164.557674}, {1.5, 6.016663}, {2.5, 3.574655}, {3.53, 2.928492},
+        {8.7, 2.274104},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(bench::studentT975(c.df), c.t, 2e-6) << "df " << c.df;
+        EXPECT_NEAR(bench::studentT975(c.df), c.t, 1e-6 * c.t) << "df " << c.df;
 }
 
 TEST(Statistics, MeanDeviationAndInterval)
@@ -48,7 +47,7 @@ TEST(Statistics, MeanDeviationAndInterval)
     }
 }
 
-TEST(Statistics, WelchTellsDifferentMeans)
+TEST(Statistics, WelchStatistic)
 {
     const auto welch = [](const std::vector<double>& a, const std::vector<double>& b) {
         return bench::welchOf(bench::estimateOf(a), bench::estimateOf(b));
@@ -56,19 +55,29 @@ TEST(Statistics, WelchTellsDifferentMeans)
     const bench::Welch apart = welch({100, 102, 98, 101, 99}, {103, 105, 104, 106, 102});
     EXPECT_NEAR(apart.t, -4, 1e-9);
     EXPECT_NEAR(apart.df, 8, 1e-9);
-    EXPECT_TRUE(apart.differs());
 
     const bench::Welch same = welch({100, 102, 98, 101, 99}, {101, 99, 102, 100, 98, 100});
     EXPECT_NEAR(same.t, 0, 1e-9);
     EXPECT_NEAR(same.df, 8.196721, 1e-6);
-    EXPECT_FALSE(same.differs());
 
-    EXPECT_FALSE(welch({5}, {6, 7}).differs()); // one value tells nothing
-    EXPECT_TRUE(welch({5, 5}, {6, 6}).differs());
-    EXPECT_FALSE(welch({5, 5}, {5, 5}).differs());
+    EXPECT_EQ(welch({5}, {6, 7}).df, 0); // one value tells nothing
 }
 
-// Published two-sided p-values of Student's t (R: 2 * pt(-|t|, df)).
+// The test and the interval come from one distribution: at the 5 % level's
+// edge, wherever the degrees of freedom fall, |t| beyond the quantile is
+// exactly p below 0.05.
+TEST(Statistics, PValueAndQuantileAgree)
+{
+    for (const double df : {1.0, 2.2, 3.21, 3.53, 4.0, 7.9, 29.5, 30.5, 250.0}) {
+        const double edge = bench::studentT975(df);
+        EXPECT_NEAR(bench::studentTwoSidedP(edge, df), 0.05, 1e-12) << df;
+        EXPECT_LT(bench::studentTwoSidedP(edge * (1 + 1e-9), df), 0.05) << df;
+        EXPECT_GT(bench::studentTwoSidedP(edge * (1 - 1e-9), df), 0.05) << df;
+    }
+}
+
+// Two-sided p-values of Student's t as SciPy gives them
+// (2 * scipy.stats.t.sf(|t|, df)).
 TEST(Statistics, StudentPValuesMatchTheTables)
 {
     const struct {
@@ -76,7 +85,8 @@ TEST(Statistics, StudentPValuesMatchTheTables)
     } cases[] = {
         {2.0, 10, 0.0733880}, {1.0, 5, 0.3632175}, {-1.0, 5, 0.3632175}, {0, 7, 1},
         {2.228139, 10, 0.05},  {12.706205, 1, 0.05}, {3.0, 2.5, 0.0725761}, // a fractional df, as Welch's gives
-        {1.959964, 1e9, 0.05}, {1.959964, HUGE_VAL, 0.05}, {50, 3, 1.76172e-5}, {HUGE_VAL, 4, 0},
+        {1.959964, 1e9, 0.05}, {1.959964, HUGE_VAL, 0.05}, {50, 3, 1.761715e-5}, {HUGE_VAL, 4, 0},
+        {3.07, 3.21, 0.04991094}, {2.9285, 3.53, 0.04999963}, {1, 0.5, 0.6022432}, {4, 8, 0.003949773},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(bench::studentTwoSidedP(c.t, c.df), c.p, 2e-6 + 1e-4 * c.p) << "t " << c.t << ", df " << c.df;

@@ -44,6 +44,9 @@ TEST(Append, RefusalsComeInTheirOrder)
         {"日本", true, Refusal::NameNotStorable},
         {"a\nb", true, Refusal::NameNotStorable},
         {"a\rb", true, Refusal::NameNotStorable},
+        {"a\tb", true, Refusal::NameNotStorable},
+        {"a\x1b[31mb", true, Refusal::NameNotStorable},
+        {QString("a") + QChar(0x2028), true, Refusal::NameNotStorable}, // a line separator, outside Windows-1251
         {QString("a") + QChar(0xFFFD), true, Refusal::NameNotStorable},
     };
     for (const auto& c : cases)

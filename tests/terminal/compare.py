@@ -23,8 +23,9 @@ import time
 import unittest
 import zlib
 
-import terminal
-from terminal import environment, run, write_sensors
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import terminalrun as support  # noqa: E402
+from terminalrun import environment, run, write_sensors  # noqa: E402
 
 SOURCE_DIR = None
 COMPLETION = None
@@ -276,7 +277,7 @@ class BadFiles(Folder):
         base = self.write("base.json", json.dumps(result(BASE)))
         for limit_kb in (50_000, 80_000, 90_000, 100_000, 250_000, 300_000, 500_000):
             with self.subTest(limit_kb=limit_kb):
-                done = subprocess.run(["bash", "-c", 'ulimit -v %d; exec "$@"' % limit_kb, "bash", terminal.PROGRAM,
+                done = subprocess.run(["bash", "-c", 'ulimit -v %d; exec "$@"' % limit_kb, "bash", support.PROGRAM,
                                        "--compare", base, crafted], env=environment(), capture_output=True,
                                       timeout=120)
                 if done.returncode == 127:  # too little for the toolkit's libraries to load: none of our code ran
@@ -297,7 +298,7 @@ class BadFiles(Folder):
         def peak_kb(path):
             # GNU time reads the program's own peak (a child of Python's would
             # start from Python's).
-            done = subprocess.run(["/usr/bin/time", "-f", "%M", terminal.PROGRAM, "--compare", small, path],
+            done = subprocess.run(["/usr/bin/time", "-f", "%M", support.PROGRAM, "--compare", small, path],
                                   env=environment(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
             self.assertEqual(done.returncode, 0, done.stderr)
             return int(done.stderr.split()[-1])
@@ -323,7 +324,7 @@ class CompareSignals(Folder):
                 csv_path = os.path.join(self.folder, "c.csv")
                 if os.path.exists(csv_path):
                     os.remove(csv_path)
-                process = subprocess.Popen([terminal.PROGRAM, "--compare", *names, "--export-csv", "c.csv"],
+                process = subprocess.Popen([support.PROGRAM, "--compare", *names, "--export-csv", "c.csv"],
                                            cwd=self.folder, env=environment(), stdout=subprocess.PIPE,
                                            stderr=subprocess.PIPE)
                 try:
@@ -492,7 +493,7 @@ class Pictures(Folder):
     def test_burn_in(self):
         write_sensors(self.folder, 65000, [3000000, 3200000])
         svg = os.path.join(self.folder, "b.svg")
-        done = subprocess.run([terminal.BURNSENSORS, self.folder, "--burn-in", "--duration", "3", "--plot", svg],
+        done = subprocess.run([support.BURNSENSORS, self.folder, "--burn-in", "--duration", "3", "--plot", svg],
                               env=environment(), capture_output=True, timeout=60)
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertIn(b"no wrong result in ", done.stdout)
@@ -550,8 +551,7 @@ class Completion(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    terminal.PROGRAM = sys.argv.pop(1)
-    terminal.BURNSENSORS = sys.argv.pop(1)
+    support.take_arguments("PROGRAM", "BURNSENSORS")
     SOURCE_DIR = sys.argv.pop(1)
     COMPLETION = os.path.join(SOURCE_DIR, "packaging", "brontel.bash-completion")
     unittest.main()

@@ -4,6 +4,8 @@
 #include "terminal/output.h"
 #include "bench/multirun.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace terminal;
@@ -386,5 +388,50 @@ TEST(Options, HelpListsEveryExitStatus)
         const qsizetype at = help.indexOf(line, from);
         EXPECT_GT(at, from) << line.toStdString();
         from = std::max(from, at);
+    }
+}
+
+// The manual page and the README say in prose what the table of options
+// says: every option has its entry there, with the range and the default
+// that the parser and --help take, so a changed limit cannot leave a stale
+// number behind.
+TEST(Options, ManualAndReadmeAgreeWithTheTable)
+{
+    const auto read = [](const char* path) {
+        QFile file(QString::fromUtf8(BRONTEL_SOURCE_DIR) + u'/' + QString::fromLatin1(path));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+        return QString::fromUtf8(file.readAll());
+    };
+    const QString manual = read("packaging/brontel.1.in");
+    const QString readme = read("README.md");
+    const auto says = [](const QString& entry, const OptionFacts& option) {
+        EXPECT_FALSE(entry.isEmpty()) << "--" << option.name.toStdString() << " has no entry";
+        if (!option.range.isEmpty()) {
+            EXPECT_TRUE(entry.contains(option.range))
+                << "--" << option.name.toStdString() << ": " << option.range.toStdString();
+        }
+        if (!option.byDefault.isEmpty()) {
+            const QRegularExpression byDefault(QStringLiteral("default:? ") +
+                                                   QRegularExpression::escape(option.byDefault) + QStringLiteral("\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+            EXPECT_TRUE(entry.contains(byDefault))
+                << "--" << option.name.toStdString() << ": default " << option.byDefault.toStdString();
+        }
+    };
+    for (const OptionFacts& option : optionFacts()) {
+        SCOPED_TRACE(option.name.toStdString());
+        // The manual's entry: from its tag to the next entry or section.
+        const QString tag = QStringLiteral("\\-\\-") + QString(option.name).replace(u'-', QStringLiteral("\\-"));
+        const QRegularExpression entry(QStringLiteral("\\n\\.T[PQ]\\n\\.B[IR]? ") + QRegularExpression::escape(tag) +
+                                           QStringLiteral("\\b(.*?)\\n\\.(TP|SH)"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+        says(entry.match(manual).captured(1).simplified(), option);
+        // The README's rows of the option in its table.
+        QStringList rows;
+        for (const QString& line : readme.split(u'\n'))
+            if (line.startsWith(QStringLiteral("| `--") + option.name + u' ') ||
+                line.startsWith(QStringLiteral("| `--") + option.name + u'`'))
+                rows << line;
+        says(rows.join(u' '), option);
     }
 }

@@ -3,7 +3,7 @@
 threads' scaling against them, and the burn-in one processor at a time.
 
 perprocessor.py BRONTEL BURNFAULT BURNSENSORS VERSION PACKAGE_VERSION [TestClass ...],
-as terminal.py (whose helpers it uses)."""
+as terminal.py, with the same helpers (tests/support/terminalrun.py)."""
 import json
 import os
 import re
@@ -13,19 +13,15 @@ import sys
 import tempfile
 import unittest
 
-import terminal
-from terminal import environment, error_lines, without_interference
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import terminalrun as support  # noqa: E402
+from terminalrun import environment, error_lines, without_interference  # noqa: E402
 
 ALLOWED = sorted(os.sched_getaffinity(0))
 
 
 def run(*args, processors=None):
-    """The program, on the given processors only (as taskset runs it)."""
-    def pin():
-        if processors is not None:
-            os.sched_setaffinity(0, processors)
-    return subprocess.run([terminal.PROGRAM, *args], env=environment(), capture_output=True, timeout=300,
-                          preexec_fn=pin)
+    return support.run(*args, processors=processors, timeout=300)
 
 
 ROW = re.compile(r"^(\d+) +(.*)$")
@@ -145,7 +141,7 @@ class BurnInEach(unittest.TestCase):
     # in turn, each for its seconds, and the end says how long each was loaded.
     def test_turns_and_summary(self):
         with tempfile.TemporaryDirectory() as root:  # no sensors: the lines without their figures
-            done = subprocess.run([terminal.BURNSENSORS, root, "--burn-in", "--per-processor", "--seconds-each", "1",
+            done = subprocess.run([support.BURNSENSORS, root, "--burn-in", "--per-processor", "--seconds-each", "1",
                                    "--duration", "4"], env=environment(), capture_output=True, timeout=120)
         self.assertEqual(done.returncode, 0, done.stderr)
         seconds = [re.fullmatch(r"burn-in (\d+) s: processor (\d+) \(cycle (\d+)\), \d\.\d\d of %d processors busy, "
@@ -165,7 +161,7 @@ class BurnInEach(unittest.TestCase):
     # A wrong result ends with status 3 and names the processor and cycle.
     def test_wrong_result(self):
         count = len(ALLOWED)
-        done = subprocess.run([terminal.BURNFAULT, "--burn-in", "--per-processor", "--seconds-each", "1", "--json"],
+        done = subprocess.run([support.BURNFAULT, "--burn-in", "--per-processor", "--seconds-each", "1", "--json"],
                               env=environment(), capture_output=True, timeout=120)
         self.assertEqual(done.returncode, 3, done.stderr)
         self.assertEqual(error_lines(done.stderr)[-1].decode(),
@@ -188,9 +184,5 @@ class BurnInEach(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    terminal.PROGRAM = sys.argv.pop(1)
-    terminal.BURNFAULT = sys.argv.pop(1)
-    terminal.BURNSENSORS = sys.argv.pop(1)
-    terminal.VERSION = sys.argv.pop(1)
-    terminal.PACKAGE_VERSION = sys.argv.pop(1)
+    support.take_arguments("PROGRAM", "BURNFAULT", "BURNSENSORS", "VERSION", "PACKAGE_VERSION")
     unittest.main()

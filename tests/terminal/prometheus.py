@@ -19,11 +19,11 @@ import time
 import unittest
 import urllib.request
 
-import terminal
-from terminal import TRY_HELP, cpuinfo_flags, environment, factory_bytes, physical_cores, processor_model
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import terminalrun as support  # noqa: E402
+from terminalrun import (TRY_HELP, cpuinfo_flags, environment, factory_bytes, physical_cores,  # noqa: E402
+                         processor_model)
 
-PROGRAM = None
-VERSION = None
 NODE_EXPORTER = shutil.which("prometheus-node-exporter") or shutil.which("node_exporter")
 PROMTOOL = shutil.which("promtool")
 RULES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "prometheus")
@@ -59,7 +59,7 @@ def named(found, name):
 
 
 def run(*args, **kwargs):
-    return subprocess.run([PROGRAM, *args], env=environment(), capture_output=True, timeout=300, **kwargs)
+    return support.run(*args, timeout=300, **kwargs)
 
 
 def free_port():
@@ -135,7 +135,7 @@ class Scraped(unittest.TestCase):
 
     def assert_info(self, found, **mode):
         virtual = "true" if "hypervisor" in cpuinfo_flags() else "false"
-        self.assertEqual(value(found, "brontel_info", version=VERSION, workloads_revision="2",
+        self.assertEqual(value(found, "brontel_info", version=support.VERSION, workloads_revision="2",
                                processor=processor_model(),
                                logical_processors=str(os.cpu_count()), physical_cores=str(physical_cores()),
                                virtual_machine=virtual, **mode), 1)
@@ -211,7 +211,7 @@ class Scraped(unittest.TestCase):
         path = os.path.join(self.folder, "brontel-burn-in.prom")
         for sent in (signal.SIGINT, signal.SIGTERM):
             with self.subTest(signal=sent.name):
-                process = subprocess.Popen([PROGRAM, "--burn-in", "--prometheus", path], env=environment(),
+                process = subprocess.Popen([support.PROGRAM, "--burn-in", "--prometheus", path], env=environment(),
                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                 try:
                     self.assertRegex(process.stderr.readline(), rb"^burn-in 1 s: ")
@@ -258,7 +258,7 @@ class Refusals(unittest.TestCase):
         with tempfile.TemporaryDirectory() as scratch:
             folder = os.path.join(scratch, "textfile")
             os.mkdir(folder)
-            process = subprocess.Popen([PROGRAM, "--burn-in", "--duration", "4", "--prometheus",
+            process = subprocess.Popen([support.PROGRAM, "--burn-in", "--duration", "4", "--prometheus",
                                         os.path.join(folder, "brontel.prom")], env=environment(),
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
             try:
@@ -321,6 +321,5 @@ class Rules(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = terminal.PROGRAM = sys.argv.pop(1)
-    VERSION = sys.argv.pop(1)
+    support.take_arguments("PROGRAM", "VERSION")
     unittest.main()

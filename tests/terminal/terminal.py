@@ -20,47 +20,11 @@ import time
 import unittest
 from datetime import datetime
 
-PROGRAM = None
-BURNFAULT = None
-BURNSENSORS = None
-VERSION = None
-PACKAGE_VERSION = None
-
-
-def environment():
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-    env["LC_ALL"] = "C.UTF-8"
-    return env
-
-
-def run(*args, **kwargs):
-    return subprocess.run([PROGRAM, *args], env=environment(), capture_output=True, timeout=120, **kwargs)
-
-
-# Standard error's lines that are not progress: every one names the program.
-def error_lines(stderr):
-    progress = (b"test ", b"finished", b"interrupted", b"burn-in ", b"added ")
-    return [line for line in stderr.split(b"\n") if line and not line.startswith(progress)]
-
-
-TRY_HELP = b"Try 'brontel --help' for more information.\n"
-
-# A line on what else ran beside a test, which a busy machine adds after the
-# progress (the Interference class checks them).
-INTERFERENCE = re.compile(rb"brontel: test \d( on \d+ threads)?: (the run|each thread) had \d+ % of a processor; ")
-
-
-def without_interference(stderr):
-    return b"".join(line for line in stderr.splitlines(keepends=True) if not INTERFERENCE.match(line))
-
-
-def assert_error_lines_named(case, stderr):
-    for line in error_lines(stderr):
-        if line + b"\n" == TRY_HELP:
-            continue  # the pointer that follows a wrong option
-        case.assertTrue(line.startswith(b"brontel: "), line)
-
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import terminalrun as support  # noqa: E402
+from terminalrun import (TRY_HELP, assert_error_lines_named, cpuinfo_flags, environment, factory_bytes,  # noqa: E402
+                         physical_cores, processor_model, record_bytes, run, virtual_machine_note,
+                         without_interference, write_sensors)
 
 TEST_KEYS = {"test", "averageMs", "score", "repetitionsMs", "minMs", "medianMs", "maxMs", "spreadPercent",
              "repetitions", "repetitionsUs", "meanMs", "interference"}
@@ -139,7 +103,7 @@ class OneTest(unittest.TestCase):
             self.assertEqual(shown[-1], "")
             with open(path, "rb") as f:
                 saved = f.read().decode("cp1251").split("\r\n")
-            self.assertEqual(shown[:6], ["Brontel " + VERSION, "processor: " + processor_model(),
+            self.assertEqual(shown[:6], ["Brontel " + support.VERSION, "processor: " + processor_model(),
                                          "logical processors: %d, physical cores: %d" % (os.cpu_count(),
                                                                                          physical_cores()),
                                          shown[3], "threads: 1", ""])
@@ -157,7 +121,7 @@ class OneTest(unittest.TestCase):
             fifo = os.path.join(folder, "fifo.txt")
             os.mkfifo(fifo)
             with open(os.path.join(folder, "stdout"), "wb") as stdout:
-                done = subprocess.run([PROGRAM, "--run", "--tests", "3", "--report", fifo],
+                done = subprocess.run([support.PROGRAM, "--run", "--tests", "3", "--report", fifo],
                                       env=environment(), stdout=stdout, stderr=subprocess.PIPE, timeout=120)
             self.assertEqual(done.returncode, 2)
             self.assertEqual(os.path.getsize(os.path.join(folder, "stdout")), 0)
@@ -246,7 +210,7 @@ class Refusals(unittest.TestCase):
         done = run("--version")
         self.assertEqual(done.returncode, 0)
         self.assertEqual(done.stdout.decode().split("\n")[:3],
-                         ["Brontel %s (package %s)" % (VERSION, PACKAGE_VERSION),
+                         ["Brontel %s (package %s)" % (support.VERSION, support.PACKAGE_VERSION),
                           "Copyright (c) 2026 The Brontel developers",
                           "MIT licence: see LICENSE, installed as /usr/share/doc/brontel/copyright"])
 
@@ -254,7 +218,7 @@ class Refusals(unittest.TestCase):
 class Interrupt(unittest.TestCase):
     # Ctrl+C during test 5 keeps test 3, which finished, and ends at once.
     def test_sigint_stops_the_run(self):
-        process = subprocess.Popen([PROGRAM, "--run", "--tests", "3,5", "--repetitions", "2", "--json"],
+        process = subprocess.Popen([support.PROGRAM, "--run", "--tests", "3,5", "--repetitions", "2", "--json"],
                                    env=environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
             for line in process.stderr:
@@ -286,7 +250,7 @@ class Interrupt(unittest.TestCase):
         def ignore():
             for ignored in self.IGNORED:
                 signal.signal(ignored, signal.SIG_IGN)
-        process = subprocess.Popen([PROGRAM, "--run", "--tests", "3,5", "--repetitions", "2", "--json"],
+        process = subprocess.Popen([support.PROGRAM, "--run", "--tests", "3,5", "--repetitions", "2", "--json"],
                                    env=environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                    preexec_fn=ignore)
         try:
@@ -304,41 +268,11 @@ class Interrupt(unittest.TestCase):
         self.assertTrue(without_interference(errors).endswith(b"finished\n"), errors)
 
 
-def cpuinfo_flags():
-    with open("/proc/cpuinfo") as f:
-        for line in f:
-            key, _, value = line.partition(":")
-            if key.strip() == "flags":
-                return value.split()
-    return []
-
-
-# A run of one repetition on a virtual machine ends with this line.
-def virtual_machine_note():
-    if "hypervisor" not in cpuinfo_flags():
-        return b""
-    return b"brontel: note: scores of virtual machines drift from run to run; --repetitions 3 or more shows by how much.\n"
-
-
-def physical_cores():
-    listed = subprocess.run(["lscpu", "--parse=SOCKET,CORE"], capture_output=True, check=True).stdout.decode()
-    return len({line for line in listed.split("\n") if line and not line.startswith("#")})
-
-
-def processor_model():
-    with open("/proc/cpuinfo") as f:
-        for line in f:
-            key, _, value = line.partition(":")
-            if key.strip() == "model name":
-                return value.strip()
-    return "unknown"
-
-
 class OutputFailures(unittest.TestCase):
     def test_full_disk_on_stdout(self):
         for extra in ([], ["--json"], ["--help"]):
             with self.subTest(extra=extra), open("/dev/full", "wb") as full:
-                done = subprocess.run([PROGRAM, "--run", "--tests", "3", *extra], env=environment(),
+                done = subprocess.run([support.PROGRAM, "--run", "--tests", "3", *extra], env=environment(),
                                       stdout=full, stderr=subprocess.PIPE, timeout=120)
                 self.assertEqual(done.returncode, 1)
                 self.assertIn(b"brontel: cannot write to standard output: No space left on device\n", done.stderr)
@@ -346,7 +280,7 @@ class OutputFailures(unittest.TestCase):
 
     # Nothing could be seen: nothing runs.
     def test_stdout_closed(self):
-        done = subprocess.run([PROGRAM, "--run", "--tests", "3"], env=environment(), stdout=subprocess.DEVNULL,
+        done = subprocess.run([support.PROGRAM, "--run", "--tests", "3"], env=environment(), stdout=subprocess.DEVNULL,
                               stderr=subprocess.PIPE, timeout=120, preexec_fn=lambda: os.close(1))
         self.assertEqual(done.returncode, 1)
         self.assertEqual(done.stderr, b"brontel: standard output is closed: nothing would be seen.\n")
@@ -359,7 +293,7 @@ class OutputFailures(unittest.TestCase):
             reader, writer = os.pipe()
             os.close(reader)
             try:
-                done = subprocess.run([PROGRAM, "--run", "--tests", "3", "--report", path], env=environment(),
+                done = subprocess.run([support.PROGRAM, "--run", "--tests", "3", "--report", path], env=environment(),
                                       stdout=writer, stderr=subprocess.PIPE, timeout=120)
             finally:
                 os.close(writer)
@@ -375,7 +309,7 @@ class OutputFailures(unittest.TestCase):
     def test_file_size_limit(self):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "r.txt")
-            done = subprocess.run(["sh", "-c", 'ulimit -f 0; exec "$0" "$@"', PROGRAM, "--run", "--tests", "3",
+            done = subprocess.run(["sh", "-c", 'ulimit -f 0; exec "$0" "$@"', support.PROGRAM, "--run", "--tests", "3",
                                    "--report", path], env=environment(), capture_output=True, timeout=120)
             self.assertEqual(done.returncode, 1, done.stderr)
             self.assertIn(('brontel: Stream write error ("%s")\n' % path).encode(), done.stderr)
@@ -399,7 +333,7 @@ class BurnIn(unittest.TestCase):
     def test_duration(self):
         with tempfile.TemporaryDirectory() as root:
             started = time.monotonic()
-            done = subprocess.run([BURNSENSORS, root, "--burn-in", "--duration", "2"], env=environment(),
+            done = subprocess.run([support.BURNSENSORS, root, "--burn-in", "--duration", "2"], env=environment(),
                                   capture_output=True, timeout=120)
             spent = time.monotonic() - started
         self.assertEqual(done.returncode, 0, done.stderr)
@@ -424,7 +358,7 @@ class BurnIn(unittest.TestCase):
     # signal's number. Returns the end and the seconds the process lived.
     def stop_by(self, sent, *args):
         started = time.monotonic()
-        process = subprocess.Popen([PROGRAM, "--burn-in", *args], env=environment(), stdout=subprocess.PIPE,
+        process = subprocess.Popen([support.PROGRAM, "--burn-in", *args], env=environment(), stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE)
         try:
             # Its first line a second in, or later on a busy machine.
@@ -463,8 +397,8 @@ class BurnIn(unittest.TestCase):
 
     # The window's message, named by the program, and no summary.
     def test_wrong_result(self):
-        done = subprocess.run([BURNFAULT, "--burn-in", "--duration", "60"], env=environment(), capture_output=True,
-                              timeout=120)
+        done = subprocess.run([support.BURNFAULT, "--burn-in", "--duration", "60"], env=environment(),
+                              capture_output=True, timeout=120)
         self.assertEqual(done.returncode, 3)
         self.assertEqual(done.stdout, b"")
         n = os.cpu_count()
@@ -473,25 +407,12 @@ class BurnIn(unittest.TestCase):
                                            "(поток %d из %d, через " % (n, n)), message)
         self.assertTrue(message.endswith(" с после начала разогрева). Система работает нестабильно."), message)
 
-        done = subprocess.run([BURNFAULT, "--burn-in", "--duration", "60", "--json"], env=environment(),
+        done = subprocess.run([support.BURNFAULT, "--burn-in", "--duration", "60", "--json"], env=environment(),
                               capture_output=True, timeout=120)
         self.assertEqual(done.returncode, 3)
         result = json.loads(done.stdout)
         self.assertEqual([result["result"], result["stoppedBy"], result["processors"]], ["wrongResult"] * 2 + [n])
         self.assertEqual([result["wrongResult"][key] for key in ("thread", "threads", "value")], [n, n, 1.5])
-
-
-# A coretemp package sensor and each logical processor's clock, in kHz.
-def write_sensors(root, millidegrees, clocks_khz):
-    files = {"sys/class/hwmon/hwmon0/name": "coretemp",
-             "sys/class/hwmon/hwmon0/temp1_label": "Package id 0",
-             "sys/class/hwmon/hwmon0/temp1_input": str(millidegrees)}
-    for cpu, khz in enumerate(clocks_khz):
-        files["sys/devices/system/cpu/cpu%d/cpufreq/scaling_cur_freq" % cpu] = str(khz)
-    for path, text in files.items():
-        os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
-        with open(os.path.join(root, path), "w") as f:
-            f.write(text + "\n")
 
 
 class BurnInSensors(unittest.TestCase):
@@ -502,7 +423,7 @@ class BurnInSensors(unittest.TestCase):
 
     # Starts the burn-in, waits for its first line, then lets the sensors change.
     def burn_in(self, *args, then=lambda: None):
-        process = subprocess.Popen([BURNSENSORS, self.root, "--burn-in", *args], env=environment(),
+        process = subprocess.Popen([support.BURNSENSORS, self.root, "--burn-in", *args], env=environment(),
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
             first = process.stderr.readline()
@@ -562,7 +483,7 @@ class BurnInSensors(unittest.TestCase):
     def test_limit_needs_a_temperature(self):
         write_sensors(self.root, 50000, [2000000])
         os.remove(os.path.join(self.root, "sys/class/hwmon/hwmon0/temp1_input"))
-        done = subprocess.run([BURNSENSORS, self.root, "--burn-in", "--max-temp", "80"], env=environment(),
+        done = subprocess.run([support.BURNSENSORS, self.root, "--burn-in", "--max-temp", "80"], env=environment(),
                               capture_output=True, timeout=60)
         self.assertEqual(done.returncode, 2)
         self.assertEqual(done.stdout, b"")
@@ -578,8 +499,8 @@ class Threads(unittest.TestCase):
     def test_affinity_mask(self):
         for threads, count, warned in (("all", 1, False), ("2", 2, True)):
             with self.subTest(threads=threads):
-                done = subprocess.run(["taskset", "-c", "0", PROGRAM, "--run", "--tests", "3", "--threads", threads,
-                                       "--json"], env=environment(), capture_output=True, timeout=120)
+                done = subprocess.run(["taskset", "-c", "0", support.PROGRAM, "--run", "--tests", "3", "--threads",
+                                       threads, "--json"], env=environment(), capture_output=True, timeout=120)
                 self.assertEqual(done.returncode, 0, done.stderr)
                 self.assertEqual(json.loads(done.stdout)["threads"], count)
                 self.assertEqual(b"brontel: warning: 2 threads on the one processor this program may use: the "
@@ -636,7 +557,7 @@ class Threads(unittest.TestCase):
     # Ctrl+C during the threaded pass stops every thread; the test that did
     # not finish both passes is left out.
     def test_ctrl_c_on_threads(self):
-        process = subprocess.Popen([PROGRAM, "--run", "--tests", "3", "--threads", "2", "--repetitions", "20",
+        process = subprocess.Popen([support.PROGRAM, "--run", "--tests", "3", "--threads", "2", "--repetitions", "20",
                                     "--json"], env=environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
             for line in process.stderr:
@@ -658,7 +579,7 @@ class Threads(unittest.TestCase):
     # More threads than the memory allows: a message, not a crash.
     @unittest.skipIf(os.environ.get("BRONTEL_SANITIZE"), "a sanitizer's shadow memory does not fit under ulimit -v")
     def test_threads_beyond_the_memory(self):
-        done = subprocess.run(["sh", "-c", 'ulimit -v 600000; exec "$0" "$@"', PROGRAM, "--run", "--tests", "3",
+        done = subprocess.run(["sh", "-c", 'ulimit -v 600000; exec "$0" "$@"', support.PROGRAM, "--run", "--tests", "3",
                                "--threads", "1024"], env=environment(), capture_output=True, timeout=120)
         self.assertEqual(done.returncode, 1, done.stderr)
         # The threads start before any repetition runs (after the warning that they share processors).
@@ -679,7 +600,7 @@ class Threads(unittest.TestCase):
 
         done = run("--run", "--tests", "1", "--json")
         result = json.loads(done.stdout)
-        self.assertEqual(result["program"], {"name": "Brontel", "version": VERSION})
+        self.assertEqual(result["program"], {"name": "Brontel", "version": support.VERSION})
         system = result["system"]
         self.assertEqual(system["processor"], processor_model())
         self.assertEqual(system["logicalProcessors"], n)
@@ -709,8 +630,8 @@ class Interference(unittest.TestCase):
         loop = subprocess.Popen(self.PINNED + ["sh", "-c", "while :; do :; done"])
         try:
             started, used = time.monotonic(), processor_seconds(loop.pid)
-            done = subprocess.run(self.PINNED + [PROGRAM, "--run", "--tests", "3", "--repetitions", "3", "--json"],
-                                  env=environment(), capture_output=True, timeout=300)
+            done = subprocess.run(self.PINNED + [support.PROGRAM, "--run", "--tests", "3", "--repetitions", "3",
+                                                 "--json"], env=environment(), capture_output=True, timeout=300)
             used = (processor_seconds(loop.pid) - used) / (time.monotonic() - started)
         finally:
             loop.kill()
@@ -745,23 +666,6 @@ class Interference(unittest.TestCase):
         self.skipTest("other programs were busier than the loop, three times")
 
 
-# The add window stores the total plus 5 and each test plus 1, in
-# Windows-1251, each line ended by CR LF.
-def record_bytes(name, result):
-    scores = [result["total"] + 5] + [t["score"] + 1 for t in result["tests"]]
-    return "".join(line + "\r\n" for line in [name] + [str(s) for s in scores]).encode("cp1251")
-
-
-# The factory database's bytes, written by the program's own tool.
-def factory_bytes(folder):
-    path = os.path.join(folder, "factory.btl")
-    subprocess.run([os.path.join(os.path.dirname(PROGRAM), "refdb", "write_factory_db"), path], check=True)
-    with open(path, "rb") as f:
-        data = f.read()
-    os.remove(path)
-    return data
-
-
 class SaveResult(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
@@ -779,7 +683,7 @@ class SaveResult(unittest.TestCase):
         prefix = os.path.join(self.folder.name, "prefix")
         os.makedirs(os.path.join(prefix, "bin"))
         os.makedirs(os.path.join(prefix, "share", "brontel"))
-        program = shutil.copy(PROGRAM, os.path.join(prefix, "bin", "brontel"))
+        program = shutil.copy(support.PROGRAM, os.path.join(prefix, "bin", "brontel"))
         with open(os.path.join(prefix, "share", "brontel", "database.btl"), "wb") as f:
             f.write(self.factory)
         return prefix, program
@@ -866,8 +770,8 @@ class SaveResult(unittest.TestCase):
         def limited(megabytes, *args):
             def limit():
                 resource.setrlimit(resource.RLIMIT_AS, (megabytes << 20, megabytes << 20))
-            return subprocess.run([PROGRAM, "--run", *args], env=environment(), capture_output=True, timeout=120,
-                                  preexec_fn=limit)
+            return subprocess.run([support.PROGRAM, "--run", *args], env=environment(), capture_output=True,
+                                  timeout=120, preexec_fn=limit)
         lowest = next((mb for mb in range(32, 1025, 32) if limited(mb, "--tests", "7").returncode == 2), None)
         if lowest is None:
             self.skipTest("the program does not start under any limit up to 1 GB")
@@ -881,7 +785,7 @@ class SaveResult(unittest.TestCase):
     def test_saving_at_once(self):
         path = self.scratch_database("shared.btl")
         names = ["first", "second", "third"]
-        processes = [subprocess.Popen([PROGRAM, "--run", "--save-result", name, "--database", path, "--json"],
+        processes = [subprocess.Popen([support.PROGRAM, "--run", "--save-result", name, "--database", path, "--json"],
                                       env=environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                      for name in names]
         records = {}
@@ -922,7 +826,7 @@ class Signals(unittest.TestCase):
     def run_until(self, line, when):
         with open(self.database, "wb") as f:
             f.write(self.old)
-        process = subprocess.Popen([PROGRAM, "--run", "--report", self.report, "--save-result", "Мой ПК",
+        process = subprocess.Popen([support.PROGRAM, "--run", "--report", self.report, "--save-result", "Мой ПК",
                                     "--database", self.database, "--json"],
                                    env=environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
@@ -1010,9 +914,5 @@ class Signals(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = sys.argv.pop(1)
-    BURNFAULT = sys.argv.pop(1)
-    BURNSENSORS = sys.argv.pop(1)
-    VERSION = sys.argv.pop(1)
-    PACKAGE_VERSION = sys.argv.pop(1)
+    support.take_arguments("PROGRAM", "BURNFAULT", "BURNSENSORS", "VERSION", "PACKAGE_VERSION")
     unittest.main()

@@ -14,7 +14,9 @@
 #include "refdb/factory.h"
 #include "support/testfiles.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -259,6 +261,36 @@ private slots:
         QCOMPARE(frmMain->cbxR1->count(), 44);
         QCOMPARE(frmMain->cbxR1->itemText(43), QString("Мой ПК "));
         QCOMPARE(frmMain->referenceTable.RefScores[43], (bench::ScoreRow{905, 201, 151, 251, 181, 121}));
+    }
+
+    // A name pasted from another program, with a line break or a character
+    // Windows-1251 lacks: the single-line edit keeps it as pasted, and the
+    // add is refused in the window's words, so no record can break the
+    // file's seven lines.
+    void pastedNameThatCannotBeStoredIsRefused_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("line break") << QString("Мой\nПК");
+        QTest::newRow("CR LF") << QString("Мой\r\nПК");
+        QTest::newRow("tab") << QString("Мой\tПК");
+        QTest::newRow("outside Windows-1251") << QString("Мой ПК 日本");
+    }
+    void pastedNameThatCannotBeStoredIsRefused()
+    {
+        QFETCH(QString, pasted);
+        fullRun(900, {0, 200, 150, 250, 180, 120});
+        frmMain->N11->trigger();
+        frmAdd->edtAdd->clear();
+        QGuiApplication::clipboard()->setText(pasted);
+        frmAdd->edtAdd->paste();
+        QVERIFY(!frmAdd->edtAdd->text().isEmpty());
+        frmAdd->btnAdd->click();
+        const auto boxes = apptest::takeBoxes();
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].text, refdb::refusalMessage(refdb::Refusal::NameNotStorable));
+        QVERIFY(frmAdd->isVisible());
+        QCOMPARE(fileBytes(), refdb::factoryFileBytes());
+        frmAdd->edtAdd->clear();
     }
 
     // A pasted name of any length is stored whole (the edit would cut it at

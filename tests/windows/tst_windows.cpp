@@ -263,8 +263,7 @@ private slots:
         frmTest->hide();
 
         frmMain->setWindowState(Qt::WindowMinimized); // the main window has the button
-        QTest::qWait(20);
-        QVERIFY(frmMain->isMinimized());
+        QTRY_VERIFY(frmMain->isMinimized());
         frmMain->setWindowState(Qt::WindowNoState);
     }
 

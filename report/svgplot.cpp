@@ -1,11 +1,11 @@
-#include "chart/svgplot.h"
+#include "report/svgplot.h"
 
 #include <QPointF>
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <cmath>
 
-namespace chart {
+namespace report {
 
 namespace {
 
@@ -403,4 +403,4 @@ QByteArray burnInSvg(const std::vector<BurnPoint>& seconds, int processors, bool
     return svg.finish();
 }
 
-} // namespace chart
+} // namespace report

@@ -1,4 +1,4 @@
-#include "chart/svgplot.h"
+#include "report/svgplot.h"
 
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -38,24 +38,24 @@ Read readBack(const QByteArray& svg)
 // and axis names; a file name's control character cannot break the XML.
 TEST(SvgPlot, PicturesAreSelfContained)
 {
-    const chart::RunRow row{QStringLiteral("Простые вычисления"), {33000, 31000, 34000}, {{0.98, 0.95, 1.01}}};
-    const chart::RatioRow ratio{QStringLiteral("Работа с массивом"), {{{1.04, 1.02, 1.06}}, std::nullopt}};
-    const std::vector<chart::BurnPoint> seconds{{1, 50.2, 71, 4012}, {2, 41.0, 88, 3100}};
+    const report::RunRow row{QStringLiteral("Простые вычисления"), {33000, 31000, 34000}, {{0.98, 0.95, 1.01}}};
+    const report::RatioRow ratio{QStringLiteral("Работа с массивом"), {{{1.04, 1.02, 1.06}}, std::nullopt}};
+    const std::vector<report::BurnPoint> seconds{{1, 50.2, 71, 4012}, {2, 41.0, 88, 3100}};
     const struct {
         const char* what;
         QByteArray svg;
         QStringList texts;
     } cases[] = {
-        {"run", chart::runSvg({row}, 2), {"Простые вычисления", "33000", "0.98", "score, points (10,000,000 / mean ms)"}},
+        {"run", report::runSvg({row}, 2), {"Простые вычисления", "33000", "0.98", "score, points (10,000,000 / mean ms)"}},
         {"comparison",
-         chart::comparisonSvg("base\x1b.json", {"new.json", "other.json"}, {ratio}),
+         report::comparisonSvg("base\x1b.json", {"new.json", "other.json"}, {ratio}),
          {"Работа с массивом", "1.040", "new.json", QStringLiteral("time ratio, mean time / base\uFFFD.json's")}},
-        {"burn-in", chart::burnInSvg(seconds, 8),
+        {"burn-in", report::burnInSvg(seconds, 8),
          {"Brontel burn-in on 8 processors", "Hottest processor temperature, °C", "Mean processor clock, MHz",
           "time, s"}},
-        {"burn-in without sensors", chart::burnInSvg({{1, 50.2, {}, {}}}, 2),
+        {"burn-in without sensors", report::burnInSvg({{1, 50.2, {}, {}}}, 2),
          {"Steps per second per processor, millions"}},
-        {"burn-in one processor at a time", chart::burnInSvg({{1, 50.2, {}, {}}}, 2, true),
+        {"burn-in one processor at a time", report::burnInSvg({{1, 50.2, {}, {}}}, 2, true),
          {"Brontel burn-in, one of 2 processors at a time"}},
     };
     for (const auto& c : cases) {
@@ -66,6 +66,6 @@ TEST(SvgPlot, PicturesAreSelfContained)
         for (const QString& text : c.texts)
             EXPECT_TRUE(read.texts.contains(text)) << c.what << ": " << text.toStdString();
     }
-    const Read withoutSensors = readBack(chart::burnInSvg({{1, 50.2, {}, {}}}, 2));
+    const Read withoutSensors = readBack(report::burnInSvg({{1, 50.2, {}, {}}}, 2));
     EXPECT_FALSE(withoutSensors.texts.contains(u"Mean processor clock, MHz"));
 }

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace chart {
+namespace report {
 
 // A figure and the range its whisker shows (low = high = value: none).
 struct Whiskered {
@@ -50,4 +50,4 @@ struct BurnPoint {
 // oneAtATime: one processor loaded at a time, in turn.
 QByteArray burnInSvg(const std::vector<BurnPoint>& seconds, int processors, bool oneAtATime = false);
 
-} // namespace chart
+} // namespace report

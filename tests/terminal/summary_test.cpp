@@ -1,0 +1,83 @@
+// Each test's summary is worked out once, where the run ends, and every
+// writer prints that record: a figure changed in the record shows in the
+// text, the JSON, the CSV and the metrics alike.
+#include "terminal/exports.h"
+#include "terminal/json.h"
+#include "terminal/prometheus.h"
+#include "terminal/text.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace terminal;
+
+namespace {
+
+// Test 3 on two threads, three rounds.
+Measured measured()
+{
+    Measured m;
+    m.threads = 2;
+    m.finished[3] = true;
+    bench::TestRounds& rounds = m.rounds[3];
+    rounds.single = {{100, 100'000}, {102, 102'000}, {98, 98'000}};
+    rounds.threads = {{{110, 110'000}, {112, 112'000}, {108, 108'000}},
+                      {{120, 120'000}, {122, 122'000}, {118, 118'000}}};
+    m.single.TestScore[3] = 100'000;
+    m.threaded.TestScore[3] = 175'000;
+    return m;
+}
+
+} // namespace
+
+TEST(Summary, OneRecordPerTestAndPass)
+{
+    Measured m = measured();
+    m.summarize();
+    ASSERT_TRUE(m.summaries[3]);
+    EXPECT_FALSE(m.summaries[1]);
+    const TestSummary& s = m.summary(3);
+    EXPECT_EQ(s.rounds, 3);
+    EXPECT_DOUBLE_EQ(s.single.time.mean, 100'000);
+    EXPECT_DOUBLE_EQ(s.single.ms.max, 102);
+    ASSERT_TRUE(s.threaded);
+    EXPECT_DOUBLE_EQ(s.threaded->time.mean, 115'000); // each round's threads' mean
+    EXPECT_DOUBLE_EQ(s.threaded->ms.min, 108);        // every thread's times
+    EXPECT_DOUBLE_EQ(s.threaded->ms.max, 122);
+    EXPECT_DOUBLE_EQ(s.threaded->fastestUs, 113'000);
+    EXPECT_EQ(s.result().score, 175'000);
+    EXPECT_GT(s.scaling.median, 0);
+}
+
+TEST(Summary, EveryWriterPrintsTheRecord)
+{
+    Measured m = measured();
+    m.summarize();
+    TestSummary& s = *m.summaries[3];
+    s.threaded->time.mean = 123'456; // µs
+    s.threaded->time.halfWidth = 2'000;
+    s.scaling = {1.5, 1.7, 1.9};
+
+    const QString text = (meanLines(m) + scalingLines(m)).join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("123.5 ms ± 1.6 % on 2 threads"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("scaling 1.70 (1.50 to 1.90 over 3 rounds)"))) << text.toStdString();
+
+    const QJsonObject test =
+        QJsonDocument::fromJson(runJson(m, bench::RunRequest{}, bench::RepeatRule{}, QDateTime::currentDateTime()))
+            .object()[QStringLiteral("tests")]
+            .toArray()[0]
+            .toObject();
+    EXPECT_DOUBLE_EQ(test[QStringLiteral("meanMs")].toDouble(), 123.456);
+    EXPECT_DOUBLE_EQ(test[QStringLiteral("intervalMs")].toDouble(), 2);
+    EXPECT_DOUBLE_EQ(test[QStringLiteral("scaling")].toDouble(), 1.7);
+
+    const QStringList row = runExports(m).table.rows.at(0);
+    EXPECT_TRUE(row.contains(QStringLiteral("123.456"))) << row.join(u',').toStdString();
+    EXPECT_TRUE(row.contains(QStringLiteral("1.700"))) << row.join(u',').toStdString();
+
+    const QByteArray metrics = runMetrics(m, QDateTime::currentDateTimeUtc());
+    EXPECT_TRUE(metrics.contains("brontel_test_mean_seconds{test=\"3\",threads=\"2\"} 0.123456")) << metrics.data();
+    EXPECT_TRUE(metrics.contains("brontel_test_scaling{test=\"3\",threads=\"2\"} 1.7")) << metrics.data();
+}
