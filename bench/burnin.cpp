@@ -233,6 +233,22 @@ QString burnFaultMessage(const BurnFault& fault)
         .arg(elapsedText(fault.after));
 }
 
+QString burnFaultLine(const BurnFault& fault)
+{
+    const auto number = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };
+    const long long s = fault.after.count() / 1000;
+    const QString after = fault.after.count() < 60'000
+                              ? QString::number(double(fault.after.count()) / 1000, 'f', 1) + QStringLiteral(" s")
+                          : s < 3600 ? QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60)
+                                     : QStringLiteral("%1 h %2 min %3 s").arg(s / 3600).arg(s / 60 % 60).arg(s % 60);
+    return QStringLiteral("The processor computed a wrong result: %1 instead of %2 (thread %3 of %4, %5 after the "
+                          "burn-in started). The system is unstable.")
+        .arg(number(fault.value), number(BurnValue))
+        .arg(fault.thread)
+        .arg(fault.threadCount)
+        .arg(after);
+}
+
 void setBurnStepHook(BurnStepHook hook)
 {
     stepHook() = std::move(hook);

@@ -95,8 +95,10 @@ std::optional<LoadedProcessor> loadedProcessor();
 constexpr std::uint64_t BurnStepChunk = 1u << 16;
 std::uint64_t burnStepsDone();
 
-// The error box's text for a wrong result.
+// The error box's text for a wrong result, in Russian as the windows speak.
 QString burnFaultMessage(const BurnFault& fault);
+// The same in English, for the terminal.
+QString burnFaultLine(const BurnFault& fault);
 
 // Tests replace the step (thread numbered as in BurnFault) to reach the
 // wrong-result path; an empty hook restores the real step. The hook is called

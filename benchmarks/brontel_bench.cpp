@@ -118,7 +118,7 @@ double burnInStepsPerProcessor()
     const auto wallStart = Clock::now();
     benchmarks::dirtyVectorState();
     if (const auto fault = bench::runBurnIn(stopFlag)) {
-        std::fprintf(stderr, "%s\n", qPrintable(bench::burnFaultMessage(*fault)));
+        std::fprintf(stderr, "%s\n", qPrintable(bench::burnFaultLine(*fault)));
         std::exit(1);
     }
     const double processor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;

@@ -22,9 +22,15 @@ std::int32_t plus(std::int32_t value, std::int32_t amount)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(amount));
 }
 
-[[noreturn]] void refuse(const QString& why)
+[[noreturn]] void refuse(const QString& why, const QString& inEnglish)
 {
-    throw platform::Error(why + QStringLiteral(": запись не добавлена"));
+    throw platform::Error(why + QStringLiteral(": запись не добавлена"),
+                          inEnglish + QStringLiteral(": the record was not added"));
+}
+
+QString megabytesInEnglish(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024 * 1024), 'f', 1);
 }
 
 // The file with the lines appended, once it is sure that the program can
@@ -37,18 +43,25 @@ QByteArray checkedAppend(const QString& path, const QByteArray& oldBytes, const 
     if (bytes.size() > maxSize)
         refuse(QStringLiteral("База данных \"%1\" стала бы слишком большой (%2 МБ), а прочитать можно файл не больше "
                               "%3 МБ")
-                   .arg(name, platform::megabytes(bytes.size(), true), platform::megabytes(maxSize, false)));
+                   .arg(name, platform::megabytes(bytes.size(), true), platform::megabytes(maxSize, false)),
+               QStringLiteral("The database \"%1\" would grow to %2 MB, and a file of at most %3 MB can be read")
+                   .arg(name, megabytesInEnglish(bytes.size()), megabytesInEnglish(maxSize)));
     const QStringList lines = platform::textFileLines(bytes);
     ReferenceTable table;
     try {
         loadTable(lines, table);
     } catch (const platform::Error& e) {
-        refuse(QStringLiteral("Файл \"%1\" не читается как база данных (%2)").arg(name, e.message()));
+        refuse(QStringLiteral("Файл \"%1\" не читается как база данных (%2)").arg(name, e.message()),
+               QStringLiteral("The file \"%1\" does not read as a database (%2)").arg(name, e.english()));
     }
     const qsizetype listEnd = table.RefNames.size() * RecordLines;
     if (listEnd != lines.size())
         refuse(QStringLiteral("В базе данных \"%1\" строка %2 пуста: на ней кончается список записей, и новая "
                               "запись после неё не появилась бы")
+                   .arg(name)
+                   .arg(listEnd + 1),
+               QStringLiteral("Line %2 of the database \"%1\" is empty: the list of records ends there, and a new "
+                              "record after it would not show")
                    .arg(name)
                    .arg(listEnd + 1));
     return bytes;

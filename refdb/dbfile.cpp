@@ -61,6 +61,8 @@ void lockForWriting(platform::LockedFile& file, const QString& path, std::chrono
     if (!file.lock(path, wait))
         throw platform::Error(
             QStringLiteral("База данных \"%1\" занята: её заблокировал другой процесс. Попробуйте ещё раз")
+                .arg(QDir::toNativeSeparators(path)),
+            QStringLiteral("The database \"%1\" is busy: another process has locked it. Try again")
                 .arg(QDir::toNativeSeparators(path)));
 }
 

@@ -347,7 +347,7 @@ int runBurnInMode(const BurnInOptions& options)
     progress.end();
     watch.tooHot = limit.tooHot;
     if (fault) {
-        errorLine(bench::burnFaultMessage(*fault));
+        errorLine(bench::burnFaultLine(*fault));
         if (fault->processor)
             errorLine(QStringLiteral("the wrong result came from processor %1, in cycle %2 of loading one processor "
                                      "at a time.")

@@ -86,7 +86,7 @@ QString messageOf(const platform::Error& e)
             .arg(QDir::toNativeSeparators(large->path))
             .arg(large->size)
             .arg(large->maxSize);
-    return e.message();
+    return e.english();
 }
 
 QString fileErrorText(const QString& path, const QString& message)

@@ -475,7 +475,7 @@ std::optional<ResultFile> readResultFile(const QString& path, QString& why)
                   .arg(e.size)
                   .arg(MaxResultBytes >> 20);
     } catch (const platform::Error& e) {
-        why = platform::errorBoxText(e.message());
+        why = platform::errorBoxText(e.english());
     } catch (const Refusal& refusal) {
         why = refusal.why;
     } catch (const BadField& bad) {

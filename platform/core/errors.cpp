@@ -4,6 +4,11 @@ namespace platform {
 
 Error::Error(const QString& message) : std::runtime_error(message.toStdString()), text(message) {}
 
+Error::Error(const QString& message, const QString& inEnglish) : Error(message)
+{
+    englishText = inEnglish;
+}
+
 Error threadsNotStarted(int count, const std::exception& cause)
 {
     return Error(QStringLiteral("cannot start %1 threads: %2").arg(count).arg(QString::fromLocal8Bit(cause.what())));

@@ -18,14 +18,20 @@ namespace platform {
 // - A window handler whose later steps must not run after a failure relies
 //   on the throw to skip them; the call says so where it is made.
 
-// An error with the message the user sees.
+// An error with the message the user sees. The windows speak Russian and
+// the terminal English, so an error that both can meet carries both.
 class Error : public std::runtime_error {
 public:
     explicit Error(const QString& message);
+    Error(const QString& message, const QString& inEnglish);
     QString message() const { return text; }
+    // The terminal's words: the message itself where it has no English one
+    // (the run-time library's messages are English already).
+    QString english() const { return englishText.isEmpty() ? text : englishText; }
 
 private:
     QString text;
+    QString englishText;
 };
 
 // The error for a group of threads that cannot all be started, from the

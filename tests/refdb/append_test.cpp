@@ -5,6 +5,7 @@
 #include "support/testfiles.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -262,6 +263,11 @@ TEST(Append, OnlyADatabaseThatWillShowTheRecordTakesIt)
             EXPECT_TRUE(message.contains(c.error) && message.contains(path) &&
                         message.endsWith(": запись не добавлена"))
                 << message.toStdString();
+            // The terminal's words: the same facts, none of them in Russian.
+            const QString english = errorOf([&] { refdb::appendRecord(path, Record); }, true);
+            EXPECT_TRUE(english.contains(path) && english.endsWith(": the record was not added") &&
+                        !english.contains(QRegularExpression(QStringLiteral("[а-яА-Я]"))))
+                << english.toStdString();
             EXPECT_EQ(contents(path), c.old);
             EXPECT_EQ(errorOf([&] { refdb::checkAppendable(path, Record); }), message);
         }

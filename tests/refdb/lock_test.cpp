@@ -66,6 +66,8 @@ TEST(Lock, HeldLockFailsClearlyAndADeadHolderReleasesIt)
     constexpr std::chrono::milliseconds wait(200);
     EXPECT_EQ(testfiles::errorOf([&] { refdb::appendRecord(path, record, refdb::MaxFileSize, wait); }), busy);
     EXPECT_EQ(testfiles::errorOf([&] { refdb::restoreFactory(path, wait); }), busy);
+    EXPECT_EQ(testfiles::errorOf([&] { refdb::restoreFactory(path, wait); }, true),
+              QString("The database \"%1\" is busy: another process has locked it. Try again").arg(path));
     EXPECT_EQ(testfiles::contents(path), old);
 
     holder->kill();

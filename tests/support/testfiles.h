@@ -18,13 +18,14 @@
 
 namespace testfiles {
 
-// The message of the platform::Error that action throws; empty if none.
-inline QString errorOf(const std::function<void()>& action)
+// The message of the platform::Error that action throws, as the windows
+// show it or in the terminal's English; empty if none.
+inline QString errorOf(const std::function<void()>& action, bool english = false)
 {
     try {
         action();
     } catch (const platform::Error& e) {
-        return e.message();
+        return english ? e.english() : e.message();
     }
     return {};
 }

@@ -98,8 +98,8 @@ TEST(Preflight, DatabasesThatWouldBeRefused)
                                     .arg(database)},
         // Which files take no record is the database's own table; here one
         // of them.
-        {shell, QStringLiteral("Файл \"%1\" не читается как база данных ('export PATH' is not a valid integer "
-                               "value): запись не добавлена.")
+        {shell, QStringLiteral("The file \"%1\" does not read as a database ('export PATH' is not a valid "
+                               "integer value): the record was not added.")
                     .arg(shell)},
     };
     const QString readOnly = dir.filePath("read-only.btl");

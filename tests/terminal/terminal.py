@@ -395,7 +395,8 @@ class BurnIn(unittest.TestCase):
         self.assertGreaterEqual(result["durationSeconds"], 1)
         self.assertLessEqual(result["durationSeconds"], spent + 0.05)
 
-    # The window's message, named by the program, and no summary.
+    # The window's message in the terminal's language, named by the program,
+    # and no summary.
     def test_wrong_result(self):
         done = subprocess.run([support.BURNFAULT, "--burn-in", "--duration", "60"], env=environment(),
                               capture_output=True, timeout=120)
@@ -403,9 +404,9 @@ class BurnIn(unittest.TestCase):
         self.assertEqual(done.stdout, b"")
         n = os.cpu_count()
         message = done.stderr.decode().split("\n")[-2]
-        self.assertTrue(message.startswith("brontel: Процессор вычислил неверный результат: 1.5 вместо 1.21 "
-                                           "(поток %d из %d, через " % (n, n)), message)
-        self.assertTrue(message.endswith(" с после начала разогрева). Система работает нестабильно."), message)
+        self.assertTrue(message.startswith("brontel: The processor computed a wrong result: 1.5 instead of 1.21 "
+                                           "(thread %d of %d, " % (n, n)), message)
+        self.assertTrue(message.endswith(" s after the burn-in started). The system is unstable."), message)
 
         done = subprocess.run([support.BURNFAULT, "--burn-in", "--duration", "60", "--json"], env=environment(),
                               capture_output=True, timeout=120)
@@ -751,8 +752,8 @@ class SaveResult(unittest.TestCase):
         done = run("--run", "--save-result", "x", "--database", shell)
         self.assertEqual(done.returncode, 2)
         self.assertEqual(done.stdout, b"")
-        self.assertEqual(done.stderr, ('brontel: Файл "%s" не читается как база данных (\'export PATH\' is not a '
-                                       'valid integer value): запись не добавлена.\n' % shell).encode() + TRY_HELP)
+        self.assertEqual(done.stderr, ('brontel: The file "%s" does not read as a database (\'export PATH\' is not a '
+                                       'valid integer value): the record was not added.\n' % shell).encode() + TRY_HELP)
         with open(shell, "rb") as f:
             self.assertEqual(f.read(), b"# ~/.bashrc\nexport PATH\n")
 
