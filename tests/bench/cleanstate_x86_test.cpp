@@ -81,6 +81,12 @@ protected:
             GTEST_SKIP() << "this processor cannot report which register state is in use (XGETBV ECX=1)";
         if (!__builtin_cpu_supports("avx"))
             GTEST_SKIP() << "this processor has no wide vector registers to leave dirty";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        // Its allocator clears memory with the C library's widest routines,
+        // which on a processor with AVX-512 leave zmm16-31 and the opmask
+        // registers in use: what this would see is the sanitizer's, not ours.
+        GTEST_SKIP() << "a sanitizer's run-time library uses the wide registers itself";
+#endif
     }
     void TearDown() override
     {
