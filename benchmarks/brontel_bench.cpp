@@ -14,7 +14,7 @@
 // - each workload on every logical processor at once, as the terminal's
 //   --threads all --per-processor runs it: the threads' speeds over the sum
 //   of each processor's own single-thread speed, the scaling (the aim is at
-//   least 0.9);
+//   least 0.95);
 // - each workload built again with its code shifted by 0 to 56 bytes, with
 //   its hot loops on code lines of their own as the program builds it, and
 //   without: each test's slowest copy over its fastest (the aim, with the
