@@ -174,14 +174,31 @@ ProcessorBurn burnEachWith(std::atomic<int>& stopFlag, const std::vector<int>& p
     return burn;
 }
 
-QString elapsedText(std::chrono::milliseconds after)
+// "12,3 с", "2 мин 5 с", "1 ч 0 мин 5 с", or the same in English.
+QString elapsedText(std::chrono::milliseconds after, bool inEnglish)
 {
     const long long ms = after.count();
+    const QString sec = inEnglish ? QStringLiteral(" s") : QStringLiteral(" с");
     if (ms < 60'000)
-        return QLocale(QLocale::Russian).toString(static_cast<double>(ms) / 1000.0, 'f', 1) + QStringLiteral(" с");
+        return QLocale(inEnglish ? QLocale::English : QLocale::Russian)
+                   .toString(static_cast<double>(ms) / 1000.0, 'f', 1) +
+               sec;
     const long long s = ms / 1000;
-    const QString minutes = QStringLiteral("%1 мин %2 с").arg(s / 60 % 60).arg(s % 60);
-    return s < 3600 ? minutes : QStringLiteral("%1 ч ").arg(s / 3600) + minutes;
+    const QString minutes =
+        (inEnglish ? QStringLiteral("%1 min %2") : QStringLiteral("%1 мин %2")).arg(s / 60 % 60).arg(s % 60);
+    const QString hours = inEnglish ? QStringLiteral("%1 h ") : QStringLiteral("%1 ч ");
+    return s < 3600 ? minutes + sec : hours.arg(s / 3600) + minutes + sec;
+}
+
+// A wrong result's message: `text` with its value, the expected one, the
+// thread, the threads and the time after the start.
+QString faultText(const QString& text, const BurnFault& fault, bool inEnglish)
+{
+    const auto number = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };
+    return text.arg(number(fault.value), number(BurnValue))
+        .arg(fault.thread)
+        .arg(fault.threadCount)
+        .arg(elapsedText(fault.after, inEnglish));
 }
 
 } // namespace
@@ -224,29 +241,16 @@ std::uint64_t burnStepsDone()
 
 QString burnFaultMessage(const BurnFault& fault)
 {
-    const auto number = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };
-    return QStringLiteral("Процессор вычислил неверный результат: %1 вместо %2 (поток %3 из %4, через %5 после "
-                          "начала разогрева). Система работает нестабильно.")
-        .arg(number(fault.value), number(BurnValue))
-        .arg(fault.thread)
-        .arg(fault.threadCount)
-        .arg(elapsedText(fault.after));
+    return faultText(QStringLiteral("Процессор вычислил неверный результат: %1 вместо %2 (поток %3 из %4, через %5 "
+                                    "после начала разогрева). Система работает нестабильно."),
+                     fault, false);
 }
 
 QString burnFaultLine(const BurnFault& fault)
 {
-    const auto number = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };
-    const long long s = fault.after.count() / 1000;
-    const QString after = fault.after.count() < 60'000
-                              ? QString::number(double(fault.after.count()) / 1000, 'f', 1) + QStringLiteral(" s")
-                          : s < 3600 ? QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60)
-                                     : QStringLiteral("%1 h %2 min %3 s").arg(s / 3600).arg(s / 60 % 60).arg(s % 60);
-    return QStringLiteral("The processor computed a wrong result: %1 instead of %2 (thread %3 of %4, %5 after the "
-                          "burn-in started). The system is unstable.")
-        .arg(number(fault.value), number(BurnValue))
-        .arg(fault.thread)
-        .arg(fault.threadCount)
-        .arg(after);
+    return faultText(QStringLiteral("The processor computed a wrong result: %1 instead of %2 (thread %3 of %4, %5 "
+                                    "after the burn-in started). The system is unstable."),
+                     fault, true);
 }
 
 void setBurnStepHook(BurnStepHook hook)

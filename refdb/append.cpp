@@ -28,10 +28,6 @@ std::int32_t plus(std::int32_t value, std::int32_t amount)
                           inEnglish + QStringLiteral(": the record was not added"));
 }
 
-QString megabytesInEnglish(qint64 bytes)
-{
-    return QString::number(double(bytes) / (1024 * 1024), 'f', 1);
-}
 
 // The file with the lines appended, once it is sure that the program can
 // read it back and that its list of records ends with the new one.
@@ -45,7 +41,8 @@ QByteArray checkedAppend(const QString& path, const QByteArray& oldBytes, const 
                               "%3 МБ")
                    .arg(name, platform::megabytes(bytes.size(), true), platform::megabytes(maxSize, false)),
                QStringLiteral("The database \"%1\" would grow to %2 MB, and a file of at most %3 MB can be read")
-                   .arg(name, megabytesInEnglish(bytes.size()), megabytesInEnglish(maxSize)));
+                   .arg(name, platform::megabytes(bytes.size(), true, true),
+                        platform::megabytes(maxSize, false, true)));
     const QStringList lines = platform::textFileLines(bytes);
     ReferenceTable table;
     try {

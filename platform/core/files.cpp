@@ -12,15 +12,15 @@ namespace platform {
 
 void (*os::temporaryCreated)(int fd) = nullptr;
 
-QString megabytes(qint64 bytes, bool roundUp)
+QString megabytes(qint64 bytes, bool roundUp, bool inEnglish)
 {
     constexpr qint64 MiB = 1024 * 1024;
     if (bytes % MiB == 0)
         return QString::number(bytes / MiB);
     const qint64 tenths = (bytes * 10 + (roundUp ? MiB - 1 : 0)) / MiB;
-    QLocale russian(QLocale::Russian);
-    russian.setNumberOptions(QLocale::OmitGroupSeparator);
-    return russian.toString(double(tenths) / 10, 'f', 1);
+    QLocale locale(inEnglish ? QLocale::English : QLocale::Russian);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(double(tenths) / 10, 'f', 1);
 }
 
 // The reason as the run-time library puts it in its messages: without

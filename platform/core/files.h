@@ -91,10 +91,10 @@ void checkReplaceable(const QString& path);
 // the same folder once the folders are resolved.
 bool sameFile(const QString& a, const QString& b);
 
-// A size in megabytes as a Russian reader writes it: "64", "64,5". Not
-// whole, a size above a limit is rounded up and the limit down, so the two
-// never read as the same number.
-QString megabytes(qint64 bytes, bool roundUp);
+// A size in megabytes as a Russian reader writes it: "64", "64,5" (or as
+// an English one, "64.5", for the terminal). Not whole, a size above a limit
+// is rounded up and the limit down, so the two never read as the same number.
+QString megabytes(qint64 bytes, bool roundUp, bool inEnglish = false);
 
 // A file read, changed and written back under an exclusive advisory lock,
 // so that the change does not interleave with another process's. The path is
