@@ -17,6 +17,8 @@ packages=(
   libacl1-dev libattr1-dev
   fonts-liberation fonts-dejavu-core
   qt6-translations-l10n
+  # The terminal's Russian: lupdate and lrelease, and CMake's rules for them.
+  qt6-l10n-tools qt6-tools-dev
 )
 test_packages=(
   libgtest-dev
@@ -31,6 +33,9 @@ test_packages=(
   # --prometheus against the real engine: node_exporter's textfile
   # collector, and promtool (in prometheus) for the files and the rules.
   prometheus-node-exporter prometheus
+  # The completion script as bash runs it, and systemd-analyze for the
+  # example timer.
+  bash-completion systemd
 )
 
 case "${1:-}" in
