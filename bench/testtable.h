@@ -2,6 +2,9 @@
 // The five tests, listed once: every place that names, counts or loops over
 // them (the windows, the report, the terminal, the run, the database's
 // records) reads this table.
+#include "platform/core/words.h"
+
+#include <QString>
 #include <QStringView>
 #include <array>
 #include <cstdint>
@@ -17,8 +20,9 @@ using ScoreRow = std::array<std::int32_t, TestCount + 1>;
 
 struct TestInfo {
     int number;        // 1..TestCount
-    QStringView title; // the windows and the report name it so
-    const char* gloss; // the terminal's help: the title in English, and what it computes
+    QStringView title;    // the windows and the report name it so
+    const char* name;     // the title in English
+    const char* computes; // what it computes, for the terminal's help (translated)
     // One repetition's milliseconds on one thread, measured once on a
     // 2-processor virtual machine (Xeon, 2026). Only the ratios count: the
     // terminal's progress weighs a test by them until it has timed it.
@@ -27,12 +31,21 @@ struct TestInfo {
 
 // In number order. The workload of each is runWorkload's, in bench/workloads.h.
 inline constexpr std::array<TestInfo, TestCount> Tests{{
-    {1, u"Простые вычисления", "simple calculations: 32-bit integer arithmetic", 300},
-    {2, u"Сложные вычисления", "complex calculations: extended-precision arithmetic", 1100},
-    {3, u"Заполнение таблиц", "filling tables: random integers down the columns", 330},
-    {4, u"Работа с массивом", "working with an array: sine, cosine and division", 2700},
-    {5, u"Комплексный тест", "combined test: read-modify-write along the rows", 480},
+    {1, u"Простые вычисления", "simple calculations", QT_TRANSLATE_NOOP("Brontel", "32-bit integer arithmetic"), 300},
+    {2, u"Сложные вычисления", "complex calculations",
+     QT_TRANSLATE_NOOP("Brontel", "extended-precision arithmetic"), 1100},
+    {3, u"Заполнение таблиц", "filling tables", QT_TRANSLATE_NOOP("Brontel", "random integers down the columns"), 330},
+    {4, u"Работа с массивом", "working with an array",
+     QT_TRANSLATE_NOOP("Brontel", "sine, cosine and division"), 2700},
+    {5, u"Комплексный тест", "combined test", QT_TRANSLATE_NOOP("Brontel", "read-modify-write along the rows"), 480},
 }};
+
+// The test's name in the terminal's language: the windows' title in
+// Russian, its English name otherwise.
+inline QString terminalName(const TestInfo& test)
+{
+    return platform::Words::russian() ? test.title.toString() : QString::fromLatin1(test.name);
+}
 
 static_assert([] {
     for (int i = 0; i < TestCount; ++i)

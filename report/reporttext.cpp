@@ -6,21 +6,38 @@
 
 namespace report {
 
-QString scoreLine(const QString& prefix, std::int32_t score)
+const ReportWords& ReportWords::russian()
 {
-    if (score <= 10)
-        return prefix + QStringLiteral("н/а");
-    return prefix + QString::number(score) + QStringLiteral(" б.");
+    static const ReportWords words = [] {
+        ReportWords w{QStringLiteral("Результаты:"),
+                      QStringLiteral("Общий результат: "),
+                      QStringLiteral("Тест %1 - %2: "),
+                      QStringLiteral("%1 б."),
+                      QStringLiteral("н/а"),
+                      QStringLiteral("Тестирование проведено: %1"),
+                      {}};
+        for (const bench::TestInfo& test : bench::Tests)
+            w.titles[std::size_t(test.number - 1)] = test.title.toString();
+        return w;
+    }();
+    return words;
 }
 
-QStringList reportLines(const bench::RunResults& results, const QString& dateTime)
+QString scoreLine(const QString& prefix, std::int32_t score, const ReportWords& words)
 {
-    QStringList lines{QStringLiteral("Brontel "), QString(), QStringLiteral("Результаты:"),
-                      scoreLine(QStringLiteral("Общий результат: "), results.TotalScore)};
+    if (score <= 10)
+        return prefix + words.none;
+    return prefix + words.score.arg(score);
+}
+
+QStringList reportLines(const bench::RunResults& results, const QString& dateTime, const ReportWords& words)
+{
+    QStringList lines{QStringLiteral("Brontel "), QString(), words.results,
+                      scoreLine(words.total, results.TotalScore, words)};
     for (const bench::TestInfo& test : bench::Tests)
-        lines << scoreLine(QStringLiteral("Тест %1 - %2: ").arg(test.number).arg(test.title),
-                           results.TestScore[test.number]);
-    return lines << QString() << QStringLiteral("Тестирование проведено: ") + dateTime;
+        lines << scoreLine(words.test.arg(test.number).arg(words.titles[std::size_t(test.number - 1)]),
+                           results.TestScore[test.number], words);
+    return lines << QString() << words.tested.arg(dateTime);
 }
 
 QStringList fileLines(const QStringList& reportLines, const QString& note)

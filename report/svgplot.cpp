@@ -1,4 +1,5 @@
 #include "report/svgplot.h"
+#include "platform/core/words.h"
 
 #include <QPointF>
 #include <QXmlStreamWriter>
@@ -299,11 +300,11 @@ QByteArray drawRowBlocks(const QString& title, const QList<RowBlock>& blocks, co
 QByteArray runSvg(const QList<RunRow>& rows, int threads)
 {
     RowBlock scores;
-    scores.title = QStringLiteral("Score (higher is faster); whiskers: the repetitions' range");
-    scores.axisName = QStringLiteral("score, points (10,000,000 / mean ms)");
+    scores.title = platform::Words::tr("Score (higher is faster); whiskers: the repetitions' range");
+    scores.axisName = platform::Words::tr("score, points (10,000,000 / mean ms)");
     RowBlock scaling;
-    scaling.title = QStringLiteral("Scaling on %1 threads (1 = each thread as fast as one alone)").arg(threads);
-    scaling.axisName = QStringLiteral("scaling, threads' speed / (%1 × one thread's)").arg(threads);
+    scaling.title = platform::Words::tr("Scaling on %1 threads (1 = each thread as fast as one alone)").arg(threads);
+    scaling.axisName = platform::Words::tr("scaling, threads' speed / (%1 × one thread's)").arg(threads);
     scaling.reference = 1;
     scaling.decimals = 2;
     for (const RunRow& row : rows) {
@@ -317,16 +318,16 @@ QByteArray runSvg(const QList<RunRow>& rows, int threads)
     QList<RowBlock> blocks{scores};
     if (!scaling.labels.isEmpty())
         blocks << scaling;
-    return drawRowBlocks(threads > 1 ? QStringLiteral("Brontel run on %1 threads").arg(threads)
-                                     : QStringLiteral("Brontel run on 1 thread"),
+    return drawRowBlocks(threads > 1 ? platform::Words::tr("Brontel run on %1 threads").arg(threads)
+                                     : platform::Words::tr("Brontel run on 1 thread"),
                          blocks);
 }
 
 QByteArray comparisonSvg(const QString& base, const QStringList& others, const QList<RatioRow>& rows)
 {
     RowBlock block;
-    block.title = QStringLiteral("Mean time against %1 (below 1 faster); whiskers: 95 % interval").arg(base);
-    block.axisName = QStringLiteral("time ratio, mean time / %1's").arg(base);
+    block.title = platform::Words::tr("Mean time against %1 (below 1 faster); whiskers: 95 % interval").arg(base);
+    block.axisName = platform::Words::tr("time ratio, mean time / %1's").arg(base);
     block.bars = false;
     block.reference = 1;
     block.decimals = 3;
@@ -334,7 +335,7 @@ QByteArray comparisonSvg(const QString& base, const QStringList& others, const Q
         block.labels << row.label;
         block.marks << row.ratios;
     }
-    return drawRowBlocks(QStringLiteral("Brontel comparison"), {block}, others);
+    return drawRowBlocks(platform::Words::tr("Brontel comparison"), {block}, others);
 }
 
 namespace {
@@ -362,7 +363,7 @@ double drawSeries(Svg& svg, const Series& series, const Axis& time, double top, 
     }
     const Axis values = axisFor(std::isfinite(low) ? low : 0, high * 1.05);
     upAxis(svg, values, left, right, plotTop, plotBottom);
-    acrossAxis(svg, time, left, right, plotTop, plotBottom, last ? QStringLiteral("time, s") : QString());
+    acrossAxis(svg, time, left, right, plotTop, plotBottom, last ? platform::Words::tr("time, s") : QString());
     std::vector<QPointF> shown;
     for (const QPointF& p : series.points)
         shown.emplace_back(time.at(p.x(), left, right), values.at(p.y(), plotBottom, plotTop));
@@ -374,9 +375,9 @@ double drawSeries(Svg& svg, const Series& series, const Axis& time, double top, 
 
 QByteArray burnInSvg(const std::vector<BurnPoint>& seconds, int processors, bool oneAtATime)
 {
-    QList<Series> series{{QStringLiteral("Steps per second per processor, millions"), {}, true}};
-    Series celsius{QStringLiteral("Hottest processor temperature, °C"), {}, false};
-    Series clock{QStringLiteral("Mean processor clock, MHz"), {}, false};
+    QList<Series> series{{platform::Words::tr("Steps per second per processor, millions"), {}, true}};
+    Series celsius{platform::Words::tr("Hottest processor temperature, °C"), {}, false};
+    Series clock{platform::Words::tr("Mean processor clock, MHz"), {}, false};
     double last = 1;
     for (const BurnPoint& s : seconds) {
         series[0].points.emplace_back(s.second, s.millionStepsPerProcessor);
@@ -393,8 +394,8 @@ QByteArray burnInSvg(const std::vector<BurnPoint>& seconds, int processors, bool
     const double height = TitleHeight + 206.0 * static_cast<double>(series.size()) + AxisHeight;
     Svg svg(Width, height);
     svg.text(Width / 2, 30,
-             (oneAtATime ? QStringLiteral("Brontel burn-in, one of %1 processors at a time")
-                         : QStringLiteral("Brontel burn-in on %1 processors"))
+             (oneAtATime ? platform::Words::tr("Brontel burn-in, one of %1 processors at a time")
+                         : platform::Words::tr("Brontel burn-in on %1 processors"))
                  .arg(processors),
              QStringLiteral("middle"), 17, true);
     double top = TitleHeight;

@@ -9,6 +9,7 @@
 #include "platform/core/affinity.h"
 #include "platform/core/sensors.h"
 #include "platform/core/terminaltext.h"
+#include "platform/core/words.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -47,7 +48,7 @@ struct SensorRange {
 
 QString hottestText(double celsius)
 {
-    return QStringLiteral("hottest %1 °C").arg(celsius, 0, 'f', 0);
+    return platform::Words::tr("hottest %1 °C").arg(celsius, 0, 'f', 0);
 }
 
 // One second's sensor figures as parts of its line: none where the system
@@ -58,7 +59,7 @@ QStringList sensorParts(const platform::SensorReading& reading)
     if (reading.hottestCelsius)
         parts << hottestText(*reading.hottestCelsius);
     if (reading.meanClockMHz)
-        parts << QStringLiteral("clock %1 MHz").arg(*reading.meanClockMHz, 0, 'f', 0);
+        parts << platform::Words::tr("clock %1 MHz").arg(*reading.meanClockMHz, 0, 'f', 0);
     return parts;
 }
 
@@ -69,7 +70,7 @@ QStringList rangeParts(const SensorRange& range)
     if (range.hottest)
         parts << hottestText(*range.hottest);
     if (range.lowestClock)
-        parts << QStringLiteral("clock %1 to %2 MHz")
+        parts << platform::Words::tr("clock %1 to %2 MHz")
                      .arg(*range.lowestClock, 0, 'f', 0)
                      .arg(*range.highestClock, 0, 'f', 0);
     return parts;
@@ -86,14 +87,14 @@ QString joined(const QStringList& parts)
 QString secondLine(const BurnSecond& s, int processors)
 {
     const double millions = s.stepsPerSecond / 1e6;
-    QStringList parts{QStringLiteral("%1 of %2 processors busy").arg(s.busy, 0, 'f', 2).arg(processors),
-                      QStringLiteral("%1 million steps/s").arg(millions, 0, 'f', 1)};
+    QStringList parts{platform::Words::tr("%1 of %2 processors busy").arg(s.busy, 0, 'f', 2).arg(processors),
+                      platform::Words::tr("%1 million steps/s").arg(millions, 0, 'f', 1)};
     if (s.processor)
-        parts.prepend(QStringLiteral("processor %1 (cycle %2)").arg(*s.processor).arg(s.cycle));
+        parts.prepend(platform::Words::tr("processor %1 (cycle %2)").arg(*s.processor).arg(s.cycle));
     else
-        parts.back() += QStringLiteral(" (%1 per processor)")
+        parts.back() += platform::Words::tr(" (%1 per processor)")
                             .arg(stepsPerProcessor(s.stepsPerSecond, processors, false) / 1e6, 0, 'f', 1);
-    return QStringLiteral("burn-in %1 s: ").arg(s.second) + joined(parts + sensorParts(s.reading));
+    return platform::Words::tr("burn-in %1 s: ").arg(s.second) + joined(parts + sensorParts(s.reading));
 }
 
 // Samples the burn-in once a second from its own thread's event pump (its
@@ -280,8 +281,8 @@ QString eachText(const EachBurn& each)
 {
     QStringList loaded;
     for (std::size_t i = 0; i < each.processors.size(); ++i)
-        loaded << QStringLiteral("processor %1 %2 s").arg(each.processors[i]).arg(secondsText(each.loadedMs[i]));
-    return QStringLiteral("on %1 one at a time, %2 s each (%3)")
+        loaded << platform::Words::tr("processor %1 %2 s").arg(each.processors[i]).arg(secondsText(each.loadedMs[i]));
+    return platform::Words::tr("on %1 one at a time, %2 s each (%3)")
         .arg(processorsText(each.processors))
         .arg(each.secondsEach)
         .arg(loaded.join(QStringLiteral(", ")));
@@ -292,10 +293,10 @@ QByteArray summaryText(const BurnWatch& watch, int processors, const std::option
     const QString elapsed = secondsText(watch.elapsedMs());
     const double millions = watch.stepsPerSecond() / 1e6;
     const QStringList parts =
-        each ? QStringList{QStringLiteral("no wrong result in %1 s %2").arg(elapsed, eachText(*each)),
-                           QStringLiteral("%1 million steps/s on the loaded one").arg(millions, 0, 'f', 1)}
-             : QStringList{QStringLiteral("no wrong result in %1 s on %2 processors").arg(elapsed).arg(processors),
-                           QStringLiteral("%1 million steps/s per processor")
+        each ? QStringList{platform::Words::tr("no wrong result in %1 s %2").arg(elapsed, eachText(*each)),
+                           platform::Words::tr("%1 million steps/s on the loaded one").arg(millions, 0, 'f', 1)}
+             : QStringList{platform::Words::tr("no wrong result in %1 s on %2 processors").arg(elapsed).arg(processors),
+                           platform::Words::tr("%1 million steps/s per processor")
                                .arg(stepsPerProcessor(watch.stepsPerSecond(), processors, false) / 1e6, 0, 'f', 1)};
     return platform::toTerminal(joined(parts + rangeParts(watch.range)) + u'\n');
 }
@@ -311,7 +312,7 @@ int runBurnInMode(const BurnInOptions& options)
 {
     const platform::Sensors sensors(sensorRoot());
     if (options.maxCelsius && !sensors.read().hottestCelsius) {
-        errorLine(QStringLiteral("--max-temp: this machine gives no processor temperature, so nothing could keep "
+        errorLine(platform::Words::tr("--max-temp: this machine gives no processor temperature, so nothing could keep "
                                  "the limit."));
         return WrongUsage;
     }
@@ -349,12 +350,12 @@ int runBurnInMode(const BurnInOptions& options)
     if (fault) {
         errorLine(bench::burnFaultLine(*fault));
         if (fault->processor)
-            errorLine(QStringLiteral("the wrong result came from processor %1, in cycle %2 of loading one processor "
+            errorLine(platform::Words::tr("the wrong result came from processor %1, in cycle %2 of loading one processor "
                                      "at a time.")
                           .arg(*fault->processor)
                           .arg(fault->cycle));
     } else if (watch.tooHot)
-        errorLine(QStringLiteral("the processor reached %1 °C, the limit of --max-temp %2: burn-in stopped after "
+        errorLine(platform::Words::tr("the processor reached %1 °C, the limit of --max-temp %2: burn-in stopped after "
                                  "%3 s.")
                       .arg(*watch.tooHot, 0, 'f', 1)
                       .arg(*options.maxCelsius)

@@ -8,6 +8,7 @@
 #include "bench/comparison.h"
 #include "platform/core/terminaltext.h"
 #include "platform/core/version.h"
+#include "platform/core/words.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,16 +44,16 @@ struct Row {
     QString name() const
     {
         if (test == 0)
-            return QStringLiteral("total");
-        return QStringLiteral("test %1").arg(test) + (threaded ? QStringLiteral(" on threads") : QString());
+            return platform::Words::tr("total");
+        return platform::Words::tr("test %1").arg(test) + (threaded ? platform::Words::tr(" on threads") : QString());
     }
-    QString testTitle() const { return bench::Tests[test - 1].title.toString(); }
+    QString testTitle() const { return bench::terminalName(bench::Tests[test - 1]); }
     // The picture's and the tables' name of the row.
     QString title() const
     {
         if (test == 0)
-            return QStringLiteral("total");
-        return threaded ? testTitle() + QStringLiteral(", threads") : testTitle();
+            return platform::Words::tr("total");
+        return threaded ? testTitle() + platform::Words::tr(", threads") : testTitle();
     }
 };
 
@@ -135,13 +136,13 @@ QStringList differences(const std::vector<ResultFile>& files)
         return numbers.join(u',');
     };
     const std::pair<QString, std::function<QString(const ResultFile&)>> facts[] = {
-        {QStringLiteral("processor"), [](const ResultFile& f) { return f.processor; }},
-        {QStringLiteral("system"), [](const ResultFile& f) { return f.system; }},
-        {QStringLiteral("version"), [](const ResultFile& f) { return f.version; }},
-        {QStringLiteral("workloads revision"),
+        {platform::Words::tr("processor"), [](const ResultFile& f) { return f.processor; }},
+        {platform::Words::tr("system"), [](const ResultFile& f) { return f.system; }},
+        {platform::Words::tr("version"), [](const ResultFile& f) { return f.version; }},
+        {platform::Words::tr("workloads revision"),
          [](const ResultFile& f) { return QString::number(f.workloadsRevision); }},
-        {QStringLiteral("threads"), [](const ResultFile& f) { return QString::number(f.threads); }},
-        {QStringLiteral("tests"), testsOf},
+        {platform::Words::tr("threads"), [](const ResultFile& f) { return QString::number(f.threads); }},
+        {platform::Words::tr("tests"), testsOf},
     };
     QStringList differ;
     for (const auto& [name, of] : facts) {
@@ -163,17 +164,17 @@ QString verdictText(const bench::Comparison& c)
                                .arg(c.halfWidthPercent(), 0, 'f', 1);
     switch (c.verdict) {
     case bench::Verdict::Faster:
-        return QStringLiteral("faster by ") + change;
+        return platform::Words::tr("faster by ") + change;
     case bench::Verdict::Slower:
-        return QStringLiteral("slower by ") + change;
+        return platform::Words::tr("slower by ") + change;
     case bench::Verdict::NoClearDifference:
-        return QStringLiteral("no clear difference (p = %1)").arg(c.p, 0, 'f', 2);
+        return platform::Words::tr("no clear difference (p = %1)").arg(c.p, 0, 'f', 2);
     case bench::Verdict::CodeChanged:
-        return QStringLiteral("no verdict: the files ran different code for it (another workloads revision)");
+        return platform::Words::tr("no verdict: the files ran different code for it (another workloads revision)");
     case bench::Verdict::TooFewRepetitions:
         break;
     }
-    return QStringLiteral("no verdict: fewer than %1 repetitions; run with --repetitions 3 or auto")
+    return platform::Words::tr("no verdict: fewer than %1 repetitions; run with --repetitions 3 or auto")
         .arg(bench::FewestToCompare);
 }
 
@@ -197,10 +198,10 @@ const char* verdictName(bench::Verdict v)
 QString meanText(const Figures& f)
 {
     const QString repetitions =
-        f.repetitions == 1 ? QStringLiteral("1 repetition") : QStringLiteral("%1 repetitions").arg(f.repetitions);
+        f.repetitions == 1 ? platform::Words::tr("1 repetition") : platform::Words::tr("%1 repetitions").arg(f.repetitions);
     if (f.repetitions < 2)
-        return QStringLiteral("%1 ms (%2)").arg(f.mean.mean / 1000, 0, 'f', 1).arg(repetitions);
-    return QStringLiteral("%1 ms ± %2 % (%3)")
+        return platform::Words::tr("%1 ms (%2)").arg(f.mean.mean / 1000, 0, 'f', 1).arg(repetitions);
+    return platform::Words::tr("%1 ms ± %2 % (%3)")
         .arg(f.mean.mean / 1000, 0, 'f', 1)
         .arg(f.percent(), 0, 'f', 1)
         .arg(repetitions);
@@ -212,20 +213,20 @@ QString compareText(const std::vector<ResultFile>& files, const std::vector<Row>
     for (const ResultFile& f : files)
         width = std::max(width, f.path.size());
     QStringList lines{
-        QStringLiteral("Brontel %1: mean times against %2").arg(platform::programVersion(), files[0].path)};
+        platform::Words::tr("Brontel %1: mean times against %2").arg(platform::programVersion(), files[0].path)};
     if (const QStringList differ = differences(files); !differ.isEmpty())
-        lines << QStringLiteral("the files differ in ") + differ.join(QStringLiteral(", "));
+        lines << platform::Words::tr("the files differ in ") + differ.join(QStringLiteral(", "));
     for (const Row& row : rows) {
         lines << QString() << (row.test == 0 ? row.name() : row.name() + QStringLiteral(", ") + row.testTitle()) + u':';
         for (std::size_t f = 0; f < files.size(); ++f) {
             QString line = QStringLiteral("  ") + files[f].path.leftJustified(width) + QStringLiteral("  ");
             if (!row.files[f]) {
-                lines << line + QStringLiteral("not in this file");
+                lines << line + platform::Words::tr("not in this file");
                 continue;
             }
             line += meanText(*row.files[f]);
             if (const auto& c = row.comparisons[f])
-                line += QStringLiteral(": ratio %1, %2").arg(c->ratio, 0, 'f', 3).arg(verdictText(*c));
+                line += platform::Words::tr(": ratio %1, %2").arg(c->ratio, 0, 'f', 3).arg(verdictText(*c));
             lines << line;
         }
     }
@@ -287,8 +288,8 @@ QByteArray compareJson(const std::vector<ResultFile>& files, const std::vector<R
 ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vector<Row>& rows)
 {
     ExportBytes bytes;
-    bytes.table.header = {"test", "title", "threads", "file", "repetitions", "mean ms", "interval ms", "interval %",
-                          "score", "scaling", "ratio", "ratio low", "ratio high", "p", "verdict"};
+    bytes.table.header = {QT_TRANSLATE_NOOP("Brontel", "test"), QT_TRANSLATE_NOOP("Brontel", "title"), QT_TRANSLATE_NOOP("Brontel", "threads"), QT_TRANSLATE_NOOP("Brontel", "file"), QT_TRANSLATE_NOOP("Brontel", "repetitions"), QT_TRANSLATE_NOOP("Brontel", "mean ms"), QT_TRANSLATE_NOOP("Brontel", "interval ms"), QT_TRANSLATE_NOOP("Brontel", "interval %"),
+                          QT_TRANSLATE_NOOP("Brontel", "score"), QT_TRANSLATE_NOOP("Brontel", "scaling"), QT_TRANSLATE_NOOP("Brontel", "ratio"), QT_TRANSLATE_NOOP("Brontel", "ratio low"), QT_TRANSLATE_NOOP("Brontel", "ratio high"), QT_TRANSLATE_NOOP("Brontel", "p"), QT_TRANSLATE_NOOP("Brontel", "verdict")};
     QList<report::RatioRow> pictured;
     for (const Row& row : rows) {
         report::RatioRow ratios{row.title(), {}};
@@ -306,7 +307,7 @@ ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vect
             const bool judged = c && c->judged();
             bytes.table.rows << QStringList{
                 row.test == 0 ? QStringLiteral("total") : QString::number(row.test),
-                row.test == 0 ? QString() : bench::Tests[row.test - 1].title.toString(),
+                row.test == 0 ? QString() : bench::terminalName(bench::Tests[row.test - 1]),
                 QString::number(row.threaded ? files[f].threads : 1),
                 files[f].path,
                 QString::number(fig->repetitions),
@@ -349,7 +350,7 @@ int runCompareMode(const CompareOptions& options)
         auto file = readResultFile(path, why);
         if (!file) {
             errorLine(why.contains(path) ? QStringLiteral("--compare: ") + why
-                                         : QStringLiteral("--compare: '%1': %2").arg(path, why));
+                                         : platform::Words::tr("--compare: '%1': %2").arg(path, why));
             return WrongUsage;
         }
         files.push_back(std::move(*file));
@@ -378,7 +379,7 @@ int runCompareMode(const CompareOptions& options)
     if (exported.failed || !written)
         return Failed;
     if (options.failIfSlower && anySlowerBeyond(rows, *options.failIfSlower)) {
-        errorLine(QStringLiteral("slower than %1 by more than %2 %: see the verdicts above.")
+        errorLine(platform::Words::tr("slower than %1 by more than %2 %: see the verdicts above.")
                       .arg(files[0].path)
                       .arg(*options.failIfSlower));
         return Slower;

@@ -5,6 +5,7 @@
 #include "bench/statistics.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
+#include "platform/core/words.h"
 
 #include <algorithm>
 #include <functional>
@@ -18,6 +19,15 @@ QList<std::pair<QString, QString>> named(const ExportPaths& exports)
     return {{QStringLiteral("--export-csv"), exports.csv},
             {QStringLiteral("--export-markdown"), exports.markdown},
             {QStringLiteral("--plot"), exports.plot}};
+}
+
+// The Markdown table is for people: its header in their language. The CSV's
+// names its columns for programs and stays as written.
+report::Table withShownHeader(report::Table table)
+{
+    for (QString& name : table.header)
+        name = platform::Words::tr(name.toUtf8().constData());
+    return table;
 }
 
 QString decimal(double value, int places)
@@ -59,7 +69,7 @@ Exported writeExports(const ExportPaths& exports, const ExportBytes& bytes)
 {
     const auto paths = named(exports); // csv, markdown, plot
     const std::function<QByteArray()> made[] = {[&] { return report::csvBytes(bytes.table); },
-                                                [&] { return report::markdownBytes(bytes.table); },
+                                                [&] { return report::markdownBytes(withShownHeader(bytes.table)); },
                                                 [&] { return bytes.svg; }};
     Exported exported;
     for (qsizetype i = 0; i < paths.size(); ++i) {
@@ -77,8 +87,8 @@ Exported writeExports(const ExportPaths& exports, const ExportBytes& bytes)
 ExportBytes runExports(const Measured& m)
 {
     ExportBytes bytes;
-    bytes.table.header = {"test", "title", "threads", "repetitions", "mean ms", "interval ms", "interval %",
-                          "min ms", "max ms", "score", "scaling"};
+    bytes.table.header = {QT_TRANSLATE_NOOP("Brontel", "test"), QT_TRANSLATE_NOOP("Brontel", "title"), QT_TRANSLATE_NOOP("Brontel", "threads"), QT_TRANSLATE_NOOP("Brontel", "repetitions"), QT_TRANSLATE_NOOP("Brontel", "mean ms"), QT_TRANSLATE_NOOP("Brontel", "interval ms"), QT_TRANSLATE_NOOP("Brontel", "interval %"),
+                          QT_TRANSLATE_NOOP("Brontel", "min ms"), QT_TRANSLATE_NOOP("Brontel", "max ms"), QT_TRANSLATE_NOOP("Brontel", "score"), QT_TRANSLATE_NOOP("Brontel", "scaling")};
     QList<report::RunRow> rows;
     for (const bench::TestInfo& test : bench::Tests) {
         const int t = test.number;
@@ -92,7 +102,7 @@ ExportBytes runExports(const Measured& m)
         if (summary.threaded)
             scaling = report::Whiskered{summary.scaling.median, summary.scaling.min, summary.scaling.max};
         bytes.table.rows << QStringList{QString::number(t),
-                                        test.title.toString(),
+                                        bench::terminalName(test),
                                         QString::number(m.threads),
                                         QString::number(e.count),
                                         decimal(e.mean / 1000, 3),
@@ -103,7 +113,7 @@ ExportBytes runExports(const Measured& m)
                                         QString::number(score),
                                         scaling ? decimal(scaling->value, 3) : QString()};
         // The repetitions' range as scores: the slowest the lowest.
-        rows << report::RunRow{test.title.toString(),
+        rows << report::RunRow{bench::terminalName(test),
                               {score, score * e.mean / pass.slowestUs, score * e.mean / pass.fastestUs},
                               scaling};
     }

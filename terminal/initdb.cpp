@@ -5,6 +5,7 @@
 #include "platform/core/files.h"
 #include "platform/core/terminaltext.h"
 #include "refdb/factory.h"
+#include "platform/core/words.h"
 
 #include <QDir>
 
@@ -19,7 +20,7 @@ int initDatabase(const QString& path)
         errorLine(fileErrorText(path, messageOf(e)));
         return Failed;
     }
-    const QString line = shownSafely(QStringLiteral("wrote the factory database to \"%1\"").arg(shown));
+    const QString line = shownSafely(platform::Words::tr("wrote the factory database to \"%1\"").arg(shown));
     return toStdout(platform::toTerminal(line + u'\n')) ? Done : Failed;
 }
 

@@ -1,5 +1,6 @@
 #include "terminal/interference.h"
 #include "terminal/rounding.h"
+#include "platform/core/words.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,8 +24,8 @@ QString warningFor(const QString& test, const TestInterference& seen, bool perTh
 {
     const platform::Interference& figures = seen.figures;
     const int percent = std::min(100, static_cast<int>(std::floor(figures.ownProcessorShare * 100)));
-    QString line = QStringLiteral("%1: %2 %3 % of a processor; other programs used %4 processors")
-                       .arg(test, perThread ? QStringLiteral("each thread had") : QStringLiteral("the run had"))
+    QString line = platform::Words::tr("%1: %2 %3 % of a processor; other programs used %4 processors")
+                       .arg(test, perThread ? platform::Words::tr("each thread had") : platform::Words::tr("the run had"))
                        .arg(percent)
                        .arg(processors(figures.othersProcessors));
     if (seen.busiest && seen.busiest->processors >= Shown) {
@@ -32,13 +33,13 @@ QString warningFor(const QString& test, const TestInterference& seen, bool perTh
         const platform::Busiest& busiest = *seen.busiest;
         const QString pid = QString::number(busiest.pid);
         if (busiest.processors * 2 >= figures.othersProcessors)
-            line += QStringLiteral(", most of it %1 (pid %2)").arg(busiest.name, pid);
+            line += platform::Words::tr(", most of it %1 (pid %2)").arg(busiest.name, pid);
         else
-            line += QStringLiteral(", the busiest %1 (pid %2) with %3")
+            line += platform::Words::tr(", the busiest %1 (pid %2) with %3")
                         .arg(busiest.name, pid, processors(busiest.processors));
     }
     if (figures.stealProcessors && *figures.stealProcessors >= Shown)
-        line += QStringLiteral("; the host took %1 processors (steal)").arg(processors(*figures.stealProcessors));
+        line += platform::Words::tr("; the host took %1 processors (steal)").arg(processors(*figures.stealProcessors));
     return line;
 }
 
@@ -136,12 +137,12 @@ void InterferenceWatch::closeSpan()
 QStringList interferenceWarnings(const InterferenceSeen& seen)
 {
     if (!seen.machineSeen)
-        return {QStringLiteral("cannot see other programs on this system: nothing will tell whether they slowed "
+        return {platform::Words::tr("cannot see other programs on this system: nothing will tell whether they slowed "
                                "the tests down.")};
     QStringList warnings;
-    const QString threaded = QStringLiteral(" on %1 threads").arg(seen.threads);
+    const QString threaded = platform::Words::tr(" on %1 threads").arg(seen.threads);
     for (int t = 1; t <= bench::TestCount; ++t) {
-        const QString test = QStringLiteral("test %1").arg(t);
+        const QString test = platform::Words::tr("test %1").arg(t);
         if (seen.single[t] && disturbed(seen.single[t]->figures))
             warnings << warningFor(test, *seen.single[t], false);
         if (seen.threaded[t] && disturbed(seen.threaded[t]->figures))

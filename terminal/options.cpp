@@ -4,6 +4,7 @@
 #include "bench/comparison.h"
 #include "bench/multirun.h"
 #include "platform/core/version.h"
+#include "platform/core/words.h"
 #include "refdb/append.h"
 
 #include <QCommandLineParser>
@@ -19,7 +20,7 @@ namespace {
 struct Range {
     int low;
     int high;
-    QString text() const { return QStringLiteral("%1 to %2").arg(low).arg(high); }
+    QString text() const { return platform::Words::tr("%1 to %2").arg(low).arg(high); }
 };
 
 constexpr Range TestNumbers{1, bench::TestCount};
@@ -78,53 +79,58 @@ QString shownBytes(const QByteArray& bytes)
     return shown;
 }
 
-// "  1  Простые вычисления   simple calculations: ...", a line per test.
+// "  1  simple calculations: 32-bit integer arithmetic", a line per test.
 QString testLines()
 {
-    QString lines = QStringLiteral("\nTests (the window's titles, in English):\n");
+    QString lines = u'\n' + platform::Words::tr("Tests:") + u'\n';
     for (const bench::TestInfo& test : bench::Tests)
-        lines += QStringLiteral("  %1  %2%3\n").arg(test.number).arg(test.title.toString().leftJustified(21),
-                                                                   QString::fromUtf8(test.gloss));
+        lines += platform::Words::tr("  %1  %2: %3\n")
+                     .arg(test.number)
+                     .arg(bench::terminalName(test), platform::Words::tr(test.computes));
     return lines;
 }
 
-const char* const HelpScores = R"(A score is 10,000,000 divided by the average milliseconds; the total is the
-sum of the five.
-)";
+QString helpScores()
+{
+    return platform::Words::tr("A score is 10,000,000 divided by the average milliseconds; the total is the\n"
+                               "sum of the five.\n");
+}
 
 // "  2    a wrong option, ...", a status a line, its meaning's further lines
 // below it.
 QString statusLines()
 {
-    QString lines = QStringLiteral("\nExit status:\n");
+    QString lines = u'\n' + platform::Words::tr("Exit status:") + u'\n';
     for (const ExitStatus& row : ExitStatuses) {
-        const QString meaning = QString::fromUtf8(row.meaning.data(), qsizetype(row.meaning.size()));
+        const QString meaning = platform::Words::tr(row.meaning.data());
         lines += QStringLiteral("  %1%2\n").arg(QString::number(row.status).leftJustified(5),
                                                 meaning.split(u'\n').join(QStringLiteral("\n       ")));
     }
     return lines;
 }
 
-const char* const HelpExamples = R"(
-Examples:
-  brontel --run
-  brontel --run --tests 1,3 --repetitions 3 --report report.txt --note "fan at full speed"
-  brontel --run --threads all --json > result.json
-  brontel --run --repetitions auto --precision 0.5 --max-repetitions 50
-  brontel --run --save-result "My PC, 4.2 GHz"
-  brontel --run --save-result "Server 12" --database /srv/shared/database.btl
-  brontel --burn-in --duration 600
-  brontel --burn-in --max-temp 90 --json > burn-in.json
-  brontel --run --repetitions 5 --json > before.json
-  brontel --compare before.json after.json --plot ratio.svg --export-markdown ratio.md
-  brontel --compare before.json after.json --fail-if-slower 5 --json
-  brontel --run --repetitions 3 --plot - > run.svg
-  brontel --burn-in --duration 600 --plot burn-in.svg
-  brontel --run --tests 1,3 --repetitions 5 --per-processor
-  brontel --burn-in --per-processor --seconds-each 30 --duration 600
-  brontel --run --prometheus /var/lib/prometheus/node-exporter/brontel.prom
-  brontel --init-database /srv/shared/database.btl
-)";
+QString helpExamples()
+{
+    return u'\n' + platform::Words::tr("Examples:") + u'\n' +
+           platform::Words::tr(
+        "  brontel --run\n"
+        "  brontel --run --tests 1,3 --repetitions 3 --report report.txt --note \"fan at full speed\"\n"
+        "  brontel --run --threads all --json > result.json\n"
+        "  brontel --run --repetitions auto --precision 0.5 --max-repetitions 50\n"
+        "  brontel --run --save-result \"My PC, 4.2 GHz\"\n"
+        "  brontel --run --save-result \"Server 12\" --database /srv/shared/database.btl\n"
+        "  brontel --burn-in --duration 600\n"
+        "  brontel --burn-in --max-temp 90 --json > burn-in.json\n"
+        "  brontel --run --repetitions 5 --json > before.json\n"
+        "  brontel --compare before.json after.json --plot ratio.svg --export-markdown ratio.md\n"
+        "  brontel --compare before.json after.json --fail-if-slower 5 --json\n"
+        "  brontel --run --repetitions 3 --plot - > run.svg\n"
+        "  brontel --burn-in --duration 600 --plot burn-in.svg\n"
+        "  brontel --run --tests 1,3 --repetitions 5 --per-processor\n"
+        "  brontel --burn-in --per-processor --seconds-each 30 --duration 600\n"
+        "  brontel --run --prometheus /var/lib/prometheus/node-exporter/brontel.prom\n"
+        "  brontel --init-database /srv/shared/database.btl\n");
+}
 
 enum class Opt {
     Run, Tests, Repetitions, Precision, MaxRepetitions, MaxSeconds, Threads, Report, Note, Json, SaveResult,
@@ -159,95 +165,95 @@ const std::vector<OptionRow>& optionRows()
         const bench::RepeatRule rule;
         const BurnInOptions burn;
         const RunOptions runOptions;
-        const QString limitOfAuto = QStringLiteral("is a limit of --repetitions auto: use it with that.");
+        const QString limitOfAuto = platform::Words::tr("is a limit of --repetitions auto: use it with that.");
         return std::vector<OptionRow>{
-            {Opt::Run, "run", {}, {}, {}, "Run the tests in the terminal.", InRun},
+            {Opt::Run, "run", {}, {}, {}, platform::Words::tr("Run the tests in the terminal."), InRun},
             {Opt::Tests, "tests", "list", TestNumbers.text(), "all",
-             "The tests to run, numbers %range with commas (default: %default).",
+             platform::Words::tr("The tests to run, numbers %range with commas (default: %default)."),
              InRun},
             {Opt::Repetitions, "repetitions", "N|auto", RepetitionCounts.text(), QString::number(run.repetitions),
-             "How often each test runs, %range (default: %default), or 'auto': until the 95 % confidence interval "
-             "of its mean time is within --precision of the mean.",
+             platform::Words::tr("How often each test runs, %range (default: %default), or 'auto': until the 95 % confidence interval "
+             "of its mean time is within --precision of the mean."),
              InRun},
-            {Opt::Precision, "precision", "P", QStringLiteral("%1 to %2").arg(LowestPrecision).arg(HighestPrecision),
+            {Opt::Precision, "precision", "P", platform::Words::tr("%1 to %2").arg(LowestPrecision).arg(HighestPrecision),
              QString::number(rule.precisionPercent),
-             "With --repetitions auto: the interval's half-width in per cent of the mean, %range (default: "
-             "%default).",
+             platform::Words::tr("With --repetitions auto: the interval's half-width in per cent of the mean, %range (default: "
+             "%default)."),
              InRun, Opt::Repetitions, "auto", limitOfAuto},
             {Opt::MaxRepetitions, "max-repetitions", "M", RepetitionLimits.text(),
              QString::number(rule.maxRepetitions),
-             "With --repetitions auto: the most repetitions of a test, %range (default: %default).",
+             platform::Words::tr("With --repetitions auto: the most repetitions of a test, %range (default: %default)."),
              InRun, Opt::Repetitions, "auto", limitOfAuto},
             {Opt::MaxSeconds, "max-seconds", "S", SecondLimits.text(), QString::number(rule.maxSeconds),
-             "With --repetitions auto: no further repetition of a test after S seconds of them, %range (default: "
-             "%default).",
+             platform::Words::tr("With --repetitions auto: no further repetition of a test after S seconds of them, %range (default: "
+             "%default)."),
              InRun, Opt::Repetitions, "auto", limitOfAuto},
             {Opt::Threads, "threads", "N|all", ThreadCounts.text(), QString::number(runOptions.threads),
-             "Run every test on N threads at once, %range, or 'all' for every logical processor (default: "
+             platform::Words::tr("Run every test on N threads at once, %range, or 'all' for every logical processor (default: "
              "%default). Above 1, every repetition on N threads follows one on a single thread, and the output "
-             "gives each test's scaling.",
+             "gives each test's scaling."),
              InRun},
-            {Opt::Report, "report", "FILE", {}, {}, "Also write the report file (Windows-1251, CR LF) to FILE.",
+            {Opt::Report, "report", "FILE", {}, {}, platform::Words::tr("Also write the report file (Windows-1251, CR LF) to FILE."),
              InRun},
-            {Opt::Note, "note", "TEXT", {}, {}, "The report file's note (with --report).", InRun, Opt::Report, {},
-             "is the note of the report file: use it with --report."},
+            {Opt::Note, "note", "TEXT", {}, {}, platform::Words::tr("The report file's note (with --report)."), InRun, Opt::Report, {},
+             platform::Words::tr("is the note of the report file: use it with --report.")},
             {Opt::Json, "json", {}, {}, {},
-             "Print one JSON object instead of the report's lines (with --burn-in: the burn-in's figures at its "
-             "end).",
+             platform::Words::tr("Print one JSON object instead of the report's lines (with --burn-in: the burn-in's figures at its "
+             "end)."),
              InRun | InBurnIn | InCompare},
             {Opt::SaveResult, "save-result", "NAME", {}, {},
-             "Add the result to the database as the add window does, under NAME (all five tests, one thread).",
+             platform::Words::tr("Add the result to the database as the add window does, under NAME (all five tests, one thread)."),
              InRun},
             {Opt::Database, "database", "FILE", {}, {},
-             "The database file --save-result adds to (default: the program's).",
-             InRun, Opt::SaveResult, {}, "is the file --save-result adds to: use it with --save-result."},
+             platform::Words::tr("The database file --save-result adds to (default: the program's)."),
+             InRun, Opt::SaveResult, {}, platform::Words::tr("is the file --save-result adds to: use it with --save-result.")},
             {Opt::BurnIn, "burn-in", {}, {}, {},
-             "Load every logical processor with the burn-in, checking every result.",
+             platform::Words::tr("Load every logical processor with the burn-in, checking every result."),
              InBurnIn},
-            {Opt::Duration, "duration", "SECONDS", {}, {}, "End the burn-in after SECONDS (default: at Ctrl+C).",
+            {Opt::Duration, "duration", "SECONDS", {}, {}, platform::Words::tr("End the burn-in after SECONDS (default: at Ctrl+C)."),
              InBurnIn},
             {Opt::MaxTemp, "max-temp", "C", LimitCelsius.text(), {},
-             QStringLiteral("Stop the burn-in (status %1) when the hottest processor sensor reaches C degrees Celsius, "
+             platform::Words::tr("Stop the burn-in (status %1) when the hottest processor sensor reaches C degrees Celsius, "
                             "%range.")
                  .arg(TooHot),
              InBurnIn},
             {Opt::PerProcessor, "per-processor", {}, {}, {},
-             "With --run: run each test's single-thread repetitions on each logical processor in turn, pinned, and "
+             platform::Words::tr("With --run: run each test's single-thread repetitions on each logical processor in turn, pinned, and "
              "give each processor's speed. With --burn-in: load one logical processor at a time, cycling through "
-             "them.",
+             "them."),
              InRun | InBurnIn},
             {Opt::SecondsEach, "seconds-each", "S", EachSeconds.text(), QString::number(burn.secondsEach),
-             "With --burn-in --per-processor: how long each processor is loaded in its turn, %range seconds "
-             "(default: %default).",
+             platform::Words::tr("With --burn-in --per-processor: how long each processor is loaded in its turn, %range seconds "
+             "(default: %default)."),
              InBurnIn, Opt::PerProcessor, {},
-             "is each processor's turn of --per-processor: use it with that."},
+             platform::Words::tr("is each processor's turn of --per-processor: use it with that.")},
             {Opt::Compare, "compare", {}, {}, {},
-             QStringLiteral("Compare result files of --run --json, the first the base: each test's mean time with "
+             platform::Words::tr("Compare result files of --run --json, the first the base: each test's mean time with "
                             "its 95 % interval, the ratio to the base's and whether the difference is real (Welch's "
                             "test; %1 repetitions or more in both).")
                  .arg(bench::FewestToCompare),
              InCompare},
             {Opt::FailIfSlower, "fail-if-slower", "PCT", {}, {},
-             QStringLiteral("With --compare: end with status %1 when a test (or the total) is slower than the "
+             platform::Words::tr("With --compare: end with status %1 when a test (or the total) is slower than the "
                             "base's by more than PCT per cent, significantly at the 5 % level.")
                  .arg(Slower),
              InCompare},
             {Opt::ExportCsv, "export-csv", "FILE", {}, {},
-             "Also write the run's or the comparison's figures to FILE as CSV, a row per test ('-': standard "
-             "output, in place of the usual text).",
+             platform::Words::tr("Also write the run's or the comparison's figures to FILE as CSV, a row per test ('-': standard "
+             "output, in place of the usual text)."),
              InRun | InCompare},
-            {Opt::ExportMarkdown, "export-markdown", "FILE", {}, {}, "The same figures as a Markdown table.",
+            {Opt::ExportMarkdown, "export-markdown", "FILE", {}, {}, platform::Words::tr("The same figures as a Markdown table."),
              InRun | InCompare},
             {Opt::Plot, "plot", "FILE", {}, {},
-             "Also draw the run's scores, the comparison's ratios or the burn-in's seconds as an SVG picture in "
-             "FILE.",
+             platform::Words::tr("Also draw the run's scores, the comparison's ratios or the burn-in's seconds as an SVG picture in "
+             "FILE."),
              InRun | InBurnIn | InCompare},
             {Opt::Prometheus, "prometheus", "FILE", {}, {},
-             "Also write the figures for Prometheus to FILE, such as a .prom file in node_exporter's textfile "
-             "folder (a burn-in rewrites it every second).",
+             platform::Words::tr("Also write the figures for Prometheus to FILE, such as a .prom file in node_exporter's textfile "
+             "folder (a burn-in rewrites it every second)."),
              InRun | InBurnIn},
             {Opt::InitDatabase, "init-database", "FILE", {}, {},
-             "Write the factory database to FILE, a new file, to start a shared database for --database.",
+             platform::Words::tr("Write the factory database to FILE, a new file, to start a shared database for --database."),
              InInitDatabase},
         };
     }();
@@ -278,8 +284,7 @@ public:
     QString error;
     QString help() const
     {
-        return parser.helpText() + testLines() + QString::fromUtf8(HelpScores) + statusLines() +
-               QString::fromUtf8(HelpExamples);
+        return parser.helpText() + testLines() + helpScores() + statusLines() + helpExamples();
     }
 
 private:
@@ -325,14 +330,14 @@ Parser::Parser(int processors) : logicalProcessors(processors)
         optionList.push_back(row.valueName.isEmpty() ? QCommandLineOption(row.name, help)
                                                      : QCommandLineOption(row.name, help, row.valueName));
     }
-    parser.setApplicationDescription(
+    parser.setApplicationDescription(platform::Words::tr(
         "Brontel, a processor benchmark. Without options it opens its windows; with --run it runs the tests "
         "in the terminal, without any display, shows progress on standard error and prints the report on "
         "standard output; with --burn-in it runs the burn-in; with --compare it compares the results of runs; "
-        "with --init-database it writes the factory database to start a shared one.");
+        "with --init-database it writes the factory database to start a shared one."));
     parser.addOptions(ownOptions());
     parser.addPositionalArgument(QStringLiteral("files"),
-                                 QStringLiteral("With --compare: the --run --json results, the base first."),
+                                 platform::Words::tr("With --compare: the --run --json results, the base first."),
                                  QStringLiteral("[BASE.json NEW.json ...]"));
     bytesParser.addHelpOption();
     bytesParser.addVersionOption();
@@ -374,7 +379,7 @@ bool Parser::refuseOtherMode(unsigned mode, const QString& name)
 {
     for (const OptionRow& row : optionRows())
         if (!(row.modes & mode) && isSet(row.id)) {
-            error = QStringLiteral("--%1 does not go with %2.").arg(row.name, name);
+            error = platform::Words::tr("--%1 does not go with %2.").arg(row.name, name);
             return true;
         }
     return false;
@@ -409,7 +414,7 @@ std::optional<Options> Parser::parse(const QList<QByteArray>& arguments)
         return refuse(parser.errorText());
     bytesParser.parse(bytes);
     if (const QString repeated = repeatedOption(); !repeated.isEmpty())
-        return refuse(QStringLiteral("%1 is given more than once: give each option once.").arg(repeated));
+        return refuse(platform::Words::tr("%1 is given more than once: give each option once.").arg(repeated));
     if (parser.isSet(help_) || parser.isSet(QStringLiteral("help-all")))
         return Options{Mode::Help};
     if (parser.isSet(version))
@@ -417,21 +422,21 @@ std::optional<Options> Parser::parse(const QList<QByteArray>& arguments)
     if (isSet(Opt::InitDatabase))
         return initDatabaseOptions();
     if (isSet(Opt::Compare) + isSet(Opt::Run) + isSet(Opt::BurnIn) > 1)
-        return refuse(QStringLiteral("--run, --burn-in and --compare are three modes: choose one."));
+        return refuse(platform::Words::tr("--run, --burn-in and --compare are three modes: choose one."));
     if (isSet(Opt::Compare)) {
         if (refuseOtherMode(InCompare, QStringLiteral("--compare")) || refuseWithoutNeeds())
             return std::nullopt;
         return compareOptions();
     }
     if (!parser.positionalArguments().isEmpty())
-        return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().front()));
+        return refuse(platform::Words::tr("Unexpected argument '%1'.").arg(parser.positionalArguments().front()));
     if (isSet(Opt::BurnIn)) {
         if (refuseOtherMode(InBurnIn, QStringLiteral("--burn-in")) || refuseWithoutNeeds())
             return std::nullopt;
         return burnInOptions();
     }
     if (!isSet(Opt::Run))
-        return refuse(QStringLiteral("Nothing to do: the tests run with --run, the burn-in with --burn-in, a "
+        return refuse(platform::Words::tr("Nothing to do: the tests run with --run, the burn-in with --burn-in, a "
                                      "comparison of results with --compare."));
     if (refuseOtherMode(InRun, QStringLiteral("--run")) || refuseWithoutNeeds())
         return std::nullopt;
@@ -445,14 +450,14 @@ std::optional<Options> Parser::burnInOptions()
     if (isSet(Opt::Duration)) {
         const auto seconds = numberIn(valueOf(Opt::Duration), DurationSeconds);
         if (!seconds)
-            return refuse(QStringLiteral("--duration takes whole seconds from %1, not '%2'.")
+            return refuse(platform::Words::tr("--duration takes whole seconds from %1, not '%2'.")
                               .arg(DurationSeconds.text(), valueOf(Opt::Duration)));
         burn.durationSeconds = *seconds;
     }
     if (isSet(Opt::MaxTemp)) {
         burn.maxCelsius = numberIn(valueOf(Opt::MaxTemp), LimitCelsius);
         if (!burn.maxCelsius)
-            return refuse(QStringLiteral("--max-temp takes whole degrees Celsius from %1, not '%2'.")
+            return refuse(platform::Words::tr("--max-temp takes whole degrees Celsius from %1, not '%2'.")
                               .arg(LimitCelsius.text(), valueOf(Opt::MaxTemp)));
     }
     burn.json = isSet(Opt::Json);
@@ -464,7 +469,7 @@ std::optional<Options> Parser::burnInOptions()
     if (isSet(Opt::SecondsEach)) {
         const auto seconds = numberIn(valueOf(Opt::SecondsEach), EachSeconds);
         if (!seconds)
-            return refuse(QStringLiteral("--seconds-each takes whole seconds from %1, not '%2'.")
+            return refuse(platform::Words::tr("--seconds-each takes whole seconds from %1, not '%2'.")
                               .arg(EachSeconds.text(), valueOf(Opt::SecondsEach)));
         burn.secondsEach = *seconds;
     }
@@ -479,19 +484,19 @@ std::optional<Options> Parser::compareOptions()
     CompareOptions& c = options.compare;
     c.files = parser.positionalArguments();
     if (c.files.size() < 2)
-        return refuse(QStringLiteral("--compare needs two result files or more, the base first: %1.")
-                          .arg(c.files.isEmpty() ? QStringLiteral("none was given")
-                                                 : QStringLiteral("only '%1' was given").arg(c.files.front())));
+        return refuse(platform::Words::tr("--compare needs two result files or more, the base first: %1.")
+                          .arg(c.files.isEmpty() ? platform::Words::tr("none was given")
+                                                 : platform::Words::tr("only '%1' was given").arg(c.files.front())));
     const QStringList bytes = bytesParser.positionalArguments();
     for (qsizetype i = 0; i < c.files.size(); ++i)
         if (QFile::encodeName(c.files[i]) != bytes.value(i).toLatin1())
-            return refuse(QStringLiteral("--compare: '%1' is not UTF-8 text; the program takes only file names in "
+            return refuse(platform::Words::tr("--compare: '%1' is not UTF-8 text; the program takes only file names in "
                                          "UTF-8.")
                               .arg(shownBytes(bytes.value(i).toLatin1())));
     if (isSet(Opt::FailIfSlower)) {
         c.failIfSlower = decimalIn(valueOf(Opt::FailIfSlower), 0, MostSlowerPercent);
         if (!c.failIfSlower)
-            return refuse(QStringLiteral("--fail-if-slower takes per cent from 0 to %1, not '%2'.")
+            return refuse(platform::Words::tr("--fail-if-slower takes per cent from 0 to %1, not '%2'.")
                               .arg(MostSlowerPercent)
                               .arg(valueOf(Opt::FailIfSlower)));
     }
@@ -516,7 +521,7 @@ bool Parser::checkExports(ExportPaths& exports, bool withJson)
             return false;
         *path = parser.value(*option);
         if (path->isEmpty()) {
-            error = QStringLiteral("--%1 needs a file name, or '-' for standard output.").arg(option->names().front());
+            error = platform::Words::tr("--%1 needs a file name, or '-' for standard output.").arg(option->names().front());
             return false;
         }
         if (*path == StandardOutput)
@@ -525,8 +530,8 @@ bool Parser::checkExports(ExportPaths& exports, bool withJson)
     if (withJson && !toStandardOutput.isEmpty())
         toStandardOutput.prepend(QStringLiteral("--json"));
     if (toStandardOutput.size() > 1) {
-        error = QStringLiteral("%1 would all go to standard output: send all but one to files.")
-                    .arg(toStandardOutput.join(QStringLiteral(" and ")));
+        error = platform::Words::tr("%1 would all go to standard output: send all but one to files.")
+                    .arg(toStandardOutput.join(platform::Words::tr(" and ")));
         return false;
     }
     return true;
@@ -538,11 +543,11 @@ std::optional<Options> Parser::initDatabaseOptions()
     if (refuseOtherMode(InInitDatabase, QStringLiteral("--init-database")))
         return std::nullopt;
     if (!parser.positionalArguments().isEmpty())
-        return refuse(QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().front()));
+        return refuse(platform::Words::tr("Unexpected argument '%1'.").arg(parser.positionalArguments().front()));
     if (!checkPathBytes(option(Opt::InitDatabase)))
         return std::nullopt;
     if (valueOf(Opt::InitDatabase).isEmpty())
-        return refuse(QStringLiteral("--init-database needs a file name."));
+        return refuse(platform::Words::tr("--init-database needs a file name."));
     Options options{Mode::InitDatabase};
     options.newDatabasePath = valueOf(Opt::InitDatabase);
     return options;
@@ -554,7 +559,7 @@ bool Parser::checkPrometheus(QString& path)
     if (!checkPathBytes(option(Opt::Prometheus)))
         return false;
     if (isSet(Opt::Prometheus) && valueOf(Opt::Prometheus).isEmpty()) {
-        error = QStringLiteral("--prometheus needs a file name.");
+        error = platform::Words::tr("--prometheus needs a file name.");
         return false;
     }
     path = valueOf(Opt::Prometheus);
@@ -571,7 +576,7 @@ std::optional<Options> Parser::runOptions()
         for (const QString& item : valueOf(Opt::Tests).split(u',')) {
             const auto test = numberIn(item, TestNumbers);
             if (!test)
-                return refuse(QStringLiteral("--tests takes test numbers from %1, such as 1,3,5; not '%2'.")
+                return refuse(platform::Words::tr("--tests takes test numbers from %1, such as 1,3,5; not '%2'.")
                                   .arg(TestNumbers.text(), item));
             run.request.ticked[*test] = true;
         }
@@ -586,15 +591,15 @@ std::optional<Options> Parser::runOptions()
                                                      : numberIn(value, ThreadCounts);
         if (!count)
             return refuse(
-                QStringLiteral("--threads takes a number from %1 or 'all', not '%2'.").arg(ThreadCounts.text(), value));
+                platform::Words::tr("--threads takes a number from %1 or 'all', not '%2'.").arg(ThreadCounts.text(), value));
         run.threads = *count;
     }
     if (isSet(Opt::Report) && valueOf(Opt::Report).isEmpty())
-        return refuse(QStringLiteral("--report needs a file name."));
+        return refuse(platform::Words::tr("--report needs a file name."));
     // Not a file named "-", and not standard output: the report file is
     // Windows-1251 with CR LF, and standard output already gets its lines.
     if (valueOf(Opt::Report) == StandardOutput)
-        return refuse(QStringLiteral("--report - : the report file is Windows-1251 with CR LF, for the report "
+        return refuse(platform::Words::tr("--report - : the report file is Windows-1251 with CR LF, for the report "
                                      "window; its lines already go to standard output in the terminal's encoding. "
                                      "Give a file name."));
     run.reportPath = valueOf(Opt::Report);
@@ -617,7 +622,7 @@ bool Parser::checkRepeat(RunOptions& run)
     if (isSet(Opt::Repetitions) && !rule.untilPrecise) {
         const auto count = numberIn(value, RepetitionCounts);
         if (!count) {
-            error = QStringLiteral("--repetitions takes a number from %1 or 'auto', not '%2'.")
+            error = platform::Words::tr("--repetitions takes a number from %1 or 'auto', not '%2'.")
                         .arg(RepetitionCounts.text(), value);
             return false;
         }
@@ -626,7 +631,7 @@ bool Parser::checkRepeat(RunOptions& run)
     if (isSet(Opt::Precision)) {
         const auto percent = decimalIn(valueOf(Opt::Precision), LowestPrecision, HighestPrecision);
         if (!percent) {
-            error = QStringLiteral("--precision takes per cent from %1 to %2, not '%3'.")
+            error = platform::Words::tr("--precision takes per cent from %1 to %2, not '%3'.")
                         .arg(LowestPrecision)
                         .arg(HighestPrecision)
                         .arg(valueOf(Opt::Precision));
@@ -637,7 +642,7 @@ bool Parser::checkRepeat(RunOptions& run)
     if (isSet(Opt::MaxRepetitions)) {
         const auto count = numberIn(valueOf(Opt::MaxRepetitions), RepetitionLimits);
         if (!count) {
-            error = QStringLiteral("--max-repetitions takes a number from %1, not '%2'.")
+            error = platform::Words::tr("--max-repetitions takes a number from %1, not '%2'.")
                         .arg(RepetitionLimits.text(), valueOf(Opt::MaxRepetitions));
             return false;
         }
@@ -646,7 +651,7 @@ bool Parser::checkRepeat(RunOptions& run)
     if (isSet(Opt::MaxSeconds)) {
         const auto seconds = numberIn(valueOf(Opt::MaxSeconds), SecondLimits);
         if (!seconds) {
-            error = QStringLiteral("--max-seconds takes whole seconds from %1, not '%2'.")
+            error = platform::Words::tr("--max-seconds takes whole seconds from %1, not '%2'.")
                         .arg(SecondLimits.text(), valueOf(Opt::MaxSeconds));
             return false;
         }
@@ -662,7 +667,7 @@ bool Parser::checkPathBytes(const QCommandLineOption& option)
     const QByteArray bytes = bytesParser.value(option).toLatin1();
     if (QFile::encodeName(parser.value(option)) == bytes)
         return true;
-    error = QStringLiteral("--%1: '%2' is not UTF-8 text; the program takes only file names in UTF-8.")
+    error = platform::Words::tr("--%1: '%2' is not UTF-8 text; the program takes only file names in UTF-8.")
                 .arg(option.names().front(), shownBytes(bytes));
     return false;
 }
@@ -681,26 +686,26 @@ bool Parser::checkSave(RunOptions& run)
     case refdb::Refusal::None:
         break;
     case refdb::Refusal::EmptyName:
-        error = QStringLiteral("--save-result needs a name for the list of processors.");
+        error = platform::Words::tr("--save-result needs a name for the list of processors.");
         return false;
     case refdb::Refusal::TestsNotDone:
-        error = QStringLiteral("--save-result adds a run of all five tests: leave out --tests.");
+        error = platform::Words::tr("--save-result adds a run of all five tests: leave out --tests.");
         return false;
     case refdb::Refusal::NameNotStorable:
         if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
-            error = QStringLiteral("--save-result: the name has a control character (a tab, an escape), which the "
+            error = platform::Words::tr("--save-result: the name has a control character (a tab, an escape), which the "
                                    "list of processors cannot show.");
         else
-            error = QStringLiteral("--save-result: the name has a character the database cannot store "
+            error = platform::Words::tr("--save-result: the name has a character the database cannot store "
                                    "(Windows-1251 holds Cyrillic and Western European letters).");
         return false;
     }
     if (run.threads > 1) {
-        error = QStringLiteral("--save-result stores single-thread scores: leave out --threads.");
+        error = platform::Words::tr("--save-result stores single-thread scores: leave out --threads.");
         return false;
     }
     if (run.perProcessor) { // its single-thread scores are the processors' mean, not the window's
-        error = QStringLiteral("--save-result stores the window's single-thread scores: leave out --per-processor.");
+        error = platform::Words::tr("--save-result stores the window's single-thread scores: leave out --per-processor.");
         return false;
     }
     run.saveName = name;
@@ -722,7 +727,7 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments, int logicalProc
 
 QString versionText()
 {
-    return QStringLiteral("Brontel %1 (package %2)\nCopyright (c) 2026 The Brontel developers\n"
+    return platform::Words::tr("Brontel %1 (package %2)\nCopyright (c) 2026 The Brontel developers\n"
                           "MIT licence: see LICENSE, installed as /usr/share/doc/brontel/copyright\n")
         .arg(platform::programVersion(), platform::packageVersion());
 }

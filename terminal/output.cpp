@@ -4,6 +4,7 @@
 #include "platform/core/files.h"
 #include "platform/core/signalshold.h"
 #include "platform/core/terminaltext.h"
+#include "platform/core/words.h"
 
 #include <QDir>
 #include <cerrno>
@@ -51,7 +52,7 @@ bool toStdout(const QByteArray& bytes)
         return true;
     const int error = errno;
     std::clearerr(stdout);
-    errorLine(QStringLiteral("cannot write to standard output: %1")
+    errorLine(platform::Words::tr("cannot write to standard output: %1")
                   .arg(QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO))));
     return false;
 }
@@ -81,8 +82,10 @@ void errorLine(const QString& message)
 
 QString messageOf(const platform::Error& e)
 {
+    if (platform::Words::russian())
+        return e.message(); // the windows' own words
     if (const auto* large = dynamic_cast<const platform::TooLarge*>(&e))
-        return QStringLiteral("Cannot open file \"%1\". It has %2 bytes, more than the %3 it may have")
+        return platform::Words::tr("Cannot open file \"%1\". It has %2 bytes, more than the %3 it may have")
             .arg(QDir::toNativeSeparators(large->path))
             .arg(large->size)
             .arg(large->maxSize);

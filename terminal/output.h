@@ -1,6 +1,7 @@
 #pragma once
 // The terminal mode's streams and exit statuses, shared by its two modes.
 #include "platform/core/errors.h"
+#include "platform/core/words.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,7 +15,7 @@ namespace terminal {
 struct ExitStatus {
     int status;
     std::string_view name;    // as the code says it
-    std::string_view meaning; // as --help says it; a line break goes on below
+    std::string_view meaning; // as --help says it (translated: a literal); a line break goes on below
 };
 
 // Every exit status, once: the code returns them by name, --help prints them,
@@ -22,21 +23,21 @@ struct ExitStatus {
 // interrupts gives 128 plus its number, as a shell reports a program the
 // signal ended.
 inline constexpr std::array<ExitStatus, 10> ExitStatuses{{
-    {0, "Done", "done (a burn-in: the duration passed with no wrong result)"},
-    {1, "Failed", "a file or standard output could not be written; without options, no display\nfor the windows"},
+    {0, "Done", QT_TRANSLATE_NOOP("Brontel", "done (a burn-in: the duration passed with no wrong result)")},
+    {1, "Failed", QT_TRANSLATE_NOOP("Brontel", "a file or standard output could not be written; without options, no display\nfor the windows")},
     {2, "WrongUsage",
-     "a wrong option, a report file or database that would be refused, or a result\nfile --compare cannot read: "
-     "nothing ran"},
-    {3, "WrongResult", "the burn-in met a wrong result"},
-    {4, "TooHot", "the burn-in stopped at the temperature limit (--max-temp)"},
-    {5, "Slower", "--compare found a test slower than the base by more than --fail-if-slower"},
+     QT_TRANSLATE_NOOP("Brontel", "a wrong option, a report file or database that would be refused, or a result\nfile --compare cannot read: "
+     "nothing ran")},
+    {3, "WrongResult", QT_TRANSLATE_NOOP("Brontel", "the burn-in met a wrong result")},
+    {4, "TooHot", QT_TRANSLATE_NOOP("Brontel", "the burn-in stopped at the temperature limit (--max-temp)")},
+    {5, "Slower", QT_TRANSLATE_NOOP("Brontel", "--compare found a test slower than the base by more than --fail-if-slower")},
     {6, "ProcessorLost",
-     "a processor went offline during --per-processor: the tests that finished are\nprinted, and no file is "
-     "written"},
+     QT_TRANSLATE_NOOP("Brontel", "a processor went offline during --per-processor: the tests that finished are\nprinted, and no file is "
+     "written")},
     {128 + SIGINT, "Interrupted",
-     "interrupted with Ctrl+C: a run prints what finished and a last line saying\nwhich files were written"},
-    {128 + SIGTERM, "Terminated", "interrupted with SIGTERM, as with Ctrl+C"},
-    {128 + SIGHUP, "HungUp", "interrupted with SIGHUP, as with Ctrl+C"},
+     QT_TRANSLATE_NOOP("Brontel", "interrupted with Ctrl+C: a run prints what finished and a last line saying\nwhich files were written")},
+    {128 + SIGTERM, "Terminated", QT_TRANSLATE_NOOP("Brontel", "interrupted with SIGTERM, as with Ctrl+C")},
+    {128 + SIGHUP, "HungUp", QT_TRANSLATE_NOOP("Brontel", "interrupted with SIGHUP, as with Ctrl+C")},
 }};
 
 // The status of that name; a name the table lacks does not compile.
@@ -78,8 +79,8 @@ QString shownSafely(const QString& text);
 void errorLine(const QString& message);
 
 // A failure's message in the terminal's language: what the windows say in
-// Russian (a file too large to read, a name the database refuses) in the
-// terminal's English.
+// Russian (a file too large to read, a name the database refuses), or its
+// English under any other locale.
 QString messageOf(const platform::Error& e);
 
 // A file's error message (platform::Error's) naming the file when it does

@@ -4,6 +4,7 @@
 
 #include "bench/statistics.h"
 #include "platform/core/cputypes.h"
+#include "platform/core/words.h"
 
 #include <QJsonArray>
 #include <algorithm>
@@ -25,7 +26,7 @@ std::int32_t scoreOf(const std::vector<bench::Timed>& times)
 // "122.3 ms ± 0.4 %", the interval from two repetitions on.
 QString timeText(const bench::Estimate& time)
 {
-    QString text = QStringLiteral("%1 ms").arg(time.mean / 1000, 0, 'f', 1);
+    QString text = platform::Words::tr("%1 ms").arg(time.mean / 1000, 0, 'f', 1);
     if (time.count > 1)
         text += QStringLiteral(" ± %1 %").arg(time.percent(), 0, 'f', 1);
     return text;
@@ -103,7 +104,7 @@ QStringList table(const std::vector<QStringList>& rows)
 
 QString processorsText(const std::vector<int>& processors)
 {
-    return (processors.size() == 1 ? QStringLiteral("processor ") : QStringLiteral("processors ")) +
+    return (processors.size() == 1 ? platform::Words::tr("processor ") : platform::Words::tr("processors ")) +
            platform::processorListText(processors);
 }
 
@@ -128,13 +129,13 @@ QStringList perProcessorLines(const Measured& m)
         return {};
     const bool intervals = m.rounds[tests.front()].count() > 1;
     QStringList lines{QString(),
-                      intervals ? QStringLiteral("each processor alone, one thread pinned to it: mean time ± its 95 % "
+                      intervals ? platform::Words::tr("each processor alone, one thread pinned to it: mean time ± its 95 % "
                                                  "interval, and score")
-                                : QStringLiteral("each processor alone, one thread pinned to it: time and score")};
+                                : platform::Words::tr("each processor alone, one thread pinned to it: time and score")};
     if (const QString restricted = restrictionLine(m.processors, m.onlineProcessors); !restricted.isEmpty())
         lines << restricted;
 
-    std::vector<QStringList> rows{{QStringLiteral("processor")}};
+    std::vector<QStringList> rows{{platform::Words::tr("processor")}};
     for (const int p : m.processors)
         rows.push_back({QString::number(p)});
     QStringList slower;
@@ -142,7 +143,7 @@ QStringList perProcessorLines(const Measured& m)
     std::vector<QStringList> groupParts(groups.size());
     for (const int t : tests) {
         const std::vector<ProcessorFigures> figures = processorFigures(m, t);
-        rows[0] << QStringLiteral("test %1").arg(t);
+        rows[0] << platform::Words::tr("test %1").arg(t);
         const auto fastest = std::min_element(figures.begin(), figures.end(), [](const auto& a, const auto& b) {
             return a.time.mean < b.time.mean;
         });
@@ -150,7 +151,7 @@ QStringList perProcessorLines(const Measured& m)
             const ProcessorFigures& f = figures[i];
             rows[i + 1] << QStringLiteral("%1  %2").arg(timeText(f.time)).arg(f.score);
             if (f.slowerPercent > SlowerPercent)
-                slower << QStringLiteral("processor %1 is %2 % slower than processor %3 on test %4")
+                slower << platform::Words::tr("processor %1 is %2 % slower than processor %3 on test %4")
                               .arg(f.processor)
                               .arg(f.slowerPercent, 0, 'f', 0)
                               .arg(fastest->processor)
@@ -158,7 +159,7 @@ QStringList perProcessorLines(const Measured& m)
         }
         for (std::size_t g = 0; g < groups.size(); ++g) {
             const double us = groupMeanUs(groups[g], figures);
-            groupParts[g] << QStringLiteral("test %1 %2 ms, score %3").arg(t).arg(us / 1000, 0, 'f', 1).arg(scoreOfUs(us));
+            groupParts[g] << platform::Words::tr("test %1 %2 ms, score %3").arg(t).arg(us / 1000, 0, 'f', 1).arg(scoreOfUs(us));
         }
     }
     lines += table(rows);
@@ -182,15 +183,15 @@ QStringList singleSourceLines(const Measured& m)
         return {};
     const QString where =
         unknown || seen.empty()
-            ? QStringLiteral("the single-thread figures are one processor's, whichever the system chose")
+            ? platform::Words::tr("the single-thread figures are one processor's, whichever the system chose")
         : seen.size() == 1
-            ? QStringLiteral("the single-thread figures are one processor's: the repetitions ended on processor %1, "
+            ? platform::Words::tr("the single-thread figures are one processor's: the repetitions ended on processor %1, "
                              "where the system ran them")
                   .arg(*seen.begin())
-            : QStringLiteral("the single-thread figures are one processor's at a time: the repetitions ended on %1, "
+            : platform::Words::tr("the single-thread figures are one processor's at a time: the repetitions ended on %1, "
                              "as the system moved the thread")
                   .arg(processorsText({seen.begin(), seen.end()}));
-    return {where + QStringLiteral("; --per-processor measures each processor alone")};
+    return {where + platform::Words::tr("; --per-processor measures each processor alone")};
 }
 
 QString scalingBasis(const Measured& m)
@@ -198,7 +199,7 @@ QString scalingBasis(const Measured& m)
     if (m.processors.empty())
         return {};
     const auto used = std::min(m.processors.size(), static_cast<std::size_t>(m.threads));
-    return QStringLiteral(", against %1 alone")
+    return platform::Words::tr(", against %1 alone")
         .arg(processorsText({m.processors.begin(), m.processors.begin() + static_cast<std::ptrdiff_t>(used)}));
 }
 
@@ -206,7 +207,7 @@ QString restrictionLine(const std::vector<int>& processors, int onlineProcessors
 {
     if (static_cast<int>(processors.size()) >= onlineProcessors)
         return {};
-    return QStringLiteral("only %1 of this machine's %2 may be used by this program (its affinity mask, as taskset "
+    return platform::Words::tr("only %1 of this machine's %2 may be used by this program (its affinity mask, as taskset "
                           "sets it): the others are left out")
         .arg(processorsText(processors))
         .arg(onlineProcessors);

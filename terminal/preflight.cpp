@@ -7,6 +7,7 @@
 #include "platform/core/files_os.h"
 #include "refdb/append.h"
 #include "refdb/dbfile.h"
+#include "platform/core/words.h"
 
 #include <QFileInfo>
 #include <new>
@@ -19,11 +20,11 @@ std::optional<QString> outputRefusal(const QString& option, const QString& path)
     const QFileInfo folder(file.absolutePath());
     const QString named = option + QStringLiteral(": ");
     if (file.isDir())
-        return named + QStringLiteral("'%1' is a folder.").arg(path);
+        return named + platform::Words::tr("'%1' is a folder.").arg(path);
     if (!folder.isDir())
-        return named + QStringLiteral("the folder '%1' does not exist.").arg(folder.filePath());
+        return named + platform::Words::tr("the folder '%1' does not exist.").arg(folder.filePath());
     if (!folder.isWritable())
-        return named + QStringLiteral("the folder '%1' is not writable.").arg(folder.filePath());
+        return named + platform::Words::tr("the folder '%1' is not writable.").arg(folder.filePath());
     try {
         platform::checkReplaceable(path);
     } catch (const platform::Error& e) {
@@ -41,7 +42,7 @@ void checkAppendable(const QString& path, const QStringList& lines)
     try {
         refdb::checkAppendable(path, lines);
     } catch (const std::bad_alloc&) {
-        platform::failOn("Cannot open file", path, QStringLiteral("Out of memory"));
+        platform::failOn("Cannot open file", path, platform::Words::tr("Out of memory"));
     }
 }
 
@@ -56,10 +57,10 @@ std::optional<QString> databaseRefusal(RunOptions& run)
     }
     const QFileInfo file(run.databasePath);
     if (!file.isFile())
-        return QStringLiteral("there is no database file '%1': 'brontel --init-database FILE' starts one.")
+        return platform::Words::tr("there is no database file '%1': 'brontel --init-database FILE' starts one.")
             .arg(run.databasePath);
     if (!file.isReadable() || !file.isWritable())
-        return QStringLiteral("the database file '%1' is not readable and writable.").arg(run.databasePath);
+        return platform::Words::tr("the database file '%1' is not readable and writable.").arg(run.databasePath);
     try { // the scores do not change whether the file takes a record
         checkAppendable(run.databasePath, refdb::recordLines(*run.saveName, bench::ScoreRow{}));
         platform::checkReplaceable(run.databasePath);
@@ -75,7 +76,7 @@ std::optional<QString> newDatabaseRefusal(const QString& path)
 {
     const QString option = QStringLiteral("--init-database");
     if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
-        return QStringLiteral("%1: '%2' exists; the factory database is written only as a new file.")
+        return platform::Words::tr("%1: '%2' exists; the factory database is written only as a new file.")
             .arg(option, path);
     return outputRefusal(option, path);
 }
@@ -111,11 +112,11 @@ std::optional<QString> collision(const QList<Named>& outputs, const QList<Named>
     for (qsizetype i = 0; i < outputs.size(); ++i) {
         for (const Named& input : inputs)
             if (platform::sameFile(outputs[i].path, input.path))
-                return QStringLiteral("%1: '%2' is the file %3 reads ('%4'); write to another file.")
+                return platform::Words::tr("%1: '%2' is the file %3 reads ('%4'); write to another file.")
                     .arg(outputs[i].option, outputs[i].path, input.option, input.path);
         for (qsizetype j = 0; j < i; ++j)
             if (platform::sameFile(outputs[i].path, outputs[j].path))
-                return QStringLiteral("%1: '%2' is the file %3 writes ('%4'); give each its own file.")
+                return platform::Words::tr("%1: '%2' is the file %3 writes ('%4'); give each its own file.")
                     .arg(outputs[i].option, outputs[i].path, outputs[j].option, outputs[j].path);
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "terminal/progress.h"
 
 #include "terminal/output.h"
+#include "platform/core/words.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,9 +94,9 @@ QString leftText(double ms, PlannedRepetitions planned)
 {
     const auto seconds = std::max(1LL, static_cast<long long>(std::ceil(ms / 1000)));
     const QString time = seconds < 60 ? QStringLiteral("%1 s").arg(seconds)
-                                      : QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
-    return (planned == PlannedRepetitions::AtMost ? QStringLiteral("at most %1 left")
-                                                  : QStringLiteral("about %1 left"))
+                                      : platform::Words::tr("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
+    return (planned == PlannedRepetitions::AtMost ? platform::Words::tr("at most %1 left")
+                                                  : platform::Words::tr("about %1 left"))
         .arg(time);
 }
 
@@ -118,11 +119,11 @@ void Progress::repetitionStarted(int test, int repetition, int threads)
     runningTest = test;
     runningPass = threads > 1 ? 1 : 0;
     startedAt = ticks();
-    QString what = QStringLiteral("test %1%2, repetition %3 of %4%5")
+    QString what = platform::Words::tr("test %1%2, repetition %3 of %4%5")
                        .arg(test)
-                       .arg(threads > 1 ? QStringLiteral(" on %1 threads").arg(threads) : QString())
+                       .arg(threads > 1 ? platform::Words::tr(" on %1 threads").arg(threads) : QString())
                        .arg(repetition)
-                       .arg(planned == PlannedRepetitions::AtMost ? QStringLiteral("at most ") : QString())
+                       .arg(planned == PlannedRepetitions::AtMost ? platform::Words::tr("at most ") : QString())
                        .arg(repetitions);
     if (const std::optional<double> left = estimate.leftMs())
         what += QStringLiteral(", ") + leftText(*left, planned);
@@ -139,7 +140,7 @@ void Progress::testFinished(int test)
 
 void Progress::end(bool cancelled)
 {
-    show(cancelled ? QStringLiteral("interrupted") : QStringLiteral("finished"),
+    show(cancelled ? platform::Words::tr("interrupted") : platform::Words::tr("finished"),
          cancelled ? estimate.done() : 1.0);
     if (onTerminal)
         toStderr("\n");

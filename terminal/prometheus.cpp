@@ -9,6 +9,7 @@
 #include "platform/core/sysinfo.h"
 #include "platform/core/version.h"
 #include "report/prometheus.h"
+#include "platform/core/words.h"
 
 #include <algorithm>
 #include <cmath>
@@ -306,7 +307,7 @@ bool BurnInMetricsFile::write(const BurnInState& state, bool running)
     if (error && !warned) {
         if (running && isatty(STDERR_FILENO) == 1)
             toStderr("\n"); // below the progress line, which each second rewrites in place
-        errorLine(running ? *error + QStringLiteral(" The burn-in goes on, and tries the file again each second.")
+        errorLine(running ? *error + platform::Words::tr(" The burn-in goes on, and tries the file again each second.")
                           : *error);
         warned = true;
     }

@@ -5,7 +5,9 @@
 #include "platform/core/files.h"
 
 #include "terminal/options.h"
+#include "terminal/output.h"
 #include "bench/multirun.h"
+#include "platform/core/words.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -98,7 +100,7 @@ public:
         Seen seen{Seen::Text};
         if (isTextField()) {
             if (value.size() > LongestText)
-                throw BadField{name(), QStringLiteral("is longer than %1 bytes").arg(LongestText)};
+                throw BadField{name(), platform::Words::tr("is longer than %1 bytes").arg(LongestText)};
             seen.text = QString::fromStdString(value);
         }
         return scalar(seen);
@@ -121,7 +123,7 @@ public:
         QString what = QString::fromStdString(e.what());
         what.remove(QRegularExpression(QStringLiteral("^\\[[^]]*\\] (parse error at line \\d+, column \\d+: )?")));
         what = what.section(QStringLiteral("; last read"), 0, 0);
-        throw Refusal{QStringLiteral("not JSON (%1 at byte %2)").arg(what).arg(position)};
+        throw Refusal{platform::Words::tr("not JSON (%1 at byte %2)").arg(what).arg(position)};
     }
 
 private:
@@ -246,7 +248,7 @@ private:
     bool scalar(const Seen& seen)
     {
         if (frames.empty())
-            throw Refusal{QStringLiteral("not a result of brontel --run --json")};
+            throw Refusal{platform::Words::tr("not a result of brontel --run --json")};
         const Role role = frames.back().role;
         if (role == Role::Tests || role == Role::Times || role == Role::ThreadTimes || role == Role::ThreadRow)
             throw BadField{name()};
@@ -260,16 +262,16 @@ private:
     double checkedTime(double us) const
     {
         if (!(us > 0) || !std::isfinite(us))
-            throw BadField{name(), QStringLiteral("holds a time that is not above 0")};
+            throw BadField{name(), platform::Words::tr("holds a time that is not above 0")};
         if (us > LongestRepetitionUs)
-            throw BadField{name(), QStringLiteral("holds a time of more than a day")};
+            throw BadField{name(), platform::Words::tr("holds a time of more than a day")};
         return us;
     }
 
     void checkCount(std::size_t count) const
     {
         if (count > std::size_t(MostRepetitions))
-            throw BadField{name(), QStringLiteral("holds more than %1 repetitions").arg(MostRepetitions)};
+            throw BadField{name(), platform::Words::tr("holds more than %1 repetitions").arg(MostRepetitions)};
     }
 
     bool number(double value)
@@ -295,10 +297,10 @@ private:
     bool open(bool array)
     {
         if (frames.size() >= std::size_t(DeepestNesting))
-            throw Refusal{QStringLiteral("nested deeper than a result file is")};
+            throw Refusal{platform::Words::tr("nested deeper than a result file is")};
         const Role parent = frames.empty() ? Role::Ignored : frames.back().role;
         if (frames.empty() && array)
-            throw Refusal{QStringLiteral("not a result of brontel --run --json")};
+            throw Refusal{platform::Words::tr("not a result of brontel --run --json")};
         if ((parent == Role::Tests && array) || parent == Role::Times || parent == Role::ThreadRow ||
             (parent == Role::ThreadTimes && !array))
             throw BadField{name()};
@@ -308,7 +310,7 @@ private:
         switch (role) {
         case Role::Test:
             if (file.testList.size() >= std::size_t(bench::TestCount))
-                throw BadField{field(key::Tests), QStringLiteral("holds more than %1 tests").arg(bench::TestCount)};
+                throw BadField{field(key::Tests), platform::Words::tr("holds more than %1 tests").arg(bench::TestCount)};
             file.testList.emplace_back();
             break;
         case Role::Times:
@@ -320,7 +322,7 @@ private:
             break;
         case Role::ThreadRow:
             if (test().threadRows >= bench::MaxThreads)
-                throw BadField{name(), QStringLiteral("holds more than %1 threads").arg(bench::MaxThreads)};
+                throw BadField{name(), platform::Words::tr("holds more than %1 threads").arg(bench::MaxThreads)};
             row.clear();
             break;
         default:
@@ -409,13 +411,13 @@ std::pair<int, ResultTest> test(const TestSeen& t, const QString& where, int thr
 QString formatRefusal(const FileSeen& seen)
 {
     if (seen.programName.kind != Seen::Text || seen.programName.text != QLatin1String(ResultProgram))
-        return QStringLiteral("not a result of brontel --run --json");
+        return platform::Words::tr("not a result of brontel --run --json");
     if (seen.format.kind == Seen::Absent) // written before the format was numbered
         return {};
     if (!wholeIn(seen.format, 1, 1e9))
-        return QStringLiteral("its \"format\" is not a format number");
+        return platform::Words::tr("its \"format\" is not a format number");
     if (seen.format.number > ResultFormat)
-        return QStringLiteral("written in format %1 by a newer Brontel (%2); this one reads format %3: compare "
+        return platform::Words::tr("written in format %1 by a newer Brontel (%2); this one reads format %3: compare "
                               "it with the newer one")
             .arg(seen.format.number)
             .arg(seen.version.text)
@@ -430,7 +432,7 @@ ResultFile result(const FileSeen& seen)
     file.version = text(seen.version, field(key::Program, key::Version));
     if (seen.workloadsRevision.kind != Seen::Absent) { // the files of revision 1 do not say
         if (!wholeIn(seen.workloadsRevision, 1, 1e6))
-            throw BadField{field(key::WorkloadsRevision), QStringLiteral("is not a revision number")};
+            throw BadField{field(key::WorkloadsRevision), platform::Words::tr("is not a revision number")};
         file.workloadsRevision = int(seen.workloadsRevision.number);
     }
     present(seen.system, Seen::Object, field(key::System));
@@ -441,7 +443,7 @@ ResultFile result(const FileSeen& seen)
                            text(seen.architecture, field(key::System, key::Architecture)));
     if (!wholeIn(seen.threads, 1, bench::MaxThreads))
         throw BadField{field(key::Threads), seen.threads.kind == Seen::Number
-                                                      ? QStringLiteral("is not a thread count from 1 to %1")
+                                                      ? platform::Words::tr("is not a thread count from 1 to %1")
                                                             .arg(bench::MaxThreads)
                                                       : QString()};
     file.threads = int(seen.threads.number);
@@ -471,19 +473,19 @@ std::optional<ResultFile> readResultFile(const QString& path, QString& why)
         file.path = path;
         return file;
     } catch (const platform::TooLarge& e) {
-        why = QStringLiteral("%1 bytes, more than a result file has (at most %2 MiB)")
+        why = platform::Words::tr("%1 bytes, more than a result file has (at most %2 MiB)")
                   .arg(e.size)
                   .arg(MaxResultBytes >> 20);
     } catch (const platform::Error& e) {
-        why = platform::errorBoxText(e.english());
+        why = platform::errorBoxText(messageOf(e));
     } catch (const Refusal& refusal) {
         why = refusal.why;
     } catch (const BadField& bad) {
         why = bad.reason.isEmpty()
-                  ? QStringLiteral("\"%1\" is missing or not what brontel --run --json writes there").arg(bad.name)
-                  : QStringLiteral("\"%1\" %2, which no run writes").arg(bad.name, bad.reason);
+                  ? platform::Words::tr("\"%1\" is missing or not what brontel --run --json writes there").arg(bad.name)
+                  : platform::Words::tr("\"%1\" %2, which no run writes").arg(bad.name, bad.reason);
     } catch (const std::bad_alloc&) {
-        why = QStringLiteral("out of memory while reading it");
+        why = platform::Words::tr("out of memory while reading it");
     }
     return std::nullopt;
 }

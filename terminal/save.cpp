@@ -8,6 +8,7 @@
 #include "platform/core/terminaltext.h"
 #include "refdb/append.h"
 #include "report/reporttext.h"
+#include "platform/core/words.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,7 +51,7 @@ bool addRecord(const Measured& m, const RunOptions& options)
         return false;
     }
     toStderr(platform::toTerminal(
-        shownSafely(QStringLiteral("added \"%1\" to %2").arg(*options.saveName, databaseShown(options))) + u'\n'));
+        shownSafely(platform::Words::tr("added \"%1\" to %2").arg(*options.saveName, databaseShown(options))) + u'\n'));
     return true;
 }
 
@@ -85,21 +86,21 @@ QString interruptedLine(const RunOptions& options, const Saved& saved)
     const QString report = QDir::toNativeSeparators(options.reportPath);
     QStringList written;
     if (saved.report)
-        written << QStringLiteral("the report \"%1\" was written").arg(report);
+        written << platform::Words::tr("the report \"%1\" was written").arg(report);
     if (saved.result)
-        written << (saved.report ? QStringLiteral("the result saved to \"%1\"")
-                                 : QStringLiteral("the result was saved to \"%1\""))
+        written << (saved.report ? platform::Words::tr("the result saved to \"%1\"")
+                                 : platform::Words::tr("the result was saved to \"%1\""))
                        .arg(databaseShown(options));
     if (saved.metrics)
-        written << QStringLiteral("the metrics \"%1\" were written")
+        written << platform::Words::tr("the metrics \"%1\" were written")
                        .arg(QDir::toNativeSeparators(options.prometheusPath));
     for (const QString& file : saved.exported)
-        written << QStringLiteral("\"%1\" was written").arg(QDir::toNativeSeparators(file));
+        written << platform::Words::tr("\"%1\" was written").arg(QDir::toNativeSeparators(file));
     if (written.isEmpty())
-        written << QStringLiteral("nothing was written");
+        written << platform::Words::tr("nothing was written");
     const QString last = written.takeLast();
-    return QStringLiteral("interrupted: ") + (written.isEmpty() ? last : written.join(QStringLiteral(", ")) +
-                                                                             QStringLiteral(" and ") + last);
+    return platform::Words::tr("interrupted: ") + (written.isEmpty() ? last : written.join(QStringLiteral(", ")) +
+                                                                             platform::Words::tr(" and ") + last);
 }
 
 } // namespace terminal

@@ -19,6 +19,7 @@
 #include "platform/core/sysinfo.h"
 #include "platform/core/terminaltext.h"
 #include "platform/core/version.h"
+#include "platform/core/words.h"
 #include "report/datetimetext.h"
 #include "report/reporttext.h"
 
@@ -50,15 +51,17 @@ int runBenchmark(const RunOptions& options)
         errorLine(warning);
 
     const QDateTime now = QDateTime::currentDateTime();
-    const QStringList lines = report::reportLines(m.result(), report::dateTimeText(now, QLocale::system()));
+    const QString when = report::dateTimeText(now, QLocale::system());
+    const QStringList fileLines = report::reportLines(m.result(), when); // the report file's, Russian always
     // Files first: a reader that closes the pipe early must not cost them.
-    const Saved saved = m.cancelled ? Saved{} : saveFiles(m, options, lines); // a cut run writes no file
+    const Saved saved = m.cancelled ? Saved{} : saveFiles(m, options, fileLines); // a cut run writes no file
+    const QStringList lines = report::reportLines(m.result(), when, reportWords());
     const bool outputWritten = exportsToStdout(options.exports) || toStdout(shownText(m, options, lines, now));
     const bool cut = interrupted();
     if (cut)
         errorLine(interruptedLine(options, saved));
     if (m.lostProcessor && !cut)
-        errorLine(QStringLiteral("processor %1 went offline or refused the thread: the run stopped there, and the "
+        errorLine(platform::Words::tr("processor %1 went offline or refused the thread: the run stopped there, and the "
                                  "tests that finished are shown; nothing was written.")
                       .arg(*m.lostProcessor));
     if (!outputWritten || saved.failed)
@@ -68,7 +71,7 @@ int runBenchmark(const RunOptions& options)
     if (m.lostProcessor)
         return ProcessorLost;
     if (options.request.repetitions == 1 && !options.repeat.untilPrecise && platform::systemInfo().hypervisor)
-        errorLine(QStringLiteral("note: scores of virtual machines drift from run to run; --repetitions 3 or more "
+        errorLine(platform::Words::tr("note: scores of virtual machines drift from run to run; --repetitions 3 or more "
                                  "shows by how much."));
     return Done;
 }
@@ -106,11 +109,11 @@ int runMode(const QList<QByteArray>& arguments)
         break;
     }
     if (options.run.threads > usable)
-        errorLine(QStringLiteral("warning: %1 threads on %2 this program may use: the threads will share "
+        errorLine(platform::Words::tr("warning: %1 threads on %2 this program may use: the threads will share "
                                  "processors, and each gets less than one.")
                       .arg(options.run.threads)
-                      .arg(usable == 1 ? QStringLiteral("the one processor")
-                                       : QStringLiteral("the %1 processors").arg(usable)));
+                      .arg(usable == 1 ? platform::Words::tr("the one processor")
+                                       : platform::Words::tr("the %1 processors").arg(usable)));
     return runBenchmark(options.run);
 }
 
@@ -123,8 +126,9 @@ int runInTerminal(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Brontel"));
     QCoreApplication::setApplicationVersion(platform::programVersion());
+    platform::Words::use(QLocale::system()); // before the first word
     if (!stdoutOpen) {
-        errorLine(QStringLiteral("standard output is closed: nothing would be seen."));
+        errorLine(platform::Words::tr("standard output is closed: nothing would be seen."));
         return Failed;
     }
     // The one place a failure of the logic ends up (platform/errors.h).

@@ -5,6 +5,7 @@
 #include "bench/spread.h"
 #include "bench/statistics.h"
 #include "platform/core/version.h"
+#include "platform/core/words.h"
 
 #include <algorithm>
 
@@ -12,26 +13,40 @@ namespace terminal {
 
 QStringList factLines(int threads, const platform::SystemInfo& system)
 {
-    QString processors = QStringLiteral("logical processors: %1").arg(system.logicalProcessors);
+    QString processors = platform::Words::tr("logical processors: %1").arg(system.logicalProcessors);
     if (system.physicalCores > 0)
-        processors += QStringLiteral(", physical cores: %1").arg(system.physicalCores);
-    QString os = QStringLiteral("system: %1, %2, %3").arg(system.os, system.kernel, system.architecture);
+        processors += platform::Words::tr(", physical cores: %1").arg(system.physicalCores);
+    QString os = platform::Words::tr("system: %1, %2, %3").arg(system.os, system.kernel, system.architecture);
     if (system.hypervisor)
-        os += QStringLiteral(", virtual machine");
+        os += platform::Words::tr(", virtual machine");
     return {QStringLiteral("Brontel %1").arg(platform::programVersion()),
-            shownSafely(QStringLiteral("processor: %1").arg(system.processor)),
+            shownSafely(platform::Words::tr("processor: %1").arg(system.processor)),
             processors,
             shownSafely(os),
-            QStringLiteral("threads: %1").arg(threads),
+            platform::Words::tr("threads: %1").arg(threads),
             QString()};
 }
 
 namespace {
 
+report::ReportWords reportWords()
+{
+    report::ReportWords words{platform::Words::tr("Results:"),
+                              platform::Words::tr("Overall result: "),
+                              platform::Words::tr("Test %1 - %2: "),
+                              platform::Words::tr("%1 points"),
+                              platform::Words::tr("n/a"),
+                              platform::Words::tr("Tested: %1"),
+                              {}};
+    for (const bench::TestInfo& test : bench::Tests)
+        words.titles[std::size_t(test.number - 1)] = bench::terminalName(test);
+    return words;
+}
+
 // "1234.5 ms ± 0.6 %"
 QString meanText(const bench::Estimate& estimate)
 {
-    return QStringLiteral("%1 ms ± %2 %").arg(estimate.mean / 1000, 0, 'f', 1).arg(estimate.percent(), 0, 'f', 1);
+    return platform::Words::tr("%1 ms ± %2 %").arg(estimate.mean / 1000, 0, 'f', 1).arg(estimate.percent(), 0, 'f', 1);
 }
 
 // The pass whose interval is the widest, as a share of its mean.
@@ -52,12 +67,12 @@ QStringList meanLines(const Measured& m)
         if (!m.finished[t] || m.summary(t).rounds < bench::RepeatRule::MinRepetitions)
             continue;
         const TestSummary& summary = m.summary(t);
-        QString line = QStringLiteral("test %1: mean %2").arg(t).arg(meanText(summary.single.time));
+        QString line = platform::Words::tr("test %1: mean %2").arg(t).arg(meanText(summary.single.time));
         if (summary.threaded)
-            line += QStringLiteral(" on 1 thread, %1 on %2 threads")
+            line += platform::Words::tr(" on 1 thread, %1 on %2 threads")
                         .arg(meanText(summary.threaded->time))
                         .arg(m.threads);
-        lines << line + QStringLiteral(", over %1 repetitions").arg(summary.rounds);
+        lines << line + platform::Words::tr(", over %1 repetitions").arg(summary.rounds);
     }
     if (!lines.isEmpty())
         lines.prepend(QString());
@@ -72,14 +87,14 @@ QStringList scalingLines(const Measured& m)
             continue;
         const TestSummary& summary = m.summary(t);
         const bench::Spread& scaling = summary.scaling;
-        QString line = QStringLiteral("test %1: 1 thread %2, %3 threads %4, scaling %5")
+        QString line = platform::Words::tr("test %1: 1 thread %2, %3 threads %4, scaling %5")
                            .arg(t)
                            .arg(summary.single.score)
                            .arg(m.threads)
                            .arg(summary.result().score)
                            .arg(scaling.median, 0, 'f', 2);
         if (const int rounds = summary.rounds; rounds > 1)
-            line += QStringLiteral(" (%1 to %2 over %3 rounds)")
+            line += platform::Words::tr(" (%1 to %2 over %3 rounds)")
                         .arg(scaling.min, 0, 'f', 2)
                         .arg(scaling.max, 0, 'f', 2)
                         .arg(rounds);
@@ -93,7 +108,7 @@ QStringList spreadWarnings(const Measured& m)
     QStringList warnings;
     const auto warn = [&warnings](int test, const QString& pass, const bench::Spread& spread) {
         if (spread.unsteady())
-            warnings << QStringLiteral("warning: test %1%2 varied by %3 % between repetitions (%4 to %5 ms): its "
+            warnings << platform::Words::tr("warning: test %1%2 varied by %3 % between repetitions (%4 to %5 ms): its "
                                        "score is not steady, the machine was busy")
                             .arg(test)
                             .arg(pass)
@@ -101,7 +116,7 @@ QStringList spreadWarnings(const Measured& m)
                             .arg(spread.min)
                             .arg(spread.max);
     };
-    const QString threaded = QStringLiteral(" on %1 threads").arg(m.threads);
+    const QString threaded = platform::Words::tr(" on %1 threads").arg(m.threads);
     for (int t = 1; t <= bench::TestCount; ++t) {
         if (!m.finished[t] || m.summary(t).rounds < 3)
             continue;
@@ -122,10 +137,10 @@ QStringList limitWarnings(const Measured& m, const bench::RepeatRule& rule)
             continue;
         const QString limit = rounds.stop == bench::Stop::RepetitionLimit
                                   ? QStringLiteral("--max-repetitions %1").arg(rule.maxRepetitions)
-                                  : QStringLiteral("--max-seconds %1 after %2 repetitions")
+                                  : platform::Words::tr("--max-seconds %1 after %2 repetitions")
                                         .arg(rule.maxSeconds)
                                         .arg(rounds.count());
-        warnings << QStringLiteral("test %1 reached %2 with its mean within ± %3 %, not the %4 % asked for: close "
+        warnings << platform::Words::tr("test %1 reached %2 with its mean within ± %3 %, not the %4 % asked for: close "
                                    "other programs, or allow more")
                         .arg(t)
                         .arg(limit)

@@ -4,6 +4,7 @@
 // warnings of an unsteady run.
 #include "terminal/measure.h"
 #include "platform/core/sysinfo.h"
+#include "report/reporttext.h"
 
 #include <QStringList>
 
@@ -12,6 +13,10 @@ namespace terminal {
 // Program, processor, system and threads, then an empty line; the names the
 // system gave shown safely (they may hold anything).
 QStringList factLines(int threads, const platform::SystemInfo& system = platform::systemInfo());
+
+// The report's words in the terminal's language (Russian as the report file
+// reads, under a Russian locale).
+report::ReportWords reportWords();
 
 // An empty line, then each finished test's mean time with its 95 %
 // confidence interval, on one thread and on all; nothing below 3
