@@ -348,7 +348,7 @@ int runBurnInMode(const BurnInOptions& options)
     progress.end();
     watch.tooHot = limit.tooHot;
     if (fault) {
-        errorLine(bench::burnFaultLine(*fault));
+        errorLine(platform::Words::russian() ? bench::burnFaultMessage(*fault) : bench::burnFaultLine(*fault));
         if (fault->processor)
             errorLine(platform::Words::tr("the wrong result came from processor %1, in cycle %2 of loading one processor "
                                      "at a time.")

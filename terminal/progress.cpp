@@ -1,6 +1,7 @@
 #include "terminal/progress.h"
 
 #include "terminal/output.h"
+#include "platform/core/terminaltext.h"
 #include "platform/core/words.h"
 
 #include <algorithm>
@@ -158,14 +159,14 @@ void Progress::timeRepetition()
 void Progress::show(const QString& what, double done) const
 {
     if (!onTerminal) {
-        toStderr(what.toUtf8() + '\n');
+        toStderr(platform::toTerminal(what) + '\n');
         return;
     }
     constexpr int Width = 30;
     const auto filled = static_cast<int>(Width * done);
     const QString bar = QString(filled, u'#') + QString(Width - filled, u'-');
     const QString line = QStringLiteral("\r[%1] %2%  %3").arg(bar).arg(static_cast<int>(100 * done), 3).arg(what);
-    toStderr(line.toUtf8() + "\x1b[K"); // and clear the rest of the line
+    toStderr(platform::toTerminal(line) + "\x1b[K"); // and clear the rest of the line
 }
 
 } // namespace terminal

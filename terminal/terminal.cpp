@@ -79,7 +79,7 @@ int runBenchmark(const RunOptions& options)
 int wrongUsage(const QString& error)
 {
     errorLine(error);
-    toStderr("Try 'brontel --help' for more information.\n");
+    toStderr(platform::toTerminal(platform::Words::tr("Try 'brontel --help' for more information.") + u'\n'));
     return WrongUsage;
 }
 

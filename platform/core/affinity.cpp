@@ -1,4 +1,5 @@
 #include "platform/core/affinity.h"
+#include "platform/core/words.h"
 
 #include "platform/core/errors.h"
 
@@ -8,7 +9,7 @@ void pinCallingThread(int processor)
 {
     // Where the system cannot say, the pin is taken on trust.
     if (!runOnlyOn({processor}) || currentProcessor().value_or(processor) != processor)
-        throw Error(QStringLiteral("The thread could not be moved to processor %1: the system refused it, or the "
+        throw Error(Words::tr("The thread could not be moved to processor %1: the system refused it, or the "
                                    "processor went offline.")
                         .arg(processor));
 }

@@ -1,4 +1,5 @@
 #include "platform/core/errors.h"
+#include "platform/core/words.h"
 
 namespace platform {
 
@@ -11,7 +12,7 @@ Error::Error(const QString& message, const QString& inEnglish) : Error(message)
 
 Error threadsNotStarted(int count, const std::exception& cause)
 {
-    return Error(QStringLiteral("cannot start %1 threads: %2").arg(count).arg(QString::fromLocal8Bit(cause.what())));
+    return Error(Words::tr("cannot start %1 threads: %2").arg(count).arg(QString::fromLocal8Bit(cause.what())));
 }
 
 QString errorBoxText(const QString& message)

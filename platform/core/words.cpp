@@ -1,5 +1,6 @@
 #include "platform/core/words.h"
 
+#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace platform {
@@ -13,6 +14,14 @@ QTranslator& translator()
     return words;
 }
 
+// Qt's own words the terminal prints (the command line's usage and its
+// refusals), from Qt's translations where they are installed.
+QTranslator& qtTranslator()
+{
+    static QTranslator words;
+    return words;
+}
+
 bool inRussian = false;
 
 } // namespace
@@ -20,8 +29,11 @@ bool inRussian = false;
 void Words::use(const QLocale& locale)
 {
     QCoreApplication::removeTranslator(&translator());
+    QCoreApplication::removeTranslator(&qtTranslator());
     inRussian = translator().load(locale, QStringLiteral("brontel"), QStringLiteral("_"), QStringLiteral(":/i18n"))
                 && QCoreApplication::installTranslator(&translator());
+    if (inRussian && qtTranslator().load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslator());
 }
 
 bool Words::russian()

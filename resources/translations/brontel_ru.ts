@@ -1065,5 +1065,17 @@ which files were written</source>
         <source>read-modify-write along the rows</source>
         <translation>чтение, изменение и запись по строкам</translation>
     </message>
+    <message>
+        <source>Try &apos;brontel --help&apos; for more information.</source>
+        <translation>Подробнее: &apos;brontel --help&apos;.</translation>
+    </message>
+    <message>
+        <source>The thread could not be moved to processor %1: the system refused it, or the processor went offline.</source>
+        <translation>Не удалось перенести поток на процессор %1: система отказала или процессор отключился.</translation>
+    </message>
+    <message>
+        <source>cannot start %1 threads: %2</source>
+        <translation>не удается запустить %1 потоков: %2</translation>
+    </message>
 </context>
 </TS>

@@ -23,19 +23,25 @@ def take_arguments(*names):
         globals()[name] = sys.argv.pop(1)
 
 
-def environment():
+def environment(lang=None):
+    """The C locale, whose terminal speaks English; with lang (such as
+    "ru_RU.UTF-8"), LANG alone, as a user's session sets it. The program reads
+    the variables, so the locale need not be installed."""
     env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-    env["LC_ALL"] = "C.UTF-8"
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_ALL", "LC_MESSAGES")}
+    if lang is None:
+        env["LC_ALL"] = "C.UTF-8"
+    else:
+        env["LANG"] = lang
     return env
 
 
-def run(*args, processors=None, timeout=120, **kwargs):
-    """The program without a display; with processors, on those only (as
-    taskset runs it)."""
+def run(*args, processors=None, timeout=120, lang=None, **kwargs):
+    """The program without a display, in lang's locale (see environment());
+    with processors, on those only (as taskset runs it)."""
     if processors is not None:
         kwargs["preexec_fn"] = lambda: os.sched_setaffinity(0, processors)
-    return subprocess.run([PROGRAM, *args], env=environment(), capture_output=True, timeout=timeout, **kwargs)
+    return subprocess.run([PROGRAM, *args], env=environment(lang), capture_output=True, timeout=timeout, **kwargs)
 
 
 # Standard error's lines that are not progress: every one names the program.

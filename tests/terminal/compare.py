@@ -163,10 +163,10 @@ class Compare(Folder):
                                             "threads (r0.json: 4; r1.json: 2), tests (r0.json: 1,2; r1.json: 1)"),
                         lines[1])
         text = "\n".join(lines)
-        self.assertIn("test 1 on threads, Простые вычисления:\n", text)
+        self.assertIn("test 1 on threads, simple calculations:\n", text)
         self.assertRegex(text, r"test 1 on threads, [^\n]*\n  r0.json  105.0 ms [^\n]*\n  r1.json  130.0 ms "
                                r"[^\n]*ratio 1.238, slower by 23.8 %")
-        self.assertIn("test 2, Сложные вычисления:\n  r0.json  100.0 ms ± 1.0 % (5 repetitions)\n"
+        self.assertIn("test 2, complex calculations:\n  r0.json  100.0 ms ± 1.0 % (5 repetitions)\n"
                       "  r1.json  not in this file\n", text)
 
     # Two real runs of the same test: the program reads back what it wrote.
@@ -181,7 +181,7 @@ class Compare(Folder):
             with open(csv_path, encoding="utf-8") as f:
                 [row] = list(csv.DictReader(f))
             self.assertEqual((row["test"], row["title"], row["repetitions"], row["score"]),
-                             ("3", "Заполнение таблиц", "3", str(test["score"])))
+                             ("3", "filling tables", "3", str(test["score"])))
             self.assertAlmostEqual(float(row["mean ms"]), test["meanMs"], places=3)
         done = self.compare(*paths, "--export-markdown", "c.md")
         self.assertEqual(done.returncode, 0, done.stderr)

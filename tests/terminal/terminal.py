@@ -111,7 +111,14 @@ class OneTest(unittest.TestCase):
             self.assertIn(platform.release(), shown[3])
             virtual = ", virtual machine" if "hypervisor" in cpuinfo_flags() else ""
             self.assertTrue(shown[3].endswith(", " + platform.machine() + virtual), shown[3])
-            self.assertEqual(shown[6:-1], saved[:11])
+            # The report's lines in the terminal's English; the file keeps the
+            # report window's Russian (language.py runs both languages).
+            score = re.fullmatch(r"Тест 3 - Заполнение таблиц: (\d+) б\.", saved[6]).group(1)
+            self.assertEqual(shown[6:-1], ["Brontel ", "", "Results:", "Overall result: n/a",
+                                           "Test 1 - simple calculations: n/a", "Test 2 - complex calculations: n/a",
+                                           "Test 3 - filling tables: %s points" % score,
+                                           "Test 4 - working with an array: n/a", "Test 5 - combined test: n/a", "",
+                                           "Tested: " + saved[10][len("Тестирование проведено: "):]])
             self.assertEqual(saved[13], "")
 
     # A report file that cannot be written is found before the run, and left
@@ -199,8 +206,8 @@ class Refusals(unittest.TestCase):
                              "--report", "--note", "--json", "--threads",
                              "--save-result", "--database", "--burn-in", "--duration", "--max-temp"):
                     self.assertIn(name, shown)
-                for title in ("1  Простые вычисления", "2  Сложные вычисления", "3  Заполнение таблиц",
-                              "4  Работа с массивом", "5  Комплексный тест"):
+                for title in ("1  simple calculations: ", "2  complex calculations: ", "3  filling tables: ",
+                              "4  working with an array: ", "5  combined test: "):
                     self.assertIn(title, shown)
                 for status in ("  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  130  "):
                     self.assertIn(status, shown)
@@ -314,7 +321,7 @@ class OutputFailures(unittest.TestCase):
             self.assertEqual(done.returncode, 1, done.stderr)
             self.assertIn(('brontel: Stream write error ("%s")\n' % path).encode(), done.stderr)
             self.assertEqual(os.listdir(folder), [])
-            self.assertIn("Тест 3 - Заполнение таблиц: ".encode(), done.stdout)
+            self.assertIn(b"Test 3 - filling tables: ", done.stdout)
             assert_error_lines_named(self, done.stderr)
 
 
