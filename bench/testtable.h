@@ -31,13 +31,16 @@ struct TestInfo {
 
 // In number order. The workload of each is runWorkload's, in bench/workloads.h.
 inline constexpr std::array<TestInfo, TestCount> Tests{{
-    {1, u"Простые вычисления", "simple calculations", QT_TRANSLATE_NOOP("Brontel", "32-bit integer arithmetic"), 300},
-    {2, u"Сложные вычисления", "complex calculations",
-     QT_TRANSLATE_NOOP("Brontel", "extended-precision arithmetic"), 1100},
-    {3, u"Заполнение таблиц", "filling tables", QT_TRANSLATE_NOOP("Brontel", "random integers down the columns"), 330},
-    {4, u"Работа с массивом", "working with an array",
-     QT_TRANSLATE_NOOP("Brontel", "sine, cosine and division"), 2700},
-    {5, u"Комплексный тест", "combined test", QT_TRANSLATE_NOOP("Brontel", "read-modify-write along the rows"), 480},
+    {1, u"Простые вычисления", "simple calculations", QT_TRANSLATE_NOOP("Brontel", "32-bit integer arithmetic"),
+     300},
+    {2, u"Сложные вычисления", "complex calculations", QT_TRANSLATE_NOOP("Brontel", "extended-precision arithmetic"),
+     1100},
+    {3, u"Заполнение таблиц", "filling tables", QT_TRANSLATE_NOOP("Brontel", "random integers down the columns"),
+     330},
+    {4, u"Работа с массивом", "working with an array", QT_TRANSLATE_NOOP("Brontel", "sine, cosine and division"),
+     2700},
+    {5, u"Комплексный тест", "combined test", QT_TRANSLATE_NOOP("Brontel", "read-modify-write along the rows"),
+     480},
 }};
 
 // The test's name in the terminal's language: the windows' title in

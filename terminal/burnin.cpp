@@ -350,8 +350,8 @@ int runBurnInMode(const BurnInOptions& options)
     if (fault) {
         errorLine(platform::Words::russian() ? bench::burnFaultMessage(*fault) : bench::burnFaultLine(*fault));
         if (fault->processor)
-            errorLine(platform::Words::tr("the wrong result came from processor %1, in cycle %2 of loading one processor "
-                                     "at a time.")
+            errorLine(platform::Words::tr("the wrong result came from processor %1, in cycle %2 of loading one "
+                                          "processor at a time.")
                           .arg(*fault->processor)
                           .arg(fault->cycle));
     } else if (watch.tooHot)

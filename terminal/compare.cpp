@@ -288,8 +288,14 @@ QByteArray compareJson(const std::vector<ResultFile>& files, const std::vector<R
 ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vector<Row>& rows)
 {
     ExportBytes bytes;
-    bytes.table.header = {QT_TRANSLATE_NOOP("Brontel", "test"), QT_TRANSLATE_NOOP("Brontel", "title"), QT_TRANSLATE_NOOP("Brontel", "threads"), QT_TRANSLATE_NOOP("Brontel", "file"), QT_TRANSLATE_NOOP("Brontel", "repetitions"), QT_TRANSLATE_NOOP("Brontel", "mean ms"), QT_TRANSLATE_NOOP("Brontel", "interval ms"), QT_TRANSLATE_NOOP("Brontel", "interval %"),
-                          QT_TRANSLATE_NOOP("Brontel", "score"), QT_TRANSLATE_NOOP("Brontel", "scaling"), QT_TRANSLATE_NOOP("Brontel", "ratio"), QT_TRANSLATE_NOOP("Brontel", "ratio low"), QT_TRANSLATE_NOOP("Brontel", "ratio high"), QT_TRANSLATE_NOOP("Brontel", "p"), QT_TRANSLATE_NOOP("Brontel", "verdict")};
+    bytes.table.header = {QT_TRANSLATE_NOOP("Brontel", "test"), QT_TRANSLATE_NOOP("Brontel", "title"),
+                          QT_TRANSLATE_NOOP("Brontel", "threads"), QT_TRANSLATE_NOOP("Brontel", "file"),
+                          QT_TRANSLATE_NOOP("Brontel", "repetitions"), QT_TRANSLATE_NOOP("Brontel", "mean ms"),
+                          QT_TRANSLATE_NOOP("Brontel", "interval ms"), QT_TRANSLATE_NOOP("Brontel", "interval %"),
+                          QT_TRANSLATE_NOOP("Brontel", "score"), QT_TRANSLATE_NOOP("Brontel", "scaling"),
+                          QT_TRANSLATE_NOOP("Brontel", "ratio"), QT_TRANSLATE_NOOP("Brontel", "ratio low"),
+                          QT_TRANSLATE_NOOP("Brontel", "ratio high"), QT_TRANSLATE_NOOP("Brontel", "p"),
+                          QT_TRANSLATE_NOOP("Brontel", "verdict")};
     QList<report::RatioRow> pictured;
     for (const Row& row : rows) {
         report::RatioRow ratios{row.title(), {}};

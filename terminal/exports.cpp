@@ -87,8 +87,12 @@ Exported writeExports(const ExportPaths& exports, const ExportBytes& bytes)
 ExportBytes runExports(const Measured& m)
 {
     ExportBytes bytes;
-    bytes.table.header = {QT_TRANSLATE_NOOP("Brontel", "test"), QT_TRANSLATE_NOOP("Brontel", "title"), QT_TRANSLATE_NOOP("Brontel", "threads"), QT_TRANSLATE_NOOP("Brontel", "repetitions"), QT_TRANSLATE_NOOP("Brontel", "mean ms"), QT_TRANSLATE_NOOP("Brontel", "interval ms"), QT_TRANSLATE_NOOP("Brontel", "interval %"),
-                          QT_TRANSLATE_NOOP("Brontel", "min ms"), QT_TRANSLATE_NOOP("Brontel", "max ms"), QT_TRANSLATE_NOOP("Brontel", "score"), QT_TRANSLATE_NOOP("Brontel", "scaling")};
+    bytes.table.header = {QT_TRANSLATE_NOOP("Brontel", "test"), QT_TRANSLATE_NOOP("Brontel", "title"),
+                          QT_TRANSLATE_NOOP("Brontel", "threads"), QT_TRANSLATE_NOOP("Brontel", "repetitions"),
+                          QT_TRANSLATE_NOOP("Brontel", "mean ms"), QT_TRANSLATE_NOOP("Brontel", "interval ms"),
+                          QT_TRANSLATE_NOOP("Brontel", "interval %"), QT_TRANSLATE_NOOP("Brontel", "min ms"),
+                          QT_TRANSLATE_NOOP("Brontel", "max ms"), QT_TRANSLATE_NOOP("Brontel", "score"),
+                          QT_TRANSLATE_NOOP("Brontel", "scaling")};
     QList<report::RunRow> rows;
     for (const bench::TestInfo& test : bench::Tests) {
         const int t = test.number;

@@ -172,59 +172,63 @@ const std::vector<OptionRow>& optionRows()
              platform::Words::tr("The tests to run, numbers %range with commas (default: %default)."),
              InRun},
             {Opt::Repetitions, "repetitions", "N|auto", RepetitionCounts.text(), QString::number(run.repetitions),
-             platform::Words::tr("How often each test runs, %range (default: %default), or 'auto': until the 95 % confidence interval "
-             "of its mean time is within --precision of the mean."),
+             platform::Words::tr("How often each test runs, %range (default: %default), or 'auto': until the 95 % "
+                                 "confidence interval of its mean time is within --precision of the mean."),
              InRun},
             {Opt::Precision, "precision", "P", platform::Words::tr("%1 to %2").arg(LowestPrecision).arg(HighestPrecision),
              QString::number(rule.precisionPercent),
-             platform::Words::tr("With --repetitions auto: the interval's half-width in per cent of the mean, %range (default: "
-             "%default)."),
+             platform::Words::tr("With --repetitions auto: the interval's half-width in per cent of the mean, %range "
+                                 "(default: %default)."),
              InRun, Opt::Repetitions, "auto", limitOfAuto},
             {Opt::MaxRepetitions, "max-repetitions", "M", RepetitionLimits.text(),
              QString::number(rule.maxRepetitions),
              platform::Words::tr("With --repetitions auto: the most repetitions of a test, %range (default: %default)."),
              InRun, Opt::Repetitions, "auto", limitOfAuto},
             {Opt::MaxSeconds, "max-seconds", "S", SecondLimits.text(), QString::number(rule.maxSeconds),
-             platform::Words::tr("With --repetitions auto: no further repetition of a test after S seconds of them, %range (default: "
-             "%default)."),
+             platform::Words::tr("With --repetitions auto: no further repetition of a test after S seconds of them, "
+                                 "%range (default: %default)."),
              InRun, Opt::Repetitions, "auto", limitOfAuto},
             {Opt::Threads, "threads", "N|all", ThreadCounts.text(), QString::number(runOptions.threads),
-             platform::Words::tr("Run every test on N threads at once, %range, or 'all' for every logical processor (default: "
-             "%default). Above 1, every repetition on N threads follows one on a single thread, and the output "
-             "gives each test's scaling."),
+             platform::Words::tr("Run every test on N threads at once, %range, or 'all' for every logical processor "
+                                 "(default: %default). Above 1, every repetition on N threads follows one on a "
+                                 "single thread, and the output gives each test's scaling."),
              InRun},
-            {Opt::Report, "report", "FILE", {}, {}, platform::Words::tr("Also write the report file (Windows-1251, CR LF) to FILE."),
+            {Opt::Report, "report", "FILE", {}, {}, platform::Words::tr("Also write the report file (Windows-1251, "
+                                                                        "CR LF) to FILE."),
              InRun},
             {Opt::Note, "note", "TEXT", {}, {}, platform::Words::tr("The report file's note (with --report)."), InRun, Opt::Report, {},
              platform::Words::tr("is the note of the report file: use it with --report.")},
             {Opt::Json, "json", {}, {}, {},
-             platform::Words::tr("Print one JSON object instead of the report's lines (with --burn-in: the burn-in's figures at its "
-             "end)."),
+             platform::Words::tr("Print one JSON object instead of the report's lines (with --burn-in: the burn-in's "
+                                 "figures at its end)."),
              InRun | InBurnIn | InCompare},
             {Opt::SaveResult, "save-result", "NAME", {}, {},
-             platform::Words::tr("Add the result to the database as the add window does, under NAME (all five tests, one thread)."),
+             platform::Words::tr("Add the result to the database as the add window does, under NAME (all five tests, "
+                                 "one thread)."),
              InRun},
             {Opt::Database, "database", "FILE", {}, {},
              platform::Words::tr("The database file --save-result adds to (default: the program's)."),
-             InRun, Opt::SaveResult, {}, platform::Words::tr("is the file --save-result adds to: use it with --save-result.")},
+             InRun, Opt::SaveResult, {}, platform::Words::tr("is the file --save-result adds to: use it with "
+                                                             "--save-result.")},
             {Opt::BurnIn, "burn-in", {}, {}, {},
              platform::Words::tr("Load every logical processor with the burn-in, checking every result."),
              InBurnIn},
-            {Opt::Duration, "duration", "SECONDS", {}, {}, platform::Words::tr("End the burn-in after SECONDS (default: at Ctrl+C)."),
+            {Opt::Duration, "duration", "SECONDS", {}, {}, platform::Words::tr(
+                "End the burn-in after SECONDS (default: at Ctrl+C)."),
              InBurnIn},
             {Opt::MaxTemp, "max-temp", "C", LimitCelsius.text(), {},
-             platform::Words::tr("Stop the burn-in (status %1) when the hottest processor sensor reaches C degrees Celsius, "
-                            "%range.")
+             platform::Words::tr("Stop the burn-in (status %1) when the hottest processor sensor reaches C degrees "
+                                 "Celsius, %range.")
                  .arg(TooHot),
              InBurnIn},
             {Opt::PerProcessor, "per-processor", {}, {}, {},
-             platform::Words::tr("With --run: run each test's single-thread repetitions on each logical processor in turn, pinned, and "
-             "give each processor's speed. With --burn-in: load one logical processor at a time, cycling through "
-             "them."),
+             platform::Words::tr("With --run: run each test's single-thread repetitions on each logical processor in "
+                                 "turn, pinned, and give each processor's speed. With --burn-in: load one logical "
+                                 "processor at a time, cycling through them."),
              InRun | InBurnIn},
             {Opt::SecondsEach, "seconds-each", "S", EachSeconds.text(), QString::number(burn.secondsEach),
-             platform::Words::tr("With --burn-in --per-processor: how long each processor is loaded in its turn, %range seconds "
-             "(default: %default)."),
+             platform::Words::tr("With --burn-in --per-processor: how long each processor is loaded in its turn, "
+                                 "%range seconds (default: %default)."),
              InBurnIn, Opt::PerProcessor, {},
              platform::Words::tr("is each processor's turn of --per-processor: use it with that.")},
             {Opt::Compare, "compare", {}, {}, {},
@@ -239,21 +243,23 @@ const std::vector<OptionRow>& optionRows()
                  .arg(Slower),
              InCompare},
             {Opt::ExportCsv, "export-csv", "FILE", {}, {},
-             platform::Words::tr("Also write the run's or the comparison's figures to FILE as CSV, a row per test ('-': standard "
-             "output, in place of the usual text)."),
+             platform::Words::tr("Also write the run's or the comparison's figures to FILE as CSV, a row per test "
+                                 "('-': standard output, in place of the usual text)."),
              InRun | InCompare},
-            {Opt::ExportMarkdown, "export-markdown", "FILE", {}, {}, platform::Words::tr("The same figures as a Markdown table."),
+            {Opt::ExportMarkdown, "export-markdown", "FILE", {}, {}, platform::Words::tr(
+                "The same figures as a Markdown table."),
              InRun | InCompare},
             {Opt::Plot, "plot", "FILE", {}, {},
-             platform::Words::tr("Also draw the run's scores, the comparison's ratios or the burn-in's seconds as an SVG picture in "
-             "FILE."),
+             platform::Words::tr("Also draw the run's scores, the comparison's ratios or the burn-in's seconds as an "
+                                 "SVG picture in FILE."),
              InRun | InBurnIn | InCompare},
             {Opt::Prometheus, "prometheus", "FILE", {}, {},
-             platform::Words::tr("Also write the figures for Prometheus to FILE, such as a .prom file in node_exporter's textfile "
-             "folder (a burn-in rewrites it every second)."),
+             platform::Words::tr("Also write the figures for Prometheus to FILE, such as a .prom file in "
+                                 "node_exporter's textfile folder (a burn-in rewrites it every second)."),
              InRun | InBurnIn},
             {Opt::InitDatabase, "init-database", "FILE", {}, {},
-             platform::Words::tr("Write the factory database to FILE, a new file, to start a shared database for --database."),
+             platform::Words::tr("Write the factory database to FILE, a new file, to start a shared database for "
+                                 "--database."),
              InInitDatabase},
         };
     }();

@@ -24,18 +24,22 @@ struct ExitStatus {
 // signal ended.
 inline constexpr std::array<ExitStatus, 10> ExitStatuses{{
     {0, "Done", QT_TRANSLATE_NOOP("Brontel", "done (a burn-in: the duration passed with no wrong result)")},
-    {1, "Failed", QT_TRANSLATE_NOOP("Brontel", "a file or standard output could not be written; without options, no display\nfor the windows")},
+    {1, "Failed",
+     QT_TRANSLATE_NOOP("Brontel", "a file or standard output could not be written; without options, no display\n"
+                                  "for the windows")},
     {2, "WrongUsage",
-     QT_TRANSLATE_NOOP("Brontel", "a wrong option, a report file or database that would be refused, or a result\nfile --compare cannot read: "
-     "nothing ran")},
+     QT_TRANSLATE_NOOP("Brontel", "a wrong option, a report file or database that would be refused, or a result\n"
+                                  "file --compare cannot read: nothing ran")},
     {3, "WrongResult", QT_TRANSLATE_NOOP("Brontel", "the burn-in met a wrong result")},
     {4, "TooHot", QT_TRANSLATE_NOOP("Brontel", "the burn-in stopped at the temperature limit (--max-temp)")},
-    {5, "Slower", QT_TRANSLATE_NOOP("Brontel", "--compare found a test slower than the base by more than --fail-if-slower")},
+    {5, "Slower",
+     QT_TRANSLATE_NOOP("Brontel", "--compare found a test slower than the base by more than --fail-if-slower")},
     {6, "ProcessorLost",
-     QT_TRANSLATE_NOOP("Brontel", "a processor went offline during --per-processor: the tests that finished are\nprinted, and no file is "
-     "written")},
+     QT_TRANSLATE_NOOP("Brontel", "a processor went offline during --per-processor: the tests that finished are\n"
+                                  "printed, and no file is written")},
     {128 + SIGINT, "Interrupted",
-     QT_TRANSLATE_NOOP("Brontel", "interrupted with Ctrl+C: a run prints what finished and a last line saying\nwhich files were written")},
+     QT_TRANSLATE_NOOP("Brontel", "interrupted with Ctrl+C: a run prints what finished and a last line saying\n"
+                                  "which files were written")},
     {128 + SIGTERM, "Terminated", QT_TRANSLATE_NOOP("Brontel", "interrupted with SIGTERM, as with Ctrl+C")},
     {128 + SIGHUP, "HungUp", QT_TRANSLATE_NOOP("Brontel", "interrupted with SIGHUP, as with Ctrl+C")},
 }};

@@ -129,8 +129,8 @@ QStringList perProcessorLines(const Measured& m)
         return {};
     const bool intervals = m.rounds[tests.front()].count() > 1;
     QStringList lines{QString(),
-                      intervals ? platform::Words::tr("each processor alone, one thread pinned to it: mean time ± its 95 % "
-                                                 "interval, and score")
+                      intervals ? platform::Words::tr("each processor alone, one thread pinned to it: mean time ± "
+                                                      "its 95 % interval, and score")
                                 : platform::Words::tr("each processor alone, one thread pinned to it: time and score")};
     if (const QString restricted = restrictionLine(m.processors, m.onlineProcessors); !restricted.isEmpty())
         lines << restricted;
@@ -185,11 +185,11 @@ QStringList singleSourceLines(const Measured& m)
         unknown || seen.empty()
             ? platform::Words::tr("the single-thread figures are one processor's, whichever the system chose")
         : seen.size() == 1
-            ? platform::Words::tr("the single-thread figures are one processor's: the repetitions ended on processor %1, "
-                             "where the system ran them")
+            ? platform::Words::tr("the single-thread figures are one processor's: the repetitions ended on processor "
+                                  "%1, where the system ran them")
                   .arg(*seen.begin())
-            : platform::Words::tr("the single-thread figures are one processor's at a time: the repetitions ended on %1, "
-                             "as the system moved the thread")
+            : platform::Words::tr("the single-thread figures are one processor's at a time: the repetitions ended on "
+                                  "%1, as the system moved the thread")
                   .arg(processorsText({seen.begin(), seen.end()}));
     return {where + platform::Words::tr("; --per-processor measures each processor alone")};
 }
@@ -207,8 +207,8 @@ QString restrictionLine(const std::vector<int>& processors, int onlineProcessors
 {
     if (static_cast<int>(processors.size()) >= onlineProcessors)
         return {};
-    return platform::Words::tr("only %1 of this machine's %2 may be used by this program (its affinity mask, as taskset "
-                          "sets it): the others are left out")
+    return platform::Words::tr("only %1 of this machine's %2 may be used by this program (its affinity mask, as "
+                               "taskset sets it): the others are left out")
         .arg(processorsText(processors))
         .arg(onlineProcessors);
 }
