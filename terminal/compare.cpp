@@ -288,6 +288,7 @@ QByteArray compareJson(const std::vector<ResultFile>& files, const std::vector<R
 ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vector<Row>& rows)
 {
     ExportBytes bytes;
+    // The CSV's column names; the Markdown table shows them translated.
     bytes.table.header = {QT_TRANSLATE_NOOP("Brontel", "test"), QT_TRANSLATE_NOOP("Brontel", "title"),
                           QT_TRANSLATE_NOOP("Brontel", "threads"), QT_TRANSLATE_NOOP("Brontel", "file"),
                           QT_TRANSLATE_NOOP("Brontel", "repetitions"), QT_TRANSLATE_NOOP("Brontel", "mean ms"),

@@ -87,6 +87,7 @@ Exported writeExports(const ExportPaths& exports, const ExportBytes& bytes)
 ExportBytes runExports(const Measured& m)
 {
     ExportBytes bytes;
+    // The CSV's column names; the Markdown table shows them translated.
     bytes.table.header = {QT_TRANSLATE_NOOP("Brontel", "test"), QT_TRANSLATE_NOOP("Brontel", "title"),
                           QT_TRANSLATE_NOOP("Brontel", "threads"), QT_TRANSLATE_NOOP("Brontel", "repetitions"),
                           QT_TRANSLATE_NOOP("Brontel", "mean ms"), QT_TRANSLATE_NOOP("Brontel", "interval ms"),
