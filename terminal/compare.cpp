@@ -164,9 +164,9 @@ QString verdictText(const bench::Comparison& c)
                                .arg(c.halfWidthPercent(), 0, 'f', 1);
     switch (c.verdict) {
     case bench::Verdict::Faster:
-        return platform::Words::tr("faster by ") + change;
+        return platform::Words::tr("faster by %1").arg(change);
     case bench::Verdict::Slower:
-        return platform::Words::tr("slower by ") + change;
+        return platform::Words::tr("slower by %1").arg(change);
     case bench::Verdict::NoClearDifference:
         return platform::Words::tr("no clear difference (p = %1)").arg(c.p, 0, 'f', 2);
     case bench::Verdict::CodeChanged:
@@ -215,7 +215,7 @@ QString compareText(const std::vector<ResultFile>& files, const std::vector<Row>
     QStringList lines{
         platform::Words::tr("Brontel %1: mean times against %2").arg(platform::programVersion(), files[0].path)};
     if (const QStringList differ = differences(files); !differ.isEmpty())
-        lines << platform::Words::tr("the files differ in ") + differ.join(QStringLiteral(", "));
+        lines << platform::Words::tr("the files differ in %1").arg(differ.join(QStringLiteral(", ")));
     for (const Row& row : rows) {
         lines << QString() << (row.test == 0 ? row.name() : row.name() + QStringLiteral(", ") + row.testTitle()) + u':';
         for (std::size_t f = 0; f < files.size(); ++f) {

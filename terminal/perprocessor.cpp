@@ -104,8 +104,8 @@ QStringList table(const std::vector<QStringList>& rows)
 
 QString processorsText(const std::vector<int>& processors)
 {
-    return (processors.size() == 1 ? platform::Words::tr("processor ") : platform::Words::tr("processors ")) +
-           platform::processorListText(processors);
+    return (processors.size() == 1 ? platform::Words::tr("processor %1") : platform::Words::tr("processors %1"))
+        .arg(platform::processorListText(processors));
 }
 
 std::vector<ProcessorFigures> processorFigures(const Measured& m, int test)

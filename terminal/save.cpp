@@ -99,8 +99,8 @@ QString interruptedLine(const RunOptions& options, const Saved& saved)
     if (written.isEmpty())
         written << platform::Words::tr("nothing was written");
     const QString last = written.takeLast();
-    return platform::Words::tr("interrupted: ") + (written.isEmpty() ? last : written.join(QStringLiteral(", ")) +
-                                                                             platform::Words::tr(" and ") + last);
+    return platform::Words::tr("interrupted: %1")
+        .arg(written.isEmpty() ? last : platform::Words::tr("%1 and %2").arg(written.join(QStringLiteral(", ")), last));
 }
 
 } // namespace terminal

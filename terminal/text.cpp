@@ -27,8 +27,6 @@ QStringList factLines(int threads, const platform::SystemInfo& system)
             QString()};
 }
 
-namespace {
-
 report::ReportWords reportWords()
 {
     report::ReportWords words{platform::Words::tr("Results:"),
@@ -42,6 +40,8 @@ report::ReportWords reportWords()
         words.titles[std::size_t(test.number - 1)] = bench::terminalName(test);
     return words;
 }
+
+namespace {
 
 // "1234.5 ms ± 0.6 %"
 QString meanText(const bench::Estimate& estimate)
@@ -67,12 +67,13 @@ QStringList meanLines(const Measured& m)
         if (!m.finished[t] || m.summary(t).rounds < bench::RepeatRule::MinRepetitions)
             continue;
         const TestSummary& summary = m.summary(t);
-        QString line = platform::Words::tr("test %1: mean %2").arg(t).arg(meanText(summary.single.time));
-        if (summary.threaded)
-            line += platform::Words::tr(" on 1 thread, %1 on %2 threads")
-                        .arg(meanText(summary.threaded->time))
-                        .arg(m.threads);
-        lines << line + platform::Words::tr(", over %1 repetitions").arg(summary.rounds);
+        const QString single = meanText(summary.single.time);
+        const QString number = QString::number(t);
+        const QString rounds = QString::number(summary.rounds);
+        lines << (summary.threaded
+                      ? platform::Words::tr("test %1: mean %2 on 1 thread, %3 on %4 threads, over %5 repetitions")
+                            .arg(number, single, meanText(summary.threaded->time), QString::number(m.threads), rounds)
+                      : platform::Words::tr("test %1: mean %2, over %3 repetitions").arg(number, single, rounds));
     }
     if (!lines.isEmpty())
         lines.prepend(QString());

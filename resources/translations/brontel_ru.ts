@@ -112,14 +112,6 @@
         <translation>тесты</translation>
     </message>
     <message>
-        <source>faster by </source>
-        <translation>быстрее на </translation>
-    </message>
-    <message>
-        <source>slower by </source>
-        <translation>медленнее на </translation>
-    </message>
-    <message>
         <source>no clear difference (p = %1)</source>
         <translation>явной разницы нет (p = %1)</translation>
     </message>
@@ -150,10 +142,6 @@
     <message>
         <source>Brontel %1: mean times against %2</source>
         <translation>Brontel %1: среднее время в сравнении с %2</translation>
-    </message>
-    <message>
-        <source>the files differ in </source>
-        <translation>файлы различаются: </translation>
     </message>
     <message>
         <source>not in this file</source>
@@ -253,11 +241,11 @@
     </message>
     <message>
         <source>, most of it %1 (pid %2)</source>
-        <translation>, больше всех %1 (pid %2)</translation>
+        <translation>, большую часть — %1 (pid %2)</translation>
     </message>
     <message>
         <source>, the busiest %1 (pid %2) with %3</source>
-        <translation>, больше всех %1 (pid %2), %3</translation>
+        <translation>, больше всех — %1 (pid %2), %3</translation>
     </message>
     <message>
         <source>; the host took %1 processors (steal)</source>
@@ -662,14 +650,6 @@ which files were written</source>
         <translation>%1 мс</translation>
     </message>
     <message>
-        <source>processor </source>
-        <translation>процессор </translation>
-    </message>
-    <message>
-        <source>processors </source>
-        <translation>процессоры </translation>
-    </message>
-    <message>
         <source>each processor alone, one thread pinned to it: mean time ± its 95 % interval, and score</source>
         <translation>каждый процессор отдельно, один поток привязан к нему: среднее время ± его 95-процентный интервал и баллы</translation>
     </message>
@@ -874,10 +854,6 @@ which files were written</source>
         <translation>ничего не записано</translation>
     </message>
     <message>
-        <source>interrupted: </source>
-        <translation>прервано: </translation>
-    </message>
-    <message>
         <source>processor %1 went offline or refused the thread: the run stopped there, and the tests that finished are shown; nothing was written.</source>
         <translation>процессор %1 отключился или отказался принять поток: прогон на этом остановлен, показаны законченные тесты; ничего не записано.</translation>
     </message>
@@ -952,18 +928,6 @@ which files were written</source>
     <message>
         <source>%1 ms ± %2 %</source>
         <translation>%1 мс ± %2 %</translation>
-    </message>
-    <message>
-        <source>test %1: mean %2</source>
-        <translation>тест %1: в среднем %2</translation>
-    </message>
-    <message>
-        <source> on 1 thread, %1 on %2 threads</source>
-        <translation> на 1 потоке, %1 на %2 потоках</translation>
-    </message>
-    <message>
-        <source>, over %1 repetitions</source>
-        <translation>, за %1 повторений</translation>
     </message>
     <message>
         <source>test %1: 1 thread %2, %3 threads %4, scaling %5</source>
@@ -1076,6 +1040,42 @@ which files were written</source>
     <message>
         <source>cannot start %1 threads: %2</source>
         <translation>не удается запустить %1 потоков: %2</translation>
+    </message>
+    <message>
+        <source>faster by %1</source>
+        <translation>быстрее на %1</translation>
+    </message>
+    <message>
+        <source>slower by %1</source>
+        <translation>медленнее на %1</translation>
+    </message>
+    <message>
+        <source>the files differ in %1</source>
+        <translation>файлы различаются: %1</translation>
+    </message>
+    <message>
+        <source>processor %1</source>
+        <translation>процессор %1</translation>
+    </message>
+    <message>
+        <source>processors %1</source>
+        <translation>процессоры %1</translation>
+    </message>
+    <message>
+        <source>interrupted: %1</source>
+        <translation>прервано: %1</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 и %2</translation>
+    </message>
+    <message>
+        <source>test %1: mean %2 on 1 thread, %3 on %4 threads, over %5 repetitions</source>
+        <translation>тест %1: в среднем %2 на 1 потоке, %3 на %4 потоках, повторений: %5</translation>
+    </message>
+    <message>
+        <source>test %1: mean %2, over %3 repetitions</source>
+        <translation>тест %1: в среднем %2, повторений: %3</translation>
     </message>
 </context>
 </TS>
