@@ -41,7 +41,7 @@
     </message>
     <message>
         <source>on %1 one at a time, %2 s each (%3)</source>
-        <translation>на %1 по одному, по %2 с каждый (%3)</translation>
+        <translation>по одному: %1, по %2 с каждый (%3)</translation>
     </message>
     <message>
         <source>no wrong result in %1 s %2</source>
@@ -675,7 +675,7 @@ which files were written</source>
     </message>
     <message>
         <source>the single-thread figures are one processor&apos;s at a time: the repetitions ended on %1, as the system moved the thread</source>
-        <translation>однопоточные показатели относятся каждый раз к одному процессору: повторения закончились на %1, по мере того как система переносила поток</translation>
+        <translation>однопоточные показатели относятся каждый раз к одному процессору: повторения заканчивались там, куда система переносила поток (%1)</translation>
     </message>
     <message>
         <source>; --per-processor measures each processor alone</source>
@@ -683,11 +683,11 @@ which files were written</source>
     </message>
     <message>
         <source>, against %1 alone</source>
-        <translation>, относительно %1 по отдельности</translation>
+        <translation>, в сравнении с каждым по отдельности: %1</translation>
     </message>
     <message>
         <source>only %1 of this machine&apos;s %2 may be used by this program (its affinity mask, as taskset sets it): the others are left out</source>
-        <translation>этой программе доступны только %1 из %2 этой машины (маска привязки, как ее задает taskset): остальные пропущены</translation>
+        <translation>из %2 процессоров этой машины программе доступны только: %1 (маска привязки, как ее задает taskset); остальные пропущены</translation>
     </message>
     <message>
         <source>&apos;%1&apos; is a folder.</source>
