@@ -209,7 +209,7 @@
     </message>
     <message>
         <source>--compare: &apos;%1&apos;: %2</source>
-        <translation>--compare: «%1»: %2</translation>
+        <translation>--compare: &apos;%1&apos;: %2</translation>
     </message>
     <message>
         <source>slower than %1 by more than %2 %: see the verdicts above.</source>
@@ -319,7 +319,7 @@ sum of the five.
   brontel --run --repetitions 5 --json &gt; before.json
   brontel --compare before.json after.json --plot ratio.svg --export-markdown ratio.md
   brontel --compare before.json after.json --fail-if-slower 5 --json
-  brontel --run --repetitions 3 --plot - &gt; run.svg
+  brontel --run --repetitions 3 --plot — &gt; run.svg
   brontel --burn-in --duration 600 --plot burn-in.svg
   brontel --run --tests 1,3 --repetitions 5 --per-processor
   brontel --burn-in --per-processor --seconds-each 30 --duration 600
@@ -413,7 +413,7 @@ sum of the five.
     </message>
     <message>
         <source>Compare result files of --run --json, the first the base: each test&apos;s mean time with its 95 % interval, the ratio to the base&apos;s and whether the difference is real (Welch&apos;s test; %1 repetitions or more in both).</source>
-        <translation>Сравнить файлы результатов --run --json, первый - база: среднее время каждого теста с 95-процентным интервалом, отношение ко времени базы и настоящая ли разница (критерий Уэлча; %1 повторения или больше в обоих).</translation>
+        <translation>Сравнить файлы результатов --run --json, первый — база: среднее время каждого теста с 95-процентным интервалом, отношение ко времени базы и настоящая ли разница (критерий Уэлча; %1 повторения или больше в обоих).</translation>
     </message>
     <message>
         <source>With --compare: end with status %1 when a test (or the total) is slower than the base&apos;s by more than PCT per cent, significantly at the 5 % level.</source>
@@ -445,7 +445,7 @@ sum of the five.
     </message>
     <message>
         <source>With --compare: the --run --json results, the base first.</source>
-        <translation>С --compare: результаты --run --json, первым - база.</translation>
+        <translation>С --compare: результаты --run --json, первым — база.</translation>
     </message>
     <message>
         <source>--%1 does not go with %2.</source>
@@ -457,7 +457,7 @@ sum of the five.
     </message>
     <message>
         <source>--run, --burn-in and --compare are three modes: choose one.</source>
-        <translation>--run, --burn-in и --compare - три разных режима: выберите один.</translation>
+        <translation>--run, --burn-in и --compare — три разных режима: выберите один.</translation>
     </message>
     <message>
         <source>Unexpected argument &apos;%1&apos;.</source>
@@ -465,7 +465,7 @@ sum of the five.
     </message>
     <message>
         <source>Nothing to do: the tests run with --run, the burn-in with --burn-in, a comparison of results with --compare.</source>
-        <translation>Нечего делать: тесты запускает --run, разогрев - --burn-in, сравнение результатов - --compare.</translation>
+        <translation>Нечего делать: тесты запускает --run, разогрев — --burn-in, сравнение результатов — --compare.</translation>
     </message>
     <message>
         <source>--duration takes whole seconds from %1, not &apos;%2&apos;.</source>
@@ -481,7 +481,7 @@ sum of the five.
     </message>
     <message>
         <source>--compare needs two result files or more, the base first: %1.</source>
-        <translation>--compare нужны два файла результатов или больше, первым - база: %1.</translation>
+        <translation>--compare нужны два файла результатов или больше, первым — база: %1.</translation>
     </message>
     <message>
         <source>none was given</source>
@@ -493,7 +493,7 @@ sum of the five.
     </message>
     <message>
         <source>--compare: &apos;%1&apos; is not UTF-8 text; the program takes only file names in UTF-8.</source>
-        <translation>--compare: &apos;%1&apos; - не текст UTF-8; программа принимает имена файлов только в UTF-8.</translation>
+        <translation>--compare: &apos;%1&apos; — не текст UTF-8; программа принимает имена файлов только в UTF-8.</translation>
     </message>
     <message>
         <source>--fail-if-slower takes per cent from 0 to %1, not &apos;%2&apos;.</source>
@@ -533,7 +533,7 @@ sum of the five.
     </message>
     <message>
         <source>--report - : the report file is Windows-1251 with CR LF, for the report window; its lines already go to standard output in the terminal&apos;s encoding. Give a file name.</source>
-        <translation>--report - : файл отчета записывается в Windows-1251 с CR LF, для окна отчета; его строки и так выводятся в стандартный вывод в кодировке терминала. Укажите имя файла.</translation>
+        <translation>--report — : файл отчета записывается в Windows-1251 с CR LF, для окна отчета; его строки и так выводятся в стандартный вывод в кодировке терминала. Укажите имя файла.</translation>
     </message>
     <message>
         <source>--repetitions takes a number from %1 or &apos;auto&apos;, not &apos;%2&apos;.</source>
@@ -553,7 +553,7 @@ sum of the five.
     </message>
     <message>
         <source>--%1: &apos;%2&apos; is not UTF-8 text; the program takes only file names in UTF-8.</source>
-        <translation>--%1: &apos;%2&apos; - не текст UTF-8; программа принимает имена файлов только в UTF-8.</translation>
+        <translation>--%1: &apos;%2&apos; — не текст UTF-8; программа принимает имена файлов только в UTF-8.</translation>
     </message>
     <message>
         <source>--save-result needs a name for the list of processors.</source>
@@ -663,7 +663,7 @@ which files were written</source>
     </message>
     <message>
         <source>test %1 %2 ms, score %3</source>
-        <translation>тест %1 %2 мс, %3 баллов</translation>
+        <translation>тест %1 %2 мс, баллы %3</translation>
     </message>
     <message>
         <source>the single-thread figures are one processor&apos;s, whichever the system chose</source>
@@ -691,7 +691,7 @@ which files were written</source>
     </message>
     <message>
         <source>&apos;%1&apos; is a folder.</source>
-        <translation>&apos;%1&apos; - папка.</translation>
+        <translation>&apos;%1&apos; — папка.</translation>
     </message>
     <message>
         <source>the folder &apos;%1&apos; does not exist.</source>
@@ -719,11 +719,11 @@ which files were written</source>
     </message>
     <message>
         <source>%1: &apos;%2&apos; is the file %3 reads (&apos;%4&apos;); write to another file.</source>
-        <translation>%1: &apos;%2&apos; - файл, который читает %3 (&apos;%4&apos;); запишите в другой файл.</translation>
+        <translation>%1: &apos;%2&apos; — файл, который читает %3 (&apos;%4&apos;); запишите в другой файл.</translation>
     </message>
     <message>
         <source>%1: &apos;%2&apos; is the file %3 writes (&apos;%4&apos;); give each its own file.</source>
-        <translation>%1: &apos;%2&apos; - файл, который пишет %3 (&apos;%4&apos;); укажите каждому свой файл.</translation>
+        <translation>%1: &apos;%2&apos; — файл, который пишет %3 (&apos;%4&apos;); укажите каждому свой файл.</translation>
     </message>
     <message>
         <source>%1 min %2 s</source>
@@ -795,7 +795,7 @@ which files were written</source>
     </message>
     <message>
         <source>its &quot;format&quot; is not a format number</source>
-        <translation>его &quot;format&quot; - не номер формата</translation>
+        <translation>его &quot;format&quot; — не номер формата</translation>
     </message>
     <message>
         <source>written in format %1 by a newer Brontel (%2); this one reads format %3: compare it with the newer one</source>
@@ -863,15 +863,15 @@ which files were written</source>
     </message>
     <message>
         <source>warning: %1 threads on %2 this program may use: the threads will share processors, and each gets less than one.</source>
-        <translation>предупреждение: %1 потоков на %2, доступных этой программе: потоки будут делить процессоры, и каждому достанется меньше одного.</translation>
+        <translation>предупреждение: потоков %1, а процессоров, доступных этой программе, %2: потоки будут делить процессоры, и каждому достанется меньше одного.</translation>
     </message>
     <message>
         <source>the one processor</source>
-        <translation>одном процессоре</translation>
+        <translation>1</translation>
     </message>
     <message>
         <source>the %1 processors</source>
-        <translation>%1 процессорах</translation>
+        <translation>%1</translation>
     </message>
     <message>
         <source>standard output is closed: nothing would be seen.</source>
@@ -951,7 +951,7 @@ which files were written</source>
     </message>
     <message>
         <source>Score (higher is faster); whiskers: the repetitions&apos; range</source>
-        <translation>Баллы (больше - быстрее); усы: разброс повторений</translation>
+        <translation>Баллы (больше — быстрее); усы: разброс повторений</translation>
     </message>
     <message>
         <source>score, points (10,000,000 / mean ms)</source>
@@ -975,7 +975,7 @@ which files were written</source>
     </message>
     <message>
         <source>Mean time against %1 (below 1 faster); whiskers: 95 % interval</source>
-        <translation>Среднее время относительно %1 (меньше 1 - быстрее); усы: 95-процентный интервал</translation>
+        <translation>Среднее время относительно %1 (меньше 1 — быстрее); усы: 95-процентный интервал</translation>
     </message>
     <message>
         <source>time ratio, mean time / %1&apos;s</source>
