@@ -469,15 +469,15 @@ sum of the five.
     </message>
     <message>
         <source>--duration takes whole seconds from %1, not &apos;%2&apos;.</source>
-        <translation>--duration принимает целое число секунд от %1, а не &apos;%2&apos;.</translation>
+        <translation>--duration принимает целое число секунд %1, а не &apos;%2&apos;.</translation>
     </message>
     <message>
         <source>--max-temp takes whole degrees Celsius from %1, not &apos;%2&apos;.</source>
-        <translation>--max-temp принимает целое число градусов Цельсия от %1, а не &apos;%2&apos;.</translation>
+        <translation>--max-temp принимает целое число градусов Цельсия %1, а не &apos;%2&apos;.</translation>
     </message>
     <message>
         <source>--seconds-each takes whole seconds from %1, not &apos;%2&apos;.</source>
-        <translation>--seconds-each принимает целое число секунд от %1, а не &apos;%2&apos;.</translation>
+        <translation>--seconds-each принимает целое число секунд %1, а не &apos;%2&apos;.</translation>
     </message>
     <message>
         <source>--compare needs two result files or more, the base first: %1.</source>
@@ -521,11 +521,11 @@ sum of the five.
     </message>
     <message>
         <source>--tests takes test numbers from %1, such as 1,3,5; not &apos;%2&apos;.</source>
-        <translation>--tests принимает номера тестов от %1, например 1,3,5; а не &apos;%2&apos;.</translation>
+        <translation>--tests принимает номера тестов %1, например 1,3,5, а не &apos;%2&apos;.</translation>
     </message>
     <message>
         <source>--threads takes a number from %1 or &apos;all&apos;, not &apos;%2&apos;.</source>
-        <translation>--threads принимает число от %1 или &apos;all&apos;, а не &apos;%2&apos;.</translation>
+        <translation>--threads принимает число %1 или &apos;all&apos;, а не &apos;%2&apos;.</translation>
     </message>
     <message>
         <source>--report needs a file name.</source>
@@ -537,7 +537,7 @@ sum of the five.
     </message>
     <message>
         <source>--repetitions takes a number from %1 or &apos;auto&apos;, not &apos;%2&apos;.</source>
-        <translation>--repetitions принимает число от %1 или &apos;auto&apos;, а не &apos;%2&apos;.</translation>
+        <translation>--repetitions принимает число %1 или &apos;auto&apos;, а не &apos;%2&apos;.</translation>
     </message>
     <message>
         <source>--precision takes per cent from %1 to %2, not &apos;%3&apos;.</source>
@@ -545,11 +545,11 @@ sum of the five.
     </message>
     <message>
         <source>--max-repetitions takes a number from %1, not &apos;%2&apos;.</source>
-        <translation>--max-repetitions принимает число от %1, а не &apos;%2&apos;.</translation>
+        <translation>--max-repetitions принимает число %1, а не &apos;%2&apos;.</translation>
     </message>
     <message>
         <source>--max-seconds takes whole seconds from %1, not &apos;%2&apos;.</source>
-        <translation>--max-seconds принимает целое число секунд от %1, а не &apos;%2&apos;.</translation>
+        <translation>--max-seconds принимает целое число секунд %1, а не &apos;%2&apos;.</translation>
     </message>
     <message>
         <source>--%1: &apos;%2&apos; is not UTF-8 text; the program takes only file names in UTF-8.</source>
