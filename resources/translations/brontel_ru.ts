@@ -931,11 +931,11 @@ which files were written</source>
     </message>
     <message>
         <source>test %1: 1 thread %2, %3 threads %4, scaling %5</source>
-        <translation>тест %1: 1 поток %2, %3 потоков %4, масштабирование %5</translation>
+        <translation>тест %1: 1 поток %2, потоков %3: %4, масштабирование %5</translation>
     </message>
     <message>
         <source> (%1 to %2 over %3 rounds)</source>
-        <translation> (от %1 до %2 за %3 кругов)</translation>
+        <translation> (от %1 до %2, кругов: %3)</translation>
     </message>
     <message>
         <source>warning: test %1%2 varied by %3 % between repetitions (%4 to %5 ms): its score is not steady, the machine was busy</source>
