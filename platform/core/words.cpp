@@ -7,19 +7,15 @@ namespace platform {
 
 namespace {
 
-// The translation lives in the terminal's resources (":/i18n/brontel_ru.qm").
-QTranslator& translator()
-{
-    static QTranslator words;
-    return words;
-}
+struct Translators {
+    QTranslator own; // the terminal's resources, ":/i18n/brontel_ru.qm"
+    QTranslator qt;  // Qt's own words the terminal prints: the command line's usage and refusals
+};
 
-// Qt's own words the terminal prints (the command line's usage and its
-// refusals), from Qt's translations where they are installed.
-QTranslator& qtTranslator()
+Translators& translators()
 {
-    static QTranslator words;
-    return words;
+    static Translators loaded;
+    return loaded;
 }
 
 bool inRussian = false;
@@ -28,12 +24,14 @@ bool inRussian = false;
 
 void Words::use(const QLocale& locale)
 {
-    QCoreApplication::removeTranslator(&translator());
-    QCoreApplication::removeTranslator(&qtTranslator());
-    inRussian = translator().load(locale, QStringLiteral("brontel"), QStringLiteral("_"), QStringLiteral(":/i18n"))
-                && QCoreApplication::installTranslator(&translator());
-    if (inRussian && qtTranslator().load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTranslator());
+    Translators& t = translators();
+    QCoreApplication::removeTranslator(&t.own);
+    QCoreApplication::removeTranslator(&t.qt);
+    inRussian = t.own.load(locale, QStringLiteral("brontel"), QStringLiteral("_"), QStringLiteral(":/i18n")) &&
+                QCoreApplication::installTranslator(&t.own);
+    // Qt's translations where they are installed (qt6-translations-l10n).
+    if (inRussian && t.qt.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&t.qt);
 }
 
 bool Words::russian()
