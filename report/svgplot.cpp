@@ -1,4 +1,5 @@
 #include "report/svgplot.h"
+
 #include "platform/core/words.h"
 
 #include <QPointF>
