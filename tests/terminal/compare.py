@@ -503,12 +503,41 @@ class Pictures(Folder):
 
 
 class Completion(unittest.TestCase):
-    def complete(self, *words):
+    # What the program writes, so that --compare's completion is checked
+    # against the files themselves: a run's, a burn-in's and a comparison's.
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.mkdtemp(prefix="brontel-completion-")
+        done = run("--run", "--tests", "1", "--json")
+        assert done.returncode == 0, done.stderr
+        cls.run_json = done.stdout
+        done = run("--burn-in", "--duration", "1", "--json")
+        assert done.returncode == 0, done.stderr
+        cls.burn_in_json = done.stdout
+        path = os.path.join(cls.scratch, "run.json")
+        with open(path, "wb") as f:
+            f.write(cls.run_json)
+        done = run("--compare", path, path, "--json")
+        assert done.returncode == 0, done.stderr
+        cls.comparison_json = done.stdout
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.scratch, ignore_errors=True)
+
+    def complete(self, *words, processors=None):
         script = 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _brontel; ' \
                  'printf "%s\\n" "${COMPREPLY[@]}"'
-        done = subprocess.run(["bash", "-c", script, "bash", COMPLETION, *words], capture_output=True, timeout=30)
+        narrowed = None if processors is None else (lambda: os.sched_setaffinity(0, processors))
+        done = subprocess.run(["bash", "-c", script, "bash", COMPLETION, *words], capture_output=True, timeout=30,
+                              preexec_fn=narrowed)
         self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stderr, b"")
         return [w for w in done.stdout.decode().split("\n") if w]
+
+    def write(self, folder, name, content=b""):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(content)
 
     def test_options(self):
         self.assertEqual(self.complete("brontel", "--thr"), ["--threads"])
@@ -519,8 +548,8 @@ class Completion(unittest.TestCase):
     # files and folders only.
     def test_file_names(self):
         with tempfile.TemporaryDirectory() as folder:
-            for name in ("my run.json", "notes.txt"):
-                open(os.path.join(folder, name), "w").close()
+            self.write(folder, "my run.json", self.run_json)
+            self.write(folder, "notes.txt")
             os.mkdir(os.path.join(folder, "runs"))
             mine = os.path.join(folder, "my")
             self.assertEqual(self.complete("brontel", "--report", mine), [mine + " run.json"])
@@ -532,12 +561,52 @@ class Completion(unittest.TestCase):
     def test_name_with_a_line_break(self):
         with tempfile.TemporaryDirectory() as folder:
             for name in ("ab\ncd.json", "abc.json"):
-                open(os.path.join(folder, name), "w").close()
+                self.write(folder, name, self.run_json)
             start = os.path.join(folder, "ab")
             for words in (("--report", start), ("--compare", start)):
                 with self.subTest(option=words[0]):
                     offered = self.complete("brontel", *words)
                     self.assertEqual(offered, [start + "c.json"])
+
+    # Only what --compare reads: a run's result, by its content whatever
+    # its name; folders whole, spaces and all; nothing that would block.
+    def test_compare_offers_run_results_only(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for name, content in (("run.json", self.run_json), ("burn-in.json", self.burn_in_json),
+                                  ("comparison.json", self.comparison_json), ("empty.json", b""),
+                                  ("run.txt", self.run_json)):
+                self.write(folder, name, content)
+            os.mkdir(os.path.join(folder, "old runs"))
+            os.mkfifo(os.path.join(folder, "pipe.json"))
+            os.symlink("run.json", os.path.join(folder, "latest.json"))
+            offered = self.complete("brontel", "--compare", os.path.join(folder, "run.json"), folder + "/")
+            self.assertEqual(sorted(offered), [folder + "/latest.json", folder + "/old runs", folder + "/run.json"])
+
+    # Comma lists of tests and of processors, each item once; the counts and
+    # lists follow the affinity mask the shell runs under, as taskset sets it.
+    def test_tests_threads_and_processors(self):
+        allowed = sorted(os.sched_getaffinity(0))
+        first = allowed[0]
+        cases = [
+            ((), ("--tests", ""), ["1", "2", "3", "4", "5"]),
+            ((), ("--tests", "2"), ["2"]),
+            ((), ("--tests", "1,3,"), ["1,3,2", "1,3,4", "1,3,5"]),
+            ((), ("--tests", "1,2,3,4,5,"), []),
+            ((), ("--threads", ""), ["all", str(len(allowed))]),
+            ((first,), ("--threads", ""), ["all", "1"]),
+            ((first,), ("--cpu", ""), [str(first)]),
+            ((first,), ("--cpu", "%d," % first), []),
+        ]
+        if len(allowed) >= 2:
+            pair = allowed[:2]
+            listed = "%d-%d" % tuple(pair) if pair[1] == pair[0] + 1 else "%d,%d" % tuple(pair)
+            cases += [(pair, ("--cpu", ""), sorted([listed, str(pair[0]), str(pair[1])])),
+                      (pair, ("--cpu", "%d," % pair[1]), ["%d,%d" % (pair[1], pair[0])]),
+                      (pair, ("--threads", ""), ["all", "2"])]
+        for processors, words, expected in cases:
+            with self.subTest(processors=processors, words=words):
+                offered = self.complete("brontel", "--run", *words, processors=set(processors) or None)
+                self.assertEqual(sorted(offered), sorted(expected))
 
     # Every option --help lists, the ones added later too.
     def test_every_option_of_help(self):
