@@ -77,12 +77,18 @@ QString warningFor(const QString& test, const TestInterference& seen, bool perTh
     return line;
 }
 
-std::optional<platform::Interference> figuresOf(const std::optional<TestInterference>& seen)
+} // namespace
+
+std::optional<platform::Interference> InterferenceSeen::onProcessor(int test, int processor) const
 {
-    return seen ? std::optional(seen->figures) : std::nullopt;
+    const auto found = processors[test].find(processor);
+    return found != processors[test].end() ? std::optional(found->second) : std::nullopt;
 }
 
-} // namespace
+std::optional<platform::Interference> InterferenceSeen::figuresOf(const std::optional<TestInterference>& pass)
+{
+    return pass ? std::optional(pass->figures) : std::nullopt;
+}
 
 bool othersBusy(const platform::Interference& figures)
 {
@@ -107,7 +113,7 @@ std::optional<bool> contendedRun(const InterferenceSeen& seen)
     if (!seen.machineSeen)
         return std::nullopt;
     for (int t = 1; t <= bench::TestCount; ++t) {
-        for (const auto& pass : {figuresOf(seen.single[t]), figuresOf(seen.threaded[t])})
+        for (const auto& pass : {seen.singlePass(t), seen.threadedPass(t)})
             if (pass && contended(*pass))
                 return true;
         for (const auto& [processor, figures] : seen.processors[t])

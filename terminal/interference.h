@@ -32,6 +32,15 @@ struct InterferenceSeen {
     // --per-processor: each processor's part of a test's single-thread
     // pass, by processor number; index 1..TestCount.
     std::array<std::map<int, platform::Interference>, bench::TestCount + 1> processors;
+
+    // A pass's or a processor's figures of the test; nothing where there
+    // are none.
+    std::optional<platform::Interference> singlePass(int test) const { return figuresOf(single[test]); }
+    std::optional<platform::Interference> threadedPass(int test) const { return figuresOf(threaded[test]); }
+    std::optional<platform::Interference> onProcessor(int test, int processor) const;
+
+private:
+    static std::optional<platform::Interference> figuresOf(const std::optional<TestInterference>& pass);
 };
 
 // Passes every call on to the run's observer. Each repetition is a span from

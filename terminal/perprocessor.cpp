@@ -106,10 +106,9 @@ std::optional<platform::Interference> busierOf(const Measured& m, int test, int 
     std::optional<platform::Interference> busier;
     const auto load = [](const platform::Interference& f) { return f.othersProcessors + f.stealProcessors.value_or(0); };
     for (const int processor : {a, b}) {
-        const auto& seen = m.interference.processors[test];
-        const auto found = seen.find(processor);
-        if (found != seen.end() && othersBusy(found->second) && (!busier || load(found->second) > load(*busier)))
-            busier = found->second;
+        const std::optional<platform::Interference> seen = m.interference.onProcessor(test, processor);
+        if (seen && othersBusy(*seen) && (!busier || load(*seen) > load(*busier)))
+            busier = seen;
     }
     return busier;
 }
@@ -273,9 +272,8 @@ QJsonObject withProcessors(QJsonObject test, const Measured& m, int t)
                         {"slowerPercent", roundedTo(f.slowerPercent, 1)}};
         if (f.time.count > 1)
             one.insert("intervalPercent", roundedTo(f.time.percent(), 2));
-        if (const auto seen = m.interference.processors[t].find(f.processor);
-            seen != m.interference.processors[t].end())
-            one.insert("interference", interferenceJson(seen->second));
+        if (const std::optional<platform::Interference> seen = m.interference.onProcessor(t, f.processor))
+            one.insert("interference", interferenceJson(*seen));
         processors.append(one);
     }
     test.insert("processors", processors);

@@ -111,11 +111,6 @@ QString spreadWarning(const QString& subject, const bench::Spread& spread,
     return platform::Words::tr("warning: %1 while nothing else measurable ran: its score is not steady").arg(varied);
 }
 
-std::optional<platform::Interference> passFigures(const std::optional<TestInterference>& seen)
-{
-    return seen ? std::optional(seen->figures) : std::nullopt;
-}
-
 } // namespace
 
 QStringList spreadWarnings(const Measured& m, const platform::SystemInfo& system)
@@ -131,19 +126,18 @@ QStringList spreadWarnings(const Measured& m, const platform::SystemInfo& system
         if (!m.finished[t] || m.summary(t).rounds < bench::RepeatRule::MinRepetitions)
             continue;
         const TestSummary& summary = m.summary(t);
-        warn(platform::Words::tr("test %1").arg(t), summary.single.ms, passFigures(seen.single[t]));
+        warn(platform::Words::tr("test %1").arg(t), summary.single.ms, seen.singlePass(t));
         if (summary.threaded)
             warn(platform::Words::tr("test %1 on %2 threads").arg(t).arg(m.threads), summary.threaded->ms,
-                 passFigures(seen.threaded[t]));
+                 seen.threadedPass(t));
         const bench::TestRounds& rounds = m.rounds[t];
         for (std::size_t p = 0; p < rounds.processors.size() && p < m.processors.size(); ++p) {
             const int processor = m.processors[p];
             std::vector<std::uint32_t> ms;
             for (const bench::Timed& time : rounds.processors[p])
                 ms.push_back(time.ms);
-            const auto figures = seen.processors[t].find(processor);
             warn(platform::Words::tr("test %1 on processor %2").arg(t).arg(processor), bench::spreadOf(ms),
-                 figures == seen.processors[t].end() ? std::nullopt : std::optional(figures->second));
+                 seen.onProcessor(t, processor));
         }
     }
     return warnings;
