@@ -48,6 +48,16 @@ def assert_estimate(case, figures, us):
     case.assertAlmostEqual(figures["intervalPercent"], 100 * half / mean, delta=0.0051)
 
 
+# Whether a pass's figures make a run contended: its share below 95 % of a
+# processor, or others or the host above a tenth of one; None where a figure
+# is too near its limit for the JSON's two decimals to tell.
+def contended_by(seen):
+    beyond = (0.95 - seen["ownProcessorShare"], seen["othersProcessors"] - 0.1, seen.get("stealProcessors", 0) - 0.1)
+    if any(abs(b) <= 0.005 for b in beyond):
+        return None
+    return any(b > 0 for b in beyond)
+
+
 class OneTest(unittest.TestCase):
     def test_json_and_report_file(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -60,7 +70,9 @@ class OneTest(unittest.TestCase):
             result = json.loads(done.stdout)
             self.assertEqual(set(result),
                              {"program", "format", "workloadsRevision", "system", "threads", "tests", "repetitions",
-                              "time", "cancelled"})
+                              "time", "cancelled", "contended"})
+            if contended_by(result["tests"][0]["interference"]) is not None:
+                self.assertEqual(result["contended"], contended_by(result["tests"][0]["interference"]))
             self.assertEqual(result["workloadsRevision"], 2)
             self.assertEqual(result["threads"], 1)
             self.assertEqual(result["repetitions"], 1)
