@@ -65,7 +65,8 @@ std::optional<Stop> stopAfter(const RepeatRule& rule, int repetitions, const std
 
 // A round's single-thread repetition, or one on each processor in turn (and
 // their mean), recorded in `own`; nothing on a cancel.
-std::optional<Timed> singleRound(const RoundRunner& runner, int test, TestRounds& own)
+std::optional<Timed> singleRound(const RoundRunner& runner, int test, int round, TestRounds& own,
+                                 RunObserver& observer)
 {
     if (runner.processors.empty()) {
         const std::optional<Timed> one = runner.single(test);
@@ -82,6 +83,7 @@ std::optional<Timed> singleRound(const RoundRunner& runner, int test, TestRounds
             own.refusedBy = runner.processors[p];
             return std::nullopt;
         }
+        observer.processorRepetitionStarted(test, round, runner.processors[p]);
         const std::optional<Timed> one = runner.single(test);
         if (!one)
             return std::nullopt;
@@ -173,7 +175,7 @@ RunOutcome runRoundsWith(const RunRequest& request, const RepeatRule& rule, RunR
         own.processors.resize(runner.processors.size());
         for (int r = 1;; ++r) {
             observer.repetitionStarted(t, r);
-            const std::optional<Timed> one = singleRound(runner, t, own);
+            const std::optional<Timed> one = singleRound(runner, t, r, own, observer);
             if (!one)
                 return std::nullopt;
             observer.repetitionFinished(t, r, one->ms);

@@ -45,6 +45,9 @@ public:
     // The terminal's rounds: before the repetition on all threads that
     // follows each single-thread one (announced by repetitionStarted).
     virtual void threadedRepetitionStarted(int /*test*/, int /*repetition*/, int /*threads*/) {}
+    // The terminal's rounds on each processor in turn: before the
+    // single-thread repetition's part on that processor, once pinned there.
+    virtual void processorRepetitionStarted(int /*test*/, int /*repetition*/, int /*processor*/) {}
 };
 
 // One repetition of test t; returns false when it stopped on the cancel flag.

@@ -8,6 +8,7 @@
 #include "bench/comparison.h"
 #include "platform/core/terminaltext.h"
 #include "platform/core/version.h"
+#include "platform/core/words.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -364,6 +365,11 @@ int runCompareMode(const CompareOptions& options)
     };
     if (interrupted())
         return cut({});
+    for (const ResultFile& file : files)
+        if (file.contended.value_or(false))
+            errorLine(platform::Words::tr("warning: '%1' was measured while other programs or the host took processor "
+                                          "time from its tests: its times may tell of that load, not of the machine.")
+                          .arg(file.path));
     const std::vector<Row> rows = rowsOf(files);
     // The files first: a reader that closes the pipe early must not cost them.
     const Exported exported = writeExports(options.exports, compareExports(files, rows));

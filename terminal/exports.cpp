@@ -78,7 +78,7 @@ ExportBytes runExports(const Measured& m)
 {
     ExportBytes bytes;
     bytes.table.header = {"test", "title", "threads", "repetitions", "mean ms", "interval ms", "interval %",
-                          "min ms", "max ms", "score", "scaling"};
+                          "min ms", "max ms", "score", "scaling", "own processor share", "others processors"};
     QList<report::RunRow> rows;
     for (const bench::TestInfo& test : bench::Tests) {
         const int t = test.number;
@@ -91,6 +91,9 @@ ExportBytes runExports(const Measured& m)
         std::optional<report::Whiskered> scaling;
         if (summary.threaded)
             scaling = report::Whiskered{summary.scaling.median, summary.scaling.min, summary.scaling.max};
+        // What else ran during the same pass; empty where the machine cannot be seen.
+        const std::optional<TestInterference>& seen =
+            summary.threaded ? m.interference.threaded[t] : m.interference.single[t];
         bytes.table.rows << QStringList{QString::number(t),
                                         test.title.toString(),
                                         QString::number(m.threads),
@@ -101,7 +104,9 @@ ExportBytes runExports(const Measured& m)
                                         decimal(pass.fastestUs / 1000, 3),
                                         decimal(pass.slowestUs / 1000, 3),
                                         QString::number(score),
-                                        scaling ? decimal(scaling->value, 3) : QString()};
+                                        scaling ? decimal(scaling->value, 3) : QString(),
+                                        seen ? decimal(seen->figures.ownProcessorShare, 2) : QString(),
+                                        seen ? decimal(seen->figures.othersProcessors, 2) : QString()};
         // The repetitions' range as scores: the slowest the lowest.
         rows << report::RunRow{test.title.toString(),
                               {score, score * e.mean / pass.slowestUs, score * e.mean / pass.fastestUs},

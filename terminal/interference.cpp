@@ -1,5 +1,6 @@
 #include "terminal/interference.h"
 #include "terminal/rounding.h"
+#include "platform/core/words.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,15 +9,47 @@ namespace terminal {
 
 namespace {
 
+using platform::Words;
+
 // Below these a test had the processor to itself, as far as a score can tell.
 constexpr double SteadyShare = 0.95;
 constexpr double QuietOthers = 0.10;
-// A process or a steal too small to show at one decimal goes unnamed.
+// A process, a steal or a remainder too small to show at one decimal goes
+// unnamed.
 constexpr double Shown = 0.05;
 
 QString processors(double value)
 {
     return QString::number(value, 'f', 1);
+}
+
+// The kernel's count of processors: whole, unless one went offline during
+// the span.
+QString processorCount(double value)
+{
+    return std::abs(value - std::round(value)) < 0.01 ? QString::number(std::lround(value)) : processors(value);
+}
+
+// Where the machine's processors went: the four parts and what they leave.
+QString accountingText(const platform::Interference& figures)
+{
+    QString text =
+        figures.stealProcessors
+            ? Words::tr("of the machine's %1 processors, this run used %2, other programs %3, the host %4 (steal), "
+                        "and %5 stayed idle")
+                  .arg(processorCount(figures.processors), processors(figures.ownProcessors),
+                       processors(figures.othersProcessors), processors(*figures.stealProcessors),
+                       processors(figures.idleProcessors))
+            : Words::tr("of the machine's %1 processors, this run used %2, other programs %3, and %4 stayed idle")
+                  .arg(processorCount(figures.processors), processors(figures.ownProcessors),
+                       processors(figures.othersProcessors), processors(figures.idleProcessors));
+    const double rest = figures.unaccountedProcessors();
+    if (rest >= Shown)
+        text += QStringLiteral("; ") + Words::tr("%1 processors unaccounted for").arg(processors(rest));
+    else if (rest <= -Shown)
+        text += QStringLiteral("; ") +
+                Words::tr("the counters give %1 processors more than there are").arg(processors(-rest));
+    return text;
 }
 
 QString warningFor(const QString& test, const TestInterference& seen, bool perThread)
@@ -39,21 +72,77 @@ QString warningFor(const QString& test, const TestInterference& seen, bool perTh
     }
     if (figures.stealProcessors && *figures.stealProcessors >= Shown)
         line += QStringLiteral("; the host took %1 processors (steal)").arg(processors(*figures.stealProcessors));
+    if (figures.processors > 0)
+        line += QStringLiteral("; ") + accountingText(figures);
     return line;
 }
 
-bool disturbed(const platform::Interference& figures)
+} // namespace
+
+std::optional<platform::Interference> InterferenceSeen::onProcessor(int test, int processor) const
 {
-    return figures.ownProcessorShare < SteadyShare || figures.othersProcessors > QuietOthers;
+    const auto found = processors[test].find(processor);
+    return found != processors[test].end() ? std::optional(found->second) : std::nullopt;
 }
 
-QJsonObject jsonInterference(const TestInterference& seen)
+std::optional<platform::Interference> InterferenceSeen::figuresOf(const std::optional<TestInterference>& pass)
 {
-    const platform::Interference& figures = seen.figures;
+    return pass ? std::optional(pass->figures) : std::nullopt;
+}
+
+bool othersBusy(const platform::Interference& figures)
+{
+    return figures.othersProcessors > QuietOthers || figures.stealProcessors.value_or(0) > QuietOthers;
+}
+
+bool contended(const platform::Interference& figures)
+{
+    return figures.ownProcessorShare < SteadyShare || othersBusy(figures);
+}
+
+QString othersText(const platform::Interference& figures)
+{
+    const QString others = Words::tr("other programs used %1 processors").arg(processors(figures.othersProcessors));
+    if (figures.stealProcessors && *figures.stealProcessors >= Shown)
+        return Words::tr("%1 and the host took %2 (steal)").arg(others, processors(*figures.stealProcessors));
+    return others;
+}
+
+std::optional<bool> contendedRun(const InterferenceSeen& seen)
+{
+    if (!seen.machineSeen)
+        return std::nullopt;
+    for (int t = 1; t <= bench::TestCount; ++t) {
+        for (const auto& pass : {seen.singlePass(t), seen.threadedPass(t)})
+            if (pass && contended(*pass))
+                return true;
+        for (const auto& [processor, figures] : seen.processors[t])
+            if (contended(figures))
+                return true;
+    }
+    return false;
+}
+
+QJsonObject interferenceJson(const platform::Interference& figures)
+{
     QJsonObject object{{"ownProcessorShare", roundedTo(figures.ownProcessorShare, 2)},
                        {"othersProcessors", roundedTo(figures.othersProcessors, 2)}};
     if (figures.stealProcessors)
         object.insert("stealProcessors", roundedTo(*figures.stealProcessors, 2));
+    if (figures.processors > 0) {
+        object.insert("ownProcessors", roundedTo(figures.ownProcessors, 2));
+        object.insert("idleProcessors", roundedTo(figures.idleProcessors, 2));
+        object.insert("processors", roundedTo(figures.processors, 2));
+        object.insert("unaccountedProcessors", roundedTo(figures.unaccountedProcessors(), 2));
+    }
+    return object;
+}
+
+namespace {
+
+QJsonObject jsonInterference(const TestInterference& seen)
+{
+    QJsonObject object = interferenceJson(seen.figures);
     if (seen.busiest)
         object.insert("busiest", QJsonObject{{"name", seen.busiest->name},
                                              {"pid", seen.busiest->pid},
@@ -73,6 +162,7 @@ void InterferenceWatch::testStarted(int test)
 {
     inner.testStarted(test);
     spent = {};
+    spentOn.clear();
     if (result.machineSeen)
         processesAtStart = meter.processes();
 }
@@ -92,6 +182,13 @@ void InterferenceWatch::threadedRepetitionStarted(int test, int repetition, int 
     openSpan(true);
 }
 
+void InterferenceWatch::processorRepetitionStarted(int test, int repetition, int processor)
+{
+    closeSpan();
+    inner.processorRepetitionStarted(test, repetition, processor);
+    openSpan(false, processor);
+}
+
 void InterferenceWatch::repetitionFinished(int test, int repetition, std::uint32_t ms)
 {
     closeSpan();
@@ -108,14 +205,17 @@ void InterferenceWatch::testFinished(int test)
         if (spent[1])
             result.threaded[test] = TestInterference{platform::interferenceOf(*spent[1], result.threads), busiest};
     }
+    for (const auto& [processor, span] : spentOn)
+        result.processors[test][processor] = platform::interferenceOf(span, 1);
     inner.testFinished(test);
 }
 
-void InterferenceWatch::openSpan(bool threaded)
+void InterferenceWatch::openSpan(bool threaded, std::optional<int> processor)
 {
     if (result.machineSeen)
         spanStart = meter.read();
     spanThreaded = threaded;
+    spanProcessor = processor;
 }
 
 void InterferenceWatch::closeSpan()
@@ -129,6 +229,11 @@ void InterferenceWatch::closeSpan()
             *sum += span;
         else
             sum = span;
+        if (spanProcessor) {
+            const auto [on, first] = spentOn.try_emplace(*spanProcessor, span);
+            if (!first)
+                on->second += span;
+        }
     }
     spanStart.reset();
 }
@@ -142,9 +247,9 @@ QStringList interferenceWarnings(const InterferenceSeen& seen)
     const QString threaded = QStringLiteral(" on %1 threads").arg(seen.threads);
     for (int t = 1; t <= bench::TestCount; ++t) {
         const QString test = QStringLiteral("test %1").arg(t);
-        if (seen.single[t] && disturbed(seen.single[t]->figures))
+        if (seen.single[t] && contended(seen.single[t]->figures))
             warnings << warningFor(test, *seen.single[t], false);
-        if (seen.threaded[t] && disturbed(seen.threaded[t]->figures))
+        if (seen.threaded[t] && contended(seen.threaded[t]->figures))
             warnings << warningFor(test + threaded, *seen.threaded[t], true);
     }
     return warnings;

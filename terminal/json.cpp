@@ -133,6 +133,8 @@ QByteArray runJson(const Measured& m, const bench::RunRequest& request, const be
         object.insert(key::PerProcessor, processorsJson(m));
     if (m.lostProcessor) // the run stopped there: "cancelled" is true
         object.insert(key::ProcessorLost, *m.lostProcessor);
+    if (const std::optional<bool> contended = contendedRun(m.interference))
+        object.insert(key::Contended, *contended);
     if (m.result().AllTestsDone && !m.cancelled)
         object.insert(key::Total, m.result().TotalScore);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);

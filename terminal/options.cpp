@@ -4,6 +4,7 @@
 #include "bench/comparison.h"
 #include "bench/multirun.h"
 #include "platform/core/version.h"
+#include "platform/core/words.h"
 #include "refdb/append.h"
 
 #include <QCommandLineParser>
@@ -128,7 +129,7 @@ Examples:
 
 enum class Opt {
     Run, Tests, Repetitions, Precision, MaxRepetitions, MaxSeconds, Threads, Report, Note, Json, SaveResult,
-    Database, BurnIn, Duration, MaxTemp, PerProcessor, SecondsEach, Compare, FailIfSlower, ExportCsv,
+    Database, Force, BurnIn, Duration, MaxTemp, PerProcessor, SecondsEach, Compare, FailIfSlower, ExportCsv,
     ExportMarkdown, Plot, Prometheus, InitDatabase,
 };
 
@@ -201,6 +202,11 @@ const std::vector<OptionRow>& optionRows()
             {Opt::Database, "database", "FILE", {}, {},
              "The database file --save-result adds to (default: the program's).",
              InRun, Opt::SaveResult, {}, "is the file --save-result adds to: use it with --save-result."},
+            {Opt::Force, "force", {}, {}, {},
+             QT_TRANSLATE_NOOP("Brontel", "With --save-result: save the result even when other programs or the host "
+                                          "took processor time from the tests, which is refused otherwise."),
+             InRun, Opt::SaveResult, {},
+             QT_TRANSLATE_NOOP("Brontel", "saves a contended result with --save-result: use it with that.")},
             {Opt::BurnIn, "burn-in", {}, {}, {},
              "Load every logical processor with the burn-in, checking every result.",
              InBurnIn},
@@ -705,6 +711,7 @@ bool Parser::checkSave(RunOptions& run)
     }
     run.saveName = name;
     run.databasePath = valueOf(Opt::Database);
+    run.force = isSet(Opt::Force);
     return true;
 }
 

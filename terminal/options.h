@@ -37,6 +37,7 @@ struct RunOptions {
     QString note;
     bool json = false;
     std::optional<QString> saveName;
+    bool force = false; // --force: saveName even for a contended run
     QString databasePath; // with saveName: --database, or empty for the program's until preflight()
     ExportPaths exports;
     bool perProcessor = false; // the single-thread repetitions on each processor in turn

@@ -26,7 +26,7 @@ inline constexpr std::array<ExitStatus, 10> ExitStatuses{{
     {1, "Failed", "a file or standard output could not be written; without options, no display\nfor the windows"},
     {2, "WrongUsage",
      "a wrong option, a report file or database that would be refused, or a result\nfile --compare cannot read: "
-     "nothing ran"},
+     "nothing ran; or --save-result refused a run that\nother programs slowed (--force saves it)"},
     {3, "WrongResult", "the burn-in met a wrong result"},
     {4, "TooHot", "the burn-in stopped at the temperature limit (--max-temp)"},
     {5, "Slower", "--compare found a test slower than the base by more than --fail-if-slower"},

@@ -73,6 +73,11 @@ struct TestFamilies {
     MetricFamily interval = gauge(QStringLiteral("brontel_test_interval_seconds"),
                                   QStringLiteral("Half-width of the 95 % confidence interval of the mean time, from "
                                                  "two repetitions on."));
+    MetricFamily ownShare =
+        gauge(QStringLiteral("brontel_test_own_processor_share"),
+              QStringLiteral("The share of a processor each of the run's computing threads had while the test's pass "
+                             "ran (pass single_thread or all_threads): below 0.95, other programs or the host took "
+                             "some; absent where the machine's counters cannot be read."));
     MetricFamily scaling = gauge(QStringLiteral("brontel_test_scaling"),
                                  QStringLiteral("With threads: the threads' speeds added over the thread count times "
                                                 "the single thread's speed (with --per-processor, each processor's "
@@ -89,7 +94,14 @@ struct TestFamilies {
             interval.samples.append({labels, seconds(estimate.halfWidth)});
     }
 
-    QList<MetricFamily> all() const { return {score, mean, repetitions, interval, scaling}; }
+    // A pass's share of a processor, where the machine was seen.
+    void addShare(const Labels& labels, const QString& pass, const std::optional<TestInterference>& seen)
+    {
+        if (seen)
+            ownShare.samples.append({labels + Labels{{"pass", pass}}, roundedTo(seen->figures.ownProcessorShare, 2)});
+    }
+
+    QList<MetricFamily> all() const { return {score, mean, repetitions, interval, scaling, ownShare}; }
 };
 
 BurnOutcome outcomeOf(const BurnInFigures& figures)
@@ -137,7 +149,16 @@ QByteArray runMetrics(const Measured& m, const QDateTime& end)
         tests.add(labels, summary.result());
         if (summary.threaded) // as the JSON gives it
             tests.scaling.samples.append({labels, roundedTo(summary.scaling.median, 3)});
+        tests.addShare(labels, QStringLiteral("single_thread"), m.interference.single[t]);
+        if (summary.threaded)
+            tests.addShare(labels, QStringLiteral("all_threads"), m.interference.threaded[t]);
     }
+    MetricFamily contended = gauge(QStringLiteral("brontel_run_contended"),
+                                   QStringLiteral("1 when other programs or the host took processor time from a "
+                                                  "test, 0 when none did; absent where the machine's counters "
+                                                  "cannot be read."));
+    if (const std::optional<bool> seen = contendedRun(m.interference))
+        contended.samples.append({{{"threads", threads}}, *seen ? 1.0 : 0.0});
     MetricFamily total = gauge(QStringLiteral("brontel_total_score"),
                                QStringLiteral("The five tests' scores added; absent unless all five ran."));
     if (m.result().AllTestsDone)
@@ -146,7 +167,7 @@ QByteArray runMetrics(const Measured& m, const QDateTime& end)
                                QStringLiteral("When the run ended, in seconds since 1970 (Unix time)."));
     ended.samples.append({{{"threads", threads}}, unixSeconds(end)});
     return report::exposition(QList<MetricFamily>{info({{"mode", "run"}, {"threads", threads}})} + tests.all() +
-                              QList<MetricFamily>{total, ended});
+                              QList<MetricFamily>{total, contended, ended});
 }
 
 namespace {

@@ -18,7 +18,8 @@ namespace terminal {
 
 // The run's metrics: per test and thread count its score, mean time, the
 // count of repetitions and from two on the interval, with threads its
-// scaling; the total when all five ran; when it ended; the machine.
+// scaling, each pass's share of a processor; the total when all five ran;
+// whether the run was contended; when it ended; the machine.
 QByteArray runMetrics(const Measured& m, const QDateTime& end);
 
 // How a burn-in ended, as its metrics say it.

@@ -38,6 +38,9 @@ inline constexpr char MaxSeconds[] = "maxSeconds";
 inline constexpr char PerProcessor[] = "perProcessor";
 inline constexpr char ProcessorLost[] = "processorLost";
 inline constexpr char Total[] = "total";
+// Whether other programs or the host took processor time from a test;
+// absent where the machine could not be seen, and in older files.
+inline constexpr char Contended[] = "contended";
 
 // The system's object.
 inline constexpr char Processor[] = "processor";

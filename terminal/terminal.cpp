@@ -67,6 +67,8 @@ int runBenchmark(const RunOptions& options)
         return interruptedStatus();
     if (m.lostProcessor)
         return ProcessorLost;
+    if (saved.refused)
+        return WrongUsage;
     if (options.request.repetitions == 1 && !options.repeat.untilPrecise && platform::systemInfo().hypervisor)
         errorLine(QStringLiteral("note: scores of virtual machines drift from run to run; --repetitions 3 or more "
                                  "shows by how much."));

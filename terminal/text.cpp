@@ -5,6 +5,7 @@
 #include "bench/spread.h"
 #include "bench/statistics.h"
 #include "platform/core/version.h"
+#include "platform/core/words.h"
 
 #include <algorithm>
 
@@ -88,27 +89,56 @@ QStringList scalingLines(const Measured& m)
     return lines;
 }
 
-QStringList spreadWarnings(const Measured& m)
+namespace {
+
+// A pass's warning when its repetitions varied: the machine named busy only
+// where the figures show others' use or steal.
+QString spreadWarning(const QString& subject, const bench::Spread& spread,
+                      const std::optional<platform::Interference>& figures, bool virtualMachine)
+{
+    const QString varied = platform::Words::tr("%1 varied by %2 % between repetitions (%3 to %4 ms)")
+                               .arg(subject, QString::number(spread.percent(), 'f', 1), QString::number(spread.min),
+                                    QString::number(spread.max));
+    if (!figures) // the machine cannot be seen, as a line of its own says
+        return platform::Words::tr("warning: %1: its score is not steady").arg(varied);
+    if (othersBusy(*figures))
+        return platform::Words::tr("warning: %1: its score is not steady, the machine was busy: %2")
+            .arg(varied, othersText(*figures));
+    if (virtualMachine)
+        return platform::Words::tr("warning: %1 while nothing else measurable ran: its score is not steady; the "
+                                   "host's other guests cannot be seen from inside this virtual machine")
+            .arg(varied);
+    return platform::Words::tr("warning: %1 while nothing else measurable ran: its score is not steady").arg(varied);
+}
+
+} // namespace
+
+QStringList spreadWarnings(const Measured& m, const platform::SystemInfo& system)
 {
     QStringList warnings;
-    const auto warn = [&warnings](int test, const QString& pass, const bench::Spread& spread) {
+    const InterferenceSeen& seen = m.interference;
+    const auto warn = [&](const QString& subject, const bench::Spread& spread,
+                          const std::optional<platform::Interference>& figures) {
         if (spread.unsteady())
-            warnings << QStringLiteral("warning: test %1%2 varied by %3 % between repetitions (%4 to %5 ms): its "
-                                       "score is not steady, the machine was busy")
-                            .arg(test)
-                            .arg(pass)
-                            .arg(spread.percent(), 0, 'f', 1)
-                            .arg(spread.min)
-                            .arg(spread.max);
+            warnings << spreadWarning(subject, spread, seen.machineSeen ? figures : std::nullopt, system.hypervisor);
     };
-    const QString threaded = QStringLiteral(" on %1 threads").arg(m.threads);
     for (int t = 1; t <= bench::TestCount; ++t) {
-        if (!m.finished[t] || m.summary(t).rounds < 3)
+        if (!m.finished[t] || m.summary(t).rounds < bench::RepeatRule::MinRepetitions)
             continue;
         const TestSummary& summary = m.summary(t);
-        warn(t, QString(), summary.single.ms);
+        warn(platform::Words::tr("test %1").arg(t), summary.single.ms, seen.singlePass(t));
         if (summary.threaded)
-            warn(t, threaded, summary.threaded->ms);
+            warn(platform::Words::tr("test %1 on %2 threads").arg(t).arg(m.threads), summary.threaded->ms,
+                 seen.threadedPass(t));
+        const bench::TestRounds& rounds = m.rounds[t];
+        for (std::size_t p = 0; p < rounds.processors.size() && p < m.processors.size(); ++p) {
+            const int processor = m.processors[p];
+            std::vector<std::uint32_t> ms;
+            for (const bench::Timed& time : rounds.processors[p])
+                ms.push_back(time.ms);
+            warn(platform::Words::tr("test %1 on processor %2").arg(t).arg(processor), bench::spreadOf(ms),
+                 seen.onProcessor(t, processor));
+        }
     }
     return warnings;
 }

@@ -22,9 +22,12 @@ QStringList meanLines(const Measured& m);
 // their range from two rounds on.
 QStringList scalingLines(const Measured& m);
 
-// One warning per finished test and pass whose repetitions varied by more
-// than 10 %; none below 3 repetitions.
-QStringList spreadWarnings(const Measured& m);
+// One warning per finished test and pass (and, with --per-processor, per
+// processor) whose repetitions varied by more than 10 %, none below 3
+// repetitions: whether others' use or steal was seen meanwhile, or nothing
+// else measurable ran (and, on a virtual machine, that the host's other
+// guests cannot be seen).
+QStringList spreadWarnings(const Measured& m, const platform::SystemInfo& system = platform::systemInfo());
 
 // One line per test that --repetitions auto stopped at a limit before its
 // mean was within the precision asked for.

@@ -28,6 +28,7 @@ struct FakeRounds : bench::RunObserver {
     void testStarted(int test) override { note("start ", test); }
     void testFinished(int test) override { note("finished ", test); }
     void repetitionStarted(int, int repetition) override { note("S", repetition); }
+    void processorRepetitionStarted(int, int, int processor) override { note("on", processor); }
     void threadedRepetitionStarted(int, int repetition, int threads) override
     {
         note("M", repetition, threads);
@@ -223,8 +224,8 @@ TEST(Rounds, EachProcessorInTurnWithinARound)
     fake.threadedUs = {std::vector<std::int64_t>{150'000, 150'000}};
     ASSERT_EQ(fake.run(request({1}, 2), {}), RunOutcome::Finished);
 
-    EXPECT_EQ(fake.log, (std::vector<std::string>{"start 1", "S1", "P0", "P3", "M1x2", "S2", "P0", "P3", "M2x2",
-                                                  "finished 1"}));
+    EXPECT_EQ(fake.log, (std::vector<std::string>{"start 1", "S1", "P0", "on0", "P3", "on3", "M1x2", "S2", "P0",
+                                                  "on0", "P3", "on3", "M2x2", "finished 1"}));
     const bench::TestRounds& rounds = fake.rounds[1];
     ASSERT_EQ(rounds.processors.size(), 2u);
     EXPECT_EQ(rounds.processorUs(0), (std::vector<double>{100'000, 100'000}));

@@ -169,6 +169,21 @@ class Compare(Folder):
         self.assertIn("test 2, Сложные вычисления:\n  r0.json  100.0 ms ± 1.0 % (5 repetitions)\n"
                       "  r1.json  not in this file\n", text)
 
+    # A file whose run was contended is warned of on standard error; one
+    # that says it was not, or does not say, is not; the comparison is as
+    # ever.
+    def test_contended_files_warned_of(self):
+        base, busy, quiet = self.results(result(BASE), dict(result(NEW), contended=True),
+                                         dict(result(NEW), contended=False))
+        done = self.compare(base, busy, quiet)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stderr, ("brontel: warning: '%s' was measured while other programs or the host took "
+                                       "processor time from its tests: its times may tell of that load, not of the "
+                                       "machine.\n" % busy).encode())
+        against_busy, against_quiet = self.compare(base, busy), self.compare(base, quiet)
+        self.assertEqual(against_busy.stdout.replace(busy.encode(), quiet.encode()), against_quiet.stdout)
+        self.assertEqual(against_quiet.stderr, b"")
+
     # Two real runs of the same test: the program reads back what it wrote.
     def test_real_runs(self):
         paths = []
@@ -238,6 +253,7 @@ class BadFiles(Folder):
              "nested deeper than a result file is"),
             (self.write("revision.json", json.dumps(dict(good, workloadsRevision=0))),
              '"workloadsRevision" is not a revision number'),
+            (self.write("contended.json", json.dumps(dict(good, contended="yes"))), '"contended" is missing or not'),
             (huge, "67108865 bytes, more than a result file has (at most 64 MiB)"),
             (fifo, "Not a regular file"),
             ("/dev/zero", "Not a regular file"),

@@ -69,6 +69,8 @@ TEST(Options, WrongOptionsAreRefused)
         {{"--run", "--threads", "some"}, "'some'"},
         {{"--run", "--threads", "all", "--save-result", "x"}, "single-thread"},
         {{"--run", "--database", "x.btl"}, "--save-result"},
+        {{"--run", "--force"}, "--force saves a contended result with --save-result"},
+        {{"--burn-in", "--force"}, "--force does not go with --burn-in"},
         {{"--run", "--duration", "5"}, "--duration does not go with --run"},
         {{"--run", "--burn-in"}, "choose one"},
         {{"--burn-in", "--threads", "2"}, "--threads does not go with --burn-in"},
@@ -303,6 +305,10 @@ TEST(Options, RunOptionsAreKept)
     const CommandLine program = parsed({"--run", "--save-result", "x"});
     ASSERT_TRUE(program.options);
     EXPECT_TRUE(program.options->run.databasePath.isEmpty());
+    EXPECT_FALSE(program.options->run.force);
+    const CommandLine forced = parsed({"--run", "--save-result", "x", "--force"});
+    ASSERT_TRUE(forced.options);
+    EXPECT_TRUE(forced.options->run.force);
 }
 
 // 'all' is every logical processor, up to the most threads a run takes; on

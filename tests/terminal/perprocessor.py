@@ -26,7 +26,9 @@ def run(*args, processors=None):
 
 ROW = re.compile(r"^(\d+) +(.*)$")
 CELL = re.compile(r"(\d+\.\d) ms(?: ± \d+\.\d %)?  (\d+)")
-SLOWER = re.compile(r"^processor (\d+) is (\d+) % slower than processor (\d+) on test (\d)$")
+# The hardware's difference, or one measured while other programs ran.
+SLOWER = re.compile(r"^processor (\d+) (?:is|measured) (\d+) % slower than processor (\d+) on test (\d)(?:$| while "
+                    r"other programs used \d+\.\d processors[^:]*: so it is not the hardware's difference$)")
 
 
 def table(stdout):
@@ -87,6 +89,26 @@ class Run(unittest.TestCase):
         # The single-thread figures are each round's mean over the processors.
         rounds = zip(*(p["repetitionsUs"] for p in test["processors"]))
         self.assertEqual(test["repetitionsUs"], [sum(r) // len(ALLOWED) for r in rounds])
+        # Each processor's turns are watched as the tests are.
+        for p in test["processors"]:
+            self.assertGreater(p["interference"]["ownProcessorShare"], 0, p)
+            self.assertEqual(p["interference"]["processors"], os.cpu_count())
+
+    # Each processor's repetitions get the spread warning a pass gets, and
+    # only where they varied by more than 10 % (a tenth of a per cent either
+    # side is left to the milliseconds the warning counts).
+    def test_spread_warned_for_each_processor(self):
+        done = run("--run", "--tests", "3", "--repetitions", "3", "--per-processor", "--json")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        [test] = json.loads(done.stdout)["tests"]
+        warned = {int(n) for n in re.findall(rb"brontel: warning: test 3 on processor (\d+) varied by ", done.stderr)}
+        for p in test["processors"]:
+            times = p["repetitionsUs"]
+            ratio = max(times) / min(times)
+            if ratio > 1.11:
+                self.assertIn(p["processor"], warned, done.stderr)
+            elif ratio < 1.09:
+                self.assertNotIn(p["processor"], warned, done.stderr)
 
     # Under taskset only the allowed processor runs, and the output says the
     # others were left out.

@@ -178,6 +178,10 @@ class Scraped(unittest.TestCase):
         self.assertAlmostEqual(value(found, "brontel_test_interval_seconds", **three), test["intervalMs"] / 1000,
                                delta=1e-6)
         self.assertEqual(named(found, "brontel_total_score"), {})  # four tests did not run
+        # What else ran, as the JSON gives it.
+        self.assertEqual(value(found, "brontel_test_own_processor_share", **three, **{"pass": "single_thread"}),
+                         test["interference"]["ownProcessorShare"])
+        self.assertEqual(value(found, "brontel_run_contended", threads="1"), json.loads(done.stdout)["contended"])
         self.assertLessEqual(started - 1, value(found, "brontel_run_end_timestamp_seconds", threads="1"))
         self.assertLessEqual(value(found, "brontel_run_end_timestamp_seconds", threads="1"), ended + 1)
 
@@ -188,6 +192,10 @@ class Scraped(unittest.TestCase):
         self.assertEqual(value(found, "brontel_test_scaling", **two), test["scaling"])
         self.assertEqual(list(named(found, "brontel_test_scaling")), [(("test", "3"), ("threads", "2"))])
         self.assertEqual(list(named(found, "brontel_test_interval_seconds")), [(("test", "3"), ("threads", "1"))])
+        self.assertEqual(value(found, "brontel_test_own_processor_share", **two, **{"pass": "all_threads"}),
+                         test["interference"]["ownProcessorShare"])
+        self.assertEqual(value(found, "brontel_test_own_processor_share", **two, **{"pass": "single_thread"}),
+                         test["singleThread"]["interference"]["ownProcessorShare"])
 
         burn_in = json.loads(burned.stdout)
         self.assertEqual(value(found, "brontel_burnin_running"), 0)
@@ -298,7 +306,7 @@ class InitDatabase(unittest.TestCase):
             self.assertEqual(again.stderr, ("brontel: --init-database: '%s' exists; the factory database is "
                                             "written only as a new file.\n" % path).encode() + TRY_HELP)
 
-            saved = run("--run", "--save-result", "Team PC", "--database", path)
+            saved = run("--run", "--save-result", "Team PC", "--database", path, "--force")  # a busy machine too
             self.assertEqual(saved.returncode, 0, saved.stderr)
             with open(path, "rb") as f:
                 data = f.read()

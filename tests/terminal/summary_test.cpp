@@ -81,3 +81,44 @@ TEST(Summary, EveryWriterPrintsTheRecord)
     EXPECT_TRUE(metrics.contains("brontel_test_mean_seconds{test=\"3\",threads=\"2\"} 0.123456")) << metrics.data();
     EXPECT_TRUE(metrics.contains("brontel_test_scaling{test=\"3\",threads=\"2\"} 1.7")) << metrics.data();
 }
+
+// What else ran reaches every writer: each pass's share of a processor in
+// the CSV (the row's pass) and the metrics, and whether the run was
+// contended in the JSON and the metrics; where the machine cannot be seen,
+// none of them says anything.
+TEST(Summary, InterferenceInEveryWriter)
+{
+    Measured m = measured();
+    m.summarize();
+    m.interference.machineSeen = true;
+    m.interference.threads = 2;
+    m.interference.single[3] = TestInterference{{0.99, 0.02, 0.0}, std::nullopt};
+    m.interference.threaded[3] = TestInterference{{0.48, 0.6, 0.0}, std::nullopt};
+
+    const report::Table table = runExports(m).table;
+    const QStringList row = table.rows.at(0);
+    EXPECT_EQ(row.at(table.header.indexOf(QStringLiteral("own processor share"))), QStringLiteral("0.48"));
+    EXPECT_EQ(row.at(table.header.indexOf(QStringLiteral("others processors"))), QStringLiteral("0.60"));
+
+    const QByteArray metrics = runMetrics(m, QDateTime::currentDateTimeUtc());
+    for (const char* sample : {"brontel_test_own_processor_share{test=\"3\",threads=\"2\",pass=\"single_thread\"} 0.99",
+                               "brontel_test_own_processor_share{test=\"3\",threads=\"2\",pass=\"all_threads\"} 0.48",
+                               "brontel_run_contended{threads=\"2\"} 1"})
+        EXPECT_TRUE(metrics.contains(sample)) << sample << "\n" << metrics.data();
+
+    const auto contended = [](const Measured& run) {
+        return QJsonDocument::fromJson(runJson(run, bench::RunRequest{}, bench::RepeatRule{},
+                                               QDateTime::currentDateTime()))
+            .object()
+            .value(QStringLiteral("contended"));
+    };
+    EXPECT_EQ(contended(m), QJsonValue(true));
+    m.interference.threaded[3]->figures = {0.97, 0.05, 0.0};
+    EXPECT_EQ(contended(m), QJsonValue(false));
+
+    m.interference = {};
+    EXPECT_EQ(contended(m), QJsonValue(QJsonValue::Undefined));
+    EXPECT_FALSE(runMetrics(m, QDateTime::currentDateTimeUtc()).contains("brontel_run_contended"));
+    const QStringList unseen = runExports(m).table.rows.at(0);
+    EXPECT_EQ(unseen.mid(unseen.size() - 2), (QStringList{QString(), QString()}));
+}

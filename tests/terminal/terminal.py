@@ -48,6 +48,16 @@ def assert_estimate(case, figures, us):
     case.assertAlmostEqual(figures["intervalPercent"], 100 * half / mean, delta=0.0051)
 
 
+# Whether a pass's figures make a run contended: its share below 95 % of a
+# processor, or others or the host above a tenth of one; None where a figure
+# is too near its limit for the JSON's two decimals to tell.
+def contended_by(seen):
+    beyond = (0.95 - seen["ownProcessorShare"], seen["othersProcessors"] - 0.1, seen.get("stealProcessors", 0) - 0.1)
+    if any(abs(b) <= 0.005 for b in beyond):
+        return None
+    return any(b > 0 for b in beyond)
+
+
 class OneTest(unittest.TestCase):
     def test_json_and_report_file(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -60,7 +70,9 @@ class OneTest(unittest.TestCase):
             result = json.loads(done.stdout)
             self.assertEqual(set(result),
                              {"program", "format", "workloadsRevision", "system", "threads", "tests", "repetitions",
-                              "time", "cancelled"})
+                              "time", "cancelled", "contended"})
+            if contended_by(result["tests"][0]["interference"]) is not None:
+                self.assertEqual(result["contended"], contended_by(result["tests"][0]["interference"]))
             self.assertEqual(result["workloadsRevision"], 2)
             self.assertEqual(result["threads"], 1)
             self.assertEqual(result["repetitions"], 1)
@@ -647,9 +659,16 @@ class Interference(unittest.TestCase):
             pid, used, done = self.run_beside_a_loop()
             [test] = json.loads(done.stdout)["tests"]
             seen = test["interference"]
-            self.assertTrue({"ownProcessorShare", "othersProcessors"} <= set(seen) <=
-                            {"ownProcessorShare", "othersProcessors", "stealProcessors", "busiest"}, seen)
+            accounting = {"ownProcessors", "idleProcessors", "processors", "unaccountedProcessors"}
+            self.assertTrue({"ownProcessorShare", "othersProcessors"} | accounting <= set(seen) <=
+                            {"ownProcessorShare", "othersProcessors", "stealProcessors", "busiest"} | accounting, seen)
             self.assertLess(seen["ownProcessorShare"], 0.95)
+            self.assertTrue(json.loads(done.stdout)["contended"])
+            # The run's own use, the others', steal and idle add up to the
+            # processors the kernel counts, within the counters' ticks.
+            self.assertEqual(seen["processors"], os.cpu_count())
+            self.assertAlmostEqual(seen["ownProcessors"], seen["ownProcessorShare"], delta=0.011)
+            self.assertLess(abs(seen["unaccountedProcessors"]), 0.25, seen)
             self.assertGreater(seen["othersProcessors"], max(0.1, used - 0.15))
             self.assertGreaterEqual(seen.get("stealProcessors", 0), 0)
             lines = [line for line in done.stderr.decode().split("\n") if line.startswith("brontel: test 3: ")]
@@ -665,6 +684,65 @@ class Interference(unittest.TestCase):
                 return
             self.assertGreater(busiest["processors"], used - 0.15, busiest)
         self.skipTest("other programs were busier than the loop, three times")
+
+    # A run that shared its processor with the loop is not saved: its output
+    # and report are written, a line says nothing was saved and how to save
+    # it anyway, and the status is 2; --force saves it.
+    def test_contended_run_not_saved(self):
+        with tempfile.TemporaryDirectory() as folder:
+            database = os.path.join(folder, "database.btl")
+            factory = factory_bytes(folder)
+            with open(database, "wb") as f:
+                f.write(factory)
+            report = os.path.join(folder, "r.txt")
+            loop = subprocess.Popen(self.PINNED + ["sh", "-c", "while :; do :; done"])
+            try:
+                refused = subprocess.run(self.PINNED + [support.PROGRAM, "--run", "--report", report, "--save-result",
+                                                        "Busy PC", "--database", database, "--json"],
+                                         env=environment(), capture_output=True, timeout=600)
+                forced = subprocess.run(self.PINNED + [support.PROGRAM, "--run", "--save-result", "Busy PC",
+                                                       "--database", database, "--force", "--json"],
+                                        env=environment(), capture_output=True, timeout=600)
+            finally:
+                loop.kill()
+                loop.wait()
+            self.assertEqual(refused.returncode, 2, refused.stderr)
+            self.assertTrue(json.loads(refused.stdout)["contended"])
+            self.assertTrue(os.path.exists(report))
+            self.assertTrue(refused.stderr.endswith(
+                ("brontel: --save-result: other programs or the host took processor time from the tests, as the "
+                 "lines above say, so their scores are not this machine's: nothing was saved to %s. Run again on a "
+                 "quiet machine, or add --force to save it anyway.\n" % database).encode()), refused.stderr)
+            self.assertNotIn(b"added ", refused.stderr)
+
+            self.assertEqual(forced.returncode, 0, forced.stderr)
+            result = json.loads(forced.stdout)
+            self.assertTrue(result["contended"])
+            with open(database, "rb") as f:
+                self.assertEqual(f.read(), factory + record_bytes("Busy PC", result))
+
+    # --per-processor beside a loop on the last processor: a processor named
+    # slower is said to be measured while other programs ran, not as the
+    # hardware's difference.
+    @unittest.skipIf(len(os.sched_getaffinity(0)) < 2, "one processor: nothing to compare")
+    def test_a_processor_shared_with_the_loop(self):
+        last = max(os.sched_getaffinity(0))
+        slower = re.compile(r"^processor %d measured \d+ %% slower than processor \d+ on test 3 while other programs "
+                            r"used \d+\.\d processors[^:]*: so it is not the hardware's difference$" % last)
+        for _ in range(3):
+            loop = subprocess.Popen(["nice", "-n", "-20", "taskset", "-c", str(last), "sh", "-c", "while :; do :; done"])
+            try:
+                done = subprocess.run(["nice", "-n", "-20", support.PROGRAM, "--run", "--tests", "3", "--repetitions",
+                                       "2", "--per-processor"], env=environment(), capture_output=True, timeout=300)
+            finally:
+                loop.kill()
+                loop.wait()
+            self.assertEqual(done.returncode, 0, done.stderr)
+            lines = done.stdout.decode().split("\n")
+            self.assertEqual([line for line in lines if re.match(r"^processor \d+ is ", line)], [], done.stdout)
+            if any(slower.match(line) for line in lines):
+                return
+        self.skipTest("the shared processor was not 10 % slower than the fastest, three times")
 
 
 class SaveResult(unittest.TestCase):
@@ -730,7 +808,7 @@ class SaveResult(unittest.TestCase):
         env = environment()
         env["HOME"] = os.path.join(self.folder.name, "home")
         env["XDG_DATA_HOME"] = os.path.join(self.folder.name, "data")
-        done = subprocess.run([program, "--run", "--save-result", "Мой ПК, 4 ГГц", "--json"], env=env,
+        done = subprocess.run([program, "--run", "--save-result", "Мой ПК, 4 ГГц", "--force", "--json"], env=env,
                               capture_output=True, timeout=300)
         self.assertEqual(done.returncode, 0, done.stderr)
         user = os.path.join(env["XDG_DATA_HOME"], "brontel", "database.btl")
@@ -786,8 +864,9 @@ class SaveResult(unittest.TestCase):
     def test_saving_at_once(self):
         path = self.scratch_database("shared.btl")
         names = ["first", "second", "third"]
-        processes = [subprocess.Popen([support.PROGRAM, "--run", "--save-result", name, "--database", path, "--json"],
-                                      env=environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        # Three runs at once contend for the processors: --force saves them all the same.
+        processes = [subprocess.Popen([support.PROGRAM, "--run", "--save-result", name, "--database", path, "--force",
+                                       "--json"], env=environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                      for name in names]
         records = {}
         for name, process in zip(names, processes):
@@ -828,7 +907,7 @@ class Signals(unittest.TestCase):
         with open(self.database, "wb") as f:
             f.write(self.old)
         process = subprocess.Popen([support.PROGRAM, "--run", "--report", self.report, "--save-result", "Мой ПК",
-                                    "--database", self.database, "--json"],
+                                    "--database", self.database, "--force", "--json"],
                                    env=environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
             for seen in process.stderr:
