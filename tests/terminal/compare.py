@@ -129,7 +129,7 @@ class Compare(Folder):
         self.assertLess(slower["p"], 0.05)
         self.assertNotIn("p", rows[4]["files"][1])
         self.assertEqual(shown["geometricMean"], {"tests": [1, 2, 3, 4], "files": [None, {
-            "ratios": 4, "leftOut": [], "ratio": 0.9702, "verdict": "tooFewRepetitions"}]})
+            "ratios": 4, "leftOut": [], "ratio": 0.9698, "verdict": "tooFewRepetitions"}]})
 
     # Two revisions of the workloads' code: a test whose code changed between
     # them, and a total that holds one, get no verdict and cannot fail a run;

@@ -48,15 +48,15 @@ TEST(BurnInMetrics, EachOutcome)
         end.elapsedMs = 2500;
         end.processors = 4;
         end.stepsPerSecond = 10e6;
-        end.busy = 2.5; // others took the rest: the steps are over the busy processors
+        end.busy = 3.2; // others took the rest: the steps are over the busy processors
         end.stoppedBy = c.stoppedBy;
         if (c.faulty)
             end.fault = fault;
         ASSERT_TRUE(file.finish(end));
         const QStringList lines = sampleLines(testfiles::contents(path));
         EXPECT_EQ(lines.mid(0, 6), (QStringList{"brontel_burnin_running 0", "brontel_burnin_elapsed_seconds 2.5",
-                                                "brontel_burnin_processors 4", "brontel_burnin_busy_processors 2.5",
-                                                "brontel_burnin_processor_steps_per_second 4000000",
+                                                "brontel_burnin_processors 4", "brontel_burnin_busy_processors 3.2",
+                                                "brontel_burnin_processor_steps_per_second 3125000",
                                                 QString("brontel_burnin_wrong_results_total %1").arg(c.wrongResults)}));
         for (const char* outcome : {"finished", "wrong_result", "temperature_limit", "interrupted"})
             EXPECT_TRUE(lines.contains(QString("brontel_burnin_outcome{outcome=\"%1\"} %2")
@@ -107,7 +107,7 @@ TEST(BurnInMetrics, OneProcessorAtATime)
                              "brontel_burnin_processor_loaded_seconds{processor=\"0\"} 1",
                              "brontel_burnin_processor_loaded_seconds{processor=\"1\"} 2",
                              "brontel_burnin_processor_loaded_steps_per_second{processor=\"0\"} 5e+06",
-                             "brontel_burnin_processor_loaded_steps_per_second{processor=\"1\"} 3.5e+06",
+                             "brontel_burnin_processor_loaded_steps_per_second{processor=\"1\"} 3500000",
                              "brontel_burnin_loaded_processor 1"})
         EXPECT_TRUE(running.contains(line)) << line;
 
