@@ -67,10 +67,12 @@ int burnThreadCount();
 std::optional<BurnFault> runBurnIn(std::atomic<int>& stopFlag);
 
 // What a burn-in one processor at a time did: the first wrong result, and
-// how long each processor was loaded, in the order given.
+// how long each processor was loaded and the steps it made meanwhile, in the
+// order given.
 struct ProcessorBurn {
     std::optional<BurnFault> fault;
     std::vector<std::chrono::milliseconds> loaded;
+    std::vector<std::uint64_t> steps;
 };
 
 // The burn-in one processor at a time: the step on the calling thread alone,

@@ -1,5 +1,6 @@
 #include "terminal/burnin.h"
 
+#include "terminal/burnfigures.h"
 #include "terminal/exports.h"
 #include "terminal/json.h"
 #include "terminal/output.h"
@@ -9,10 +10,12 @@
 #include "platform/core/affinity.h"
 #include "platform/core/sensors.h"
 #include "platform/core/terminaltext.h"
+#include "platform/core/words.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <functional>
 #include <unistd.h>
@@ -91,8 +94,8 @@ QString secondLine(const BurnSecond& s, int processors)
     if (s.processor)
         parts.prepend(QStringLiteral("processor %1 (cycle %2)").arg(*s.processor).arg(s.cycle));
     else
-        parts.back() += QStringLiteral(" (%1 per processor)")
-                            .arg(stepsPerProcessor(s.stepsPerSecond, processors, false) / 1e6, 0, 'f', 1);
+        parts.back() += QStringLiteral(" ") + platform::Words::tr("(%1 per busy processor)")
+                                                  .arg(stepsPerBusyProcessor(s.stepsPerSecond, s.busy) / 1e6, 0, 'f', 1);
     return QStringLiteral("burn-in %1 s: ").arg(s.second) + joined(parts + sensorParts(s.reading));
 }
 
@@ -115,10 +118,18 @@ public:
     {
         timer.stop();
         endedMs = clock.elapsed();
+        endedCpu = std::clock();
     }
 
     // The wall time until end(), however the burn-in stopped.
     long long elapsedMs() const { return endedMs.value_or(clock.elapsed()); }
+    // The processors' worth of processor time used, as each second's line
+    // gives it, over the whole burn-in.
+    double busy() const
+    {
+        const double cpu = static_cast<double>(endedCpu.value_or(std::clock()) - firstCpu) / CLOCKS_PER_SEC;
+        return cpu * 1000.0 / static_cast<double>(std::max(1LL, elapsedMs()));
+    }
     double stepsPerSecond() const
     {
         const long long ms = std::max(1LL, elapsedMs());
@@ -169,9 +180,11 @@ private:
     const platform::Sensors& sensors;
     QElapsedTimer clock;
     std::optional<long long> endedMs;
+    std::optional<std::clock_t> endedCpu;
     QTimer timer;
     long long lastMs = 0;
-    std::clock_t lastCpu = std::clock();
+    const std::clock_t firstCpu = std::clock();
+    std::clock_t lastCpu = firstCpu;
     const std::uint64_t firstSteps = bench::burnStepsDone();
     std::uint64_t lastSteps = firstSteps;
 };
@@ -247,7 +260,7 @@ Burned burn(const BurnInOptions& options, const std::vector<int>& processors)
         return {bench::runBurnIn(interruptFlag), std::nullopt};
     const bench::ProcessorBurn burned =
         bench::runBurnInEach(interruptFlag, processors, std::chrono::seconds(options.secondsEach));
-    EachBurn each{processors, {}, options.secondsEach, platform::onlineProcessorCount()};
+    EachBurn each{processors, {}, options.secondsEach, platform::onlineProcessorCount(), burned.steps};
     for (const std::chrono::milliseconds ms : burned.loaded)
         each.loadedMs.push_back(ms.count());
     return {burned.fault, each};
@@ -259,6 +272,7 @@ BurnInFigures figures(const BurnWatch& watch, int processors, const Burned& burn
     return {.elapsedMs = watch.elapsedMs(),
             .processors = processors,
             .stepsPerSecond = watch.stepsPerSecond(),
+            .busy = watch.sampler.busy(),
             .stoppedBy = watch.sampler.stoppedBy,
             .fault = fault,
             .maxCelsius = options.maxCelsius,
@@ -287,17 +301,26 @@ QString eachText(const EachBurn& each)
         .arg(loaded.join(QStringLiteral(", ")));
 }
 
-QByteArray summaryText(const BurnWatch& watch, int processors, const std::optional<EachBurn>& each)
+// The last line: how long, on what, the load it got and its steps, the
+// sensors' range, and a load lighter than asked for.
+QByteArray summaryText(const BurnInFigures& f, const SensorRange& range)
 {
-    const QString elapsed = secondsText(watch.elapsedMs());
-    const double millions = watch.stepsPerSecond() / 1e6;
-    const QStringList parts =
-        each ? QStringList{QStringLiteral("no wrong result in %1 s %2").arg(elapsed, eachText(*each)),
-                           QStringLiteral("%1 million steps/s on the loaded one").arg(millions, 0, 'f', 1)}
-             : QStringList{QStringLiteral("no wrong result in %1 s on %2 processors").arg(elapsed).arg(processors),
-                           QStringLiteral("%1 million steps/s per processor")
-                               .arg(stepsPerProcessor(watch.stepsPerSecond(), processors, false) / 1e6, 0, 'f', 1)};
-    return platform::toTerminal(joined(parts + rangeParts(watch.range)) + u'\n');
+    const QString elapsed = secondsText(f.elapsedMs);
+    const QString busy = QString::number(f.busy, 'f', 2);
+    QStringList parts =
+        f.each ? QStringList{QStringLiteral("no wrong result in %1 s %2").arg(elapsed, eachText(*f.each)),
+                             platform::Words::tr("%1 processors busy on average").arg(busy)}
+               : QStringList{QStringLiteral("no wrong result in %1 s on %2 processors").arg(elapsed).arg(f.processors),
+                             platform::Words::tr("%1 of them busy on average").arg(busy)};
+    parts << platform::Words::tr("%1 million steps/s per busy processor")
+                 .arg(f.stepsPerBusyProcessor() / 1e6, 0, 'f', 1);
+    QString line = joined(parts + rangeParts(range));
+    if (f.lightLoad())
+        line += platform::Words::tr("; only %1 % of the load it asked for was reached (less than %2 %): the figures "
+                                    "are of a lighter load")
+                    .arg(std::floor(100 * f.busy / f.asked()), 0, 'f', 0)
+                    .arg(100 * FullLoadShare, 0, 'f', 0);
+    return platform::toTerminal(line + u'\n');
 }
 
 } // namespace
@@ -363,12 +386,13 @@ int runBurnInMode(const BurnInOptions& options)
     const bool pictured =
         options.plotPath.isEmpty() ||
         writeOutput(QStringLiteral("--plot"), options.plotPath, burnInPicture(watch.seconds, processors));
+    const BurnInFigures found = figures(watch, processors, burned, options);
     // However it stopped, a signal too: the collector must not keep "running".
-    const bool metricsWritten = !metrics || metrics->finish(figures(watch, processors, burned, options));
+    const bool metricsWritten = !metrics || metrics->finish(found);
     // A wrong result in text has its message only.
     const bool written = options.plotPath == StandardOutput ? pictured
-                         : options.json ? toStdout(burnInJson(figures(watch, processors, burned, options)))
-                                        : fault || toStdout(summaryText(watch, processors, burned.each));
+                         : options.json                     ? toStdout(burnInJson(found))
+                                                            : fault || toStdout(summaryText(found, watch.range));
     // What the burn-in found counts before a lost output.
     if (fault)
         return WrongResult;

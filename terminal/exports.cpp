@@ -121,9 +121,10 @@ QByteArray burnInPicture(const std::vector<BurnSecond>& seconds, int processors)
     std::vector<report::BurnPoint> points;
     for (const BurnSecond& s : seconds)
         points.push_back({double(s.second),
-                          stepsPerProcessor(s.stepsPerSecond, processors, s.processor.has_value()) / 1e6,
+                          (s.processor ? s.stepsPerSecond : stepsPerBusyProcessor(s.stepsPerSecond, s.busy)) / 1e6,
                           s.reading.hottestCelsius,
-                          s.reading.meanClockMHz});
+                          s.reading.meanClockMHz,
+                          s.processor});
     const bool oneAtATime = !seconds.empty() && seconds.front().processor;
     return report::burnInSvg(points, processors, oneAtATime);
 }

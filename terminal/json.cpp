@@ -146,6 +146,8 @@ QByteArray burnInJson(const BurnInFigures& figures)
     QJsonObject object{{"durationSeconds", oneDecimal(static_cast<double>(figures.elapsedMs) / 1000)},
                        {"processors", figures.processors},
                        {"stepsPerSecond", roundedTo(figures.stepsPerSecond, 0)},
+                       {"busyProcessors", roundedTo(figures.busy, 2)},
+                       {"stepsPerSecondPerBusyProcessor", roundedTo(figures.stepsPerBusyProcessor(), 0)},
                        {"result", fault ? "wrongResult" : "noWrongResult"},
                        {"stoppedBy", stopName(figures)}};
     if (fault) {

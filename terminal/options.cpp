@@ -234,8 +234,9 @@ const std::vector<OptionRow>& optionRows()
                  .arg(bench::FewestToCompare),
              InCompare},
             {Opt::FailIfSlower, "fail-if-slower", "PCT", {}, {},
-             QStringLiteral("With --compare: end with status %1 when a test (or the total) is slower than the "
-                            "base's by more than PCT per cent, significantly at the 5 % level.")
+             platform::Words::tr("With --compare: end with status %1 when a test, or the geometric mean of the "
+                                 "time ratios, is slower than the base's by more than PCT per cent, significantly at "
+                                 "the 5 % level.")
                  .arg(Slower),
              InCompare},
             {Opt::ExportCsv, "export-csv", "FILE", {}, {},

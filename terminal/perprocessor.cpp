@@ -296,7 +296,8 @@ QJsonObject eachBurnJson(const EachBurn& burn)
     QJsonArray processors;
     for (std::size_t i = 0; i < burn.processors.size(); ++i)
         processors.append(QJsonObject{{"processor", burn.processors[i]},
-                                      {"loadedSeconds", roundedTo(static_cast<double>(burn.loadedMs[i]) / 1000, 1)}});
+                                      {"loadedSeconds", roundedTo(static_cast<double>(burn.loadedMs[i]) / 1000, 1)},
+                                      {"stepsPerSecond", roundedTo(burn.stepsPerSecond(i), 0)}});
     return {{"secondsEach", burn.secondsEach},
             {"processors", processors},
             {"onlineProcessors", burn.onlineProcessors}};

@@ -183,7 +183,13 @@ QList<MetricFamily> oneAtATime(const BurnInState& state)
                                 QStringLiteral("How long each processor was loaded alone so far."));
     for (const auto& [processor, seconds] : state.loadedSeconds)
         loaded.samples.append({{{"processor", QString::number(processor)}}, seconds});
-    QList<MetricFamily> families{each, loaded};
+    MetricFamily speed = gauge(QStringLiteral("brontel_burnin_processor_loaded_steps_per_second"),
+                               QStringLiteral("Each processor's own burn-in steps per second while it was loaded "
+                                              "alone: its seconds' mean while the burn-in runs, its steps over its "
+                                              "loaded time at the end."));
+    for (const auto& [processor, steps] : state.loadedStepsPerSecond)
+        speed.samples.append({{{"processor", QString::number(processor)}}, roundedTo(steps, 0)});
+    QList<MetricFamily> families{each, loaded, speed};
     if (state.loadedProcessor) {
         MetricFamily now = gauge(QStringLiteral("brontel_burnin_loaded_processor"),
                                  QStringLiteral("The processor loaded in the last second."));
@@ -218,10 +224,14 @@ QByteArray burnInMetrics(const BurnInState& state)
                state.elapsedSeconds),
         single(QStringLiteral("brontel_burnin_processors"), QStringLiteral("The logical processors it loads."),
                state.processors),
+        single(QStringLiteral("brontel_burnin_busy_processors"),
+               QStringLiteral("Processors' worth of processor time the burn-in used (its achieved load): the last "
+                              "second's while it runs, the whole burn-in's mean at its end."),
+               roundedTo(state.busy, 2)),
         single(QStringLiteral("brontel_burnin_processor_steps_per_second"),
-               QStringLiteral("Burn-in steps per second of one processor: the last second's while it runs, the "
-                              "whole burn-in's mean at its end."),
-               roundedTo(stepsPerProcessor(state.stepsPerSecond, state.processors, state.secondsEach.has_value()), 0)),
+               QStringLiteral("Burn-in steps per second of one busy processor (all steps over the busy processors): "
+                              "the last second's while it runs, the whole burn-in's mean at its end."),
+               roundedTo(stepsPerBusyProcessor(state.stepsPerSecond, state.busy), 0)),
         {QStringLiteral("brontel_burnin_wrong_results_total"),
          QStringLiteral("Wrong results met; the first one ends the burn-in."),
          MetricFamily::Type::Counter,
@@ -279,11 +289,17 @@ BurnInMetricsFile::BurnInMetricsFile(const QString& file, int processorCount, st
 void BurnInMetricsFile::second(const BurnSecond& s)
 {
     lastClockMHz = s.reading.meanClockMHz;
-    if (s.processor)
+    std::map<int, double> loadedStepsPerSecond;
+    if (s.processor) {
         loadedSeconds[*s.processor] += 1;
+        loadedSteps[*s.processor] += s.stepsPerSecond;
+        for (const auto& [processor, seconds] : loadedSeconds)
+            loadedStepsPerSecond[processor] = loadedSteps[processor] / seconds;
+    }
     write({.elapsedSeconds = double(s.second),
            .processors = processors,
            .stepsPerSecond = s.stepsPerSecond,
+           .busy = s.busy,
            .wrongResults = 0, // the first one ends the burn-in
            .hottestCelsius = s.reading.hottestCelsius,
            .clockMHz = s.reading.meanClockMHz,
@@ -291,6 +307,7 @@ void BurnInMetricsFile::second(const BurnSecond& s)
            .written = QDateTime::currentDateTimeUtc(),
            .secondsEach = secondsEach,
            .loadedSeconds = loadedSeconds,
+           .loadedStepsPerSecond = loadedStepsPerSecond,
            .loadedProcessor = s.processor,
            .wrongProcessorAndCycle = std::nullopt},
           true);
@@ -298,15 +315,19 @@ void BurnInMetricsFile::second(const BurnSecond& s)
 
 bool BurnInMetricsFile::finish(const BurnInFigures& figures)
 {
-    if (figures.each) // the burn-in's own account, to the millisecond
-        for (std::size_t i = 0; i < figures.each->processors.size(); ++i)
+    std::map<int, double> loadedStepsPerSecond;
+    if (figures.each) // the burn-in's own account, to the millisecond and the step
+        for (std::size_t i = 0; i < figures.each->processors.size(); ++i) {
             loadedSeconds[figures.each->processors[i]] = double(figures.each->loadedMs[i]) / 1000;
+            loadedStepsPerSecond[figures.each->processors[i]] = figures.each->stepsPerSecond(i);
+        }
     std::optional<std::pair<int, int>> wrongWhere;
     if (figures.fault && figures.fault->processor)
         wrongWhere = std::pair{*figures.fault->processor, figures.fault->cycle};
     return write({.elapsedSeconds = double(figures.elapsedMs) / 1000,
                   .processors = figures.processors,
                   .stepsPerSecond = figures.stepsPerSecond,
+                  .busy = figures.busy,
                   .wrongResults = figures.fault ? 1 : 0,
                   .hottestCelsius = figures.hottestCelsius,
                   .clockMHz = lastClockMHz,
@@ -314,6 +335,7 @@ bool BurnInMetricsFile::finish(const BurnInFigures& figures)
                   .written = QDateTime::currentDateTimeUtc(),
                   .secondsEach = secondsEach,
                   .loadedSeconds = loadedSeconds,
+                  .loadedStepsPerSecond = loadedStepsPerSecond,
                   .loadedProcessor = std::nullopt,
                   .wrongProcessorAndCycle = wrongWhere},
                  false);

@@ -92,7 +92,10 @@ class Compare(Folder):
         self.assertRegex(verdict[3], r"^ratio 0\.800, faster by 20\.0 % \(± \d\.\d %\)$")
         self.assertEqual(verdict[4], "ratio 1.005, no verdict: fewer than 3 repetitions; "
                                      "run with --repetitions 3 or auto")
-        self.assertIn("\ntotal:\n", text)
+        # The summary: the four ratios' geometric mean, test 4 giving it no interval.
+        self.assertTrue(text.endswith("\ngeometric mean of the 4 time ratios (tests 1, 2, 3, 4 on one thread; not a "
+                                      "total):\n  r1.json  ratio 0.970, no verdict: fewer than 3 repetitions; run "
+                                      "with --repetitions 3 or auto\n"), text[-300:])
         self.assertIn("  r0.json  100.0 ms ± 1.0 % (5 repetitions)\n", text)
         self.assertNotIn("the files differ", text)
 
@@ -115,7 +118,7 @@ class Compare(Folder):
         self.assertEqual(len(shown["differences"]), 1)
         self.assertTrue(shown["differences"][0].startswith("processor ("), shown["differences"])
         rows = {r["test"]: r for r in shown["rows"]}
-        self.assertEqual(set(rows), {1, 2, 3, 4, "total"})
+        self.assertEqual(set(rows), {1, 2, 3, 4})
         self.assertIsNone(rows[1]["files"][0].get("verdict"))
         self.assertEqual([rows[t]["files"][1]["verdict"] for t in (1, 2, 3, 4)],
                          ["slower", "noClearDifference", "faster", "tooFewRepetitions"])
@@ -125,6 +128,8 @@ class Compare(Folder):
         self.assertGreater(slower["ratioLow"], 1)
         self.assertLess(slower["p"], 0.05)
         self.assertNotIn("p", rows[4]["files"][1])
+        self.assertEqual(shown["geometricMean"], {"tests": [1, 2, 3, 4], "files": [None, {
+            "ratios": 4, "leftOut": [], "ratio": 0.9698, "verdict": "tooFewRepetitions"}]})
 
     # Two revisions of the workloads' code: a test whose code changed between
     # them, and a total that holds one, get no verdict and cannot fail a run;
@@ -142,12 +147,54 @@ class Compare(Folder):
         self.assertIn("r1.json  110.0 ms ± 1.0 % (5 repetitions): ratio 1.100, no verdict: the files ran different "
                       "code for it (another workloads revision)\n\ntest 4", text)
         self.assertRegex(text, r"test 4, [^\n]*:\n[^\n]*\n[^\n]*r1.json [^\n]*slower by 10\.0 %")
-        self.assertRegex(text, r"total:\n[^\n]*\n[^\n]*r1.json [^\n]*no verdict: the files ran different code")
+        # The summary leaves test 1 out and says so.
+        self.assertRegex(text, r"\ngeometric mean of the 2 time ratios \(tests 1, 4 on one thread; not a total\):\n"
+                               r"  r1.json  ratio 1\.100 \(95 % interval 1\.0\d\d to 1\.1\d\d\), slower by 10\.0 %; "
+                               r"test 1 left out: the files ran different code for it\n$")
         self.assertEqual(self.compare(base, only_changed, "--fail-if-slower", "5").returncode, 0)
-        rows = {r["test"]: r for r in json.loads(self.compare(base, new, "--json").stdout)["rows"]}
-        self.assertEqual([rows[t]["files"][1]["verdict"] for t in (1, 4, "total")],
-                         ["codeChanged", "slower", "codeChanged"])
+        shown = json.loads(self.compare(base, new, "--json").stdout)
+        rows = {r["test"]: r for r in shown["rows"]}
+        self.assertEqual([rows[t]["files"][1]["verdict"] for t in (1, 4)], ["codeChanged", "slower"])
         self.assertNotIn("p", rows[1]["files"][1])
+        summary = shown["geometricMean"]["files"][1]
+        self.assertEqual((summary["ratios"], summary["leftOut"], summary["verdict"]), (1, [1], "slower"))
+        # Every test's code changed: no summary figure, and nothing to fail on.
+        both_changed = dict(result({1: slower, 2: slower}), workloadsRevision=2)
+        base, new = self.results(result({1: STEADY, 2: STEADY}), both_changed)
+        done = self.compare(base, new, "--fail-if-slower", "5")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertTrue(done.stdout.decode().endswith("  r1.json  no geometric mean: the files ran different code "
+                                                      "for every test\n"), done.stdout)
+
+    # The summary is the tests' ratios' geometric mean, not a ratio of summed
+    # times, which a long test would rule: one test twice as slow and one
+    # ten times as long unchanged make sqrt(2), where the sums make 1.09.
+    # Four tests each 6 % slower, each within its own noise, are together
+    # slower beyond 5 %, and --fail-if-slower 5 fails on the summary alone.
+    def test_geometric_mean(self):
+        long = [x * 10 for x in STEADY]
+        base, new = self.results(result({1: STEADY, 2: long}), result({1: [x * 2 for x in STEADY], 2: long}))
+        shown = json.loads(self.compare(base, new, "--json").stdout)["geometricMean"]["files"][1]
+        self.assertAlmostEqual(shown["ratio"], 2 ** 0.5, places=4)
+        self.assertLess(shown["ratioLow"], 2 ** 0.5)
+        self.assertGreater(shown["ratioLow"], 1)
+        self.assertEqual(shown["verdict"], "slower")
+
+        noisy = [100_000, 110_000, 90_000, 105_000, 95_000]  # 100 ms, sd 7.9 %
+        slower = [[x * 1.06 for x in noisy[i:] + noisy[:i]] for i in range(4)]
+        base, new = self.results(result({t: noisy for t in (1, 2, 3, 4)}),
+                                 result({t: slower[t - 1] for t in (1, 2, 3, 4)}))
+        shown = json.loads(self.compare(base, new, "--json").stdout)
+        self.assertEqual([r["files"][1]["verdict"] for r in shown["rows"]], ["noClearDifference"] * 4)
+        self.assertEqual(shown["geometricMean"]["files"][1]["verdict"], "slower")
+        for limit, status in (("5", 5), ("6.5", 0)):
+            with self.subTest(limit=limit):
+                done = self.compare(base, new, "--fail-if-slower", limit, "--export-csv", "c.csv")
+                self.assertEqual(done.returncode, status, done.stderr)
+        with open(os.path.join(self.folder, "c.csv"), encoding="utf-8") as f:
+            summary = [row for row in csv.DictReader(f) if row["test"] == "geomean"]
+        self.assertEqual([(row["file"], row["ratio"], row["verdict"]) for row in summary],
+                         [(new, "1.0600", "slower")])
 
     # Files of other machines and thread counts are compared, and the
     # differences said first; a test only one file has stands alone.

@@ -174,11 +174,47 @@ class BurnInEach(unittest.TestCase):
             self.assertIn(int(match[2]), ALLOWED)
             self.assertGreaterEqual(int(match[3]), 1)
         loaded = re.fullmatch(r"no wrong result in (\d+\.\d) s on processors? [-0-9,]+ one at a time, 1 s each "
-                              r"\((.*)\), \d+\.\d million steps/s on the loaded one\n", done.stdout.decode())
+                              r"\((.*)\), \d\.\d\d processors busy on average, \d+\.\d million steps/s per busy "
+                              r"processor(; only \d+ % of the load it asked for was reached \(less than 90 %\): the "
+                              r"figures are of a lighter load)?\n", done.stdout.decode())
         self.assertIsNotNone(loaded, done.stdout)
         each = re.findall(r"processor (\d+) (\d+\.\d) s", loaded[2])
         self.assertEqual([int(p) for p, _ in each], ALLOWED)
         self.assertAlmostEqual(sum(float(s) for _, s in each), float(loaded[1]), delta=0.1 * len(ALLOWED) + 0.05)
+
+    # Each processor's own steps per second while it was loaded, in the JSON,
+    # the metrics file and the picture; together they make the burn-in's.
+    def test_each_processor_steps(self):
+        with tempfile.TemporaryDirectory() as root:
+            metrics, picture = os.path.join(root, "b.prom"), os.path.join(root, "b.svg")
+            done = subprocess.run([support.BURNSENSORS, root, "--burn-in", "--per-processor", "--seconds-each", "1",
+                                   "--duration", "4", "--json", "--prometheus", metrics], env=environment(),
+                                  capture_output=True, timeout=120)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            with open(metrics, encoding="utf-8") as f:
+                exposed = f.read()
+            pictured = subprocess.run([support.BURNSENSORS, root, "--burn-in", "--per-processor", "--seconds-each",
+                                       "1", "--duration", "3", "--plot", picture], env=environment(),
+                                      capture_output=True, timeout=120)
+            self.assertEqual(pictured.returncode, 0, pictured.stderr)
+            with open(picture, encoding="utf-8") as f:
+                svg = f.read()
+        result = json.loads(done.stdout)
+        each = result["perProcessor"]["processors"]
+        self.assertEqual([p["processor"] for p in each], ALLOWED)
+        for p in each:
+            self.assertGreater(p["stepsPerSecond"], 0, p)
+            [metric] = re.findall(r'^brontel_burnin_processor_loaded_steps_per_second\{processor="%d"\} (\S+)$'
+                                  % p["processor"], exposed, re.M)
+            self.assertEqual(float(metric), p["stepsPerSecond"])
+        made = sum(p["stepsPerSecond"] * p["loadedSeconds"] for p in each)
+        self.assertAlmostEqual(made / result["durationSeconds"] / result["stepsPerSecond"], 1, delta=0.1)
+        self.assertIn("# TYPE brontel_burnin_processor_loaded_steps_per_second gauge\n", exposed)
+        # A line per turn in its processor's colour, and a legend naming each.
+        self.assertIn(">Steps per second of the loaded processor, millions<", svg)
+        for p in ALLOWED:
+            self.assertIn(">processor %d<" % p, svg)
+        self.assertGreaterEqual(svg.count("<polyline"), len(ALLOWED))
 
     # A wrong result ends with status 3 and names the processor and cycle.
     def test_wrong_result(self):

@@ -330,14 +330,27 @@ class OutputFailures(unittest.TestCase):
             assert_error_lines_named(self, done.stderr)
 
 
-# The burn-in's end line: its seconds (with the tenths under a minute) and the
-# mean steps per second per processor; then whatever sensor figures follow.
+# The burn-in's end line: its seconds (with the tenths under a minute), the
+# processors it kept busy on average and the steps per second per busy
+# processor; then whatever sensor figures follow, and a load below 90 % of
+# the processors said (a shared machine may give less).
+LIGHT_LOAD = re.compile(r"; only (\d+) % of the load it asked for was reached \(less than 90 %\): the figures are of "
+                        r"a lighter load$")
+
+
 def burn_in_summary(case, output):
-    match = re.fullmatch(r"no wrong result in (\d+\.\d) s on %d processors, (\d+\.\d) million steps/s per "
-                         r"processor(.*)\n" % os.cpu_count(), output.decode())
+    match = re.fullmatch(r"no wrong result in (\d+\.\d) s on %d processors, (\d+\.\d\d) of them busy on average, "
+                         r"(\d+\.\d) million steps/s per busy processor(.*)\n" % os.cpu_count(), output.decode())
     case.assertIsNotNone(match, output)
-    case.assertGreater(float(match[2]), 0)
-    return float(match[1]), match[3]
+    busy, rest = float(match[2]), match[4]
+    case.assertGreater(busy, 0)
+    case.assertGreater(float(match[3]), 0)
+    light = LIGHT_LOAD.search(rest)
+    case.assertEqual(light is not None, busy < 0.9 * os.cpu_count(), output)
+    if light:
+        case.assertAlmostEqual(int(light[1]), 100 * busy / os.cpu_count(), delta=1, msg=output)
+        rest = rest[:light.start()]
+    return float(match[1]), rest
 
 
 class BurnIn(unittest.TestCase):
@@ -359,12 +372,36 @@ class BurnIn(unittest.TestCase):
             words = line.decode().split(" ")
             self.assertEqual(words[:3] + words[4:8] + words[9:11] + words[12:],
                              ["burn-in", str(second), "s:", "of", str(os.cpu_count()), "processors", "busy,",
-                              "million", "steps/s", "per", "processor)"])
-            self.assertGreater(float(words[3]), 0)
+                              "million", "steps/s", "per", "busy", "processor)"])
+            busy = float(words[3].rstrip(","))
+            self.assertGreater(busy, 0)
             total = float(words[8])
             self.assertGreater(total, 0)
-            # Each figure is rounded to a tenth.
-            self.assertAlmostEqual(float(words[11].lstrip("(")), total / os.cpu_count(), delta=0.11)
+            # Over the processors it kept busy, not the count it asked for; the
+            # figures are rounded to a hundredth and tenths.
+            self.assertAlmostEqual(float(words[11].lstrip("(")), total / busy, delta=0.06 + total / busy * 0.01 / busy)
+
+    # Allowed one processor of two or more, it asks for them all and keeps one
+    # busy: the end says how much of its load it got and gives the steps of
+    # that one processor, not the steps divided by all of them.
+    @unittest.skipIf(os.cpu_count() < 2, "one processor: a burn-in always gets it")
+    def test_light_load(self):
+        with tempfile.TemporaryDirectory() as root:
+            done = subprocess.run([support.BURNSENSORS, root, "--burn-in", "--duration", "2", "--json"],
+                                  env=environment(), capture_output=True, timeout=120,
+                                  preexec_fn=lambda: os.sched_setaffinity(0, {min(os.sched_getaffinity(0))}))
+            self.assertEqual(done.returncode, 0, done.stderr)
+            result = json.loads(done.stdout)
+            self.assertLessEqual(result["busyProcessors"], 1.05)
+            self.assertAlmostEqual(result["stepsPerSecondPerBusyProcessor"],
+                                   result["stepsPerSecond"] / result["busyProcessors"],
+                                   delta=result["stepsPerSecond"] * 0.01)
+            done = subprocess.run([support.BURNSENSORS, root, "--burn-in", "--duration", "2"], env=environment(),
+                                  capture_output=True, timeout=120,
+                                  preexec_fn=lambda: os.sched_setaffinity(0, {min(os.sched_getaffinity(0))}))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertRegex(done.stdout.decode(), LIGHT_LOAD.pattern[:-1] + "\n$")
+        burn_in_summary(self, done.stdout)
 
     # Stopped by the signal after its first line, with its end and 128 + the
     # signal's number. Returns the end and the seconds the process lived.
@@ -454,8 +491,8 @@ class BurnInSensors(unittest.TestCase):
         self.assertEqual(status, 0, errors)
         lines = errors.decode().split("\n")
         self.assertRegex(lines[0], r"^burn-in \d+ s: ")
-        self.assertTrue(lines[0].endswith(" per processor), hottest 45 °C, clock 2500 MHz"), lines)
-        self.assertTrue(lines[-2].endswith(" per processor), hottest 48 °C, clock 3000 MHz"), lines)
+        self.assertTrue(lines[0].endswith(" per busy processor), hottest 45 °C, clock 2500 MHz"), lines)
+        self.assertTrue(lines[-2].endswith(" per busy processor), hottest 48 °C, clock 3000 MHz"), lines)
         seconds, sensors = burn_in_summary(self, output)
         self.assertGreaterEqual(seconds, 3)
         self.assertEqual(sensors, ", hottest 48 °C, clock 2500 to 3000 MHz")
@@ -466,7 +503,11 @@ class BurnInSensors(unittest.TestCase):
                                               then=lambda: write_sensors(self.root, 47600, [1000000, 1500000]))
         self.assertEqual(status, 0, errors)
         result = json.loads(output)
-        self.assertGreater(result.pop("stepsPerSecond"), 0)
+        total, busy = result.pop("stepsPerSecond"), result.pop("busyProcessors")
+        self.assertGreater(total, 0)
+        self.assertGreater(busy, 0)
+        self.assertLessEqual(busy, os.cpu_count() + 0.05)
+        self.assertAlmostEqual(result.pop("stepsPerSecondPerBusyProcessor") / (total / busy), 1, delta=0.01 / busy)
         duration = result.pop("durationSeconds")  # the time it ran, which a busy machine stretches
         self.assertGreaterEqual(duration, 3)
         self.assertLess(duration, 30)
