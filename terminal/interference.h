@@ -46,6 +46,7 @@ public:
     // The threaded repetitions' figures apart, their share per thread.
     void threadedRepetitionStarted(int test, int repetition, int threads) override;
     void repetitionFinished(int test, int repetition, std::uint32_t ms) override;
+    void warmupStarted(int test, int warmup, int threads) override;
     void testFinished(int test) override;
 
     const InterferenceSeen& seen() const { return result; }
