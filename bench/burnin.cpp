@@ -9,7 +9,6 @@
 #include "platform/core/errors.h"
 #include "platform/core/eventpump.h"
 #include "platform/core/computethread.h"
-#include "platform/core/sysinfo.h"
 
 namespace bench {
 
@@ -209,7 +208,7 @@ QString faultText(const QString& text, const BurnFault& fault, bool inEnglish)
 
 int burnThreadCount()
 {
-    return platform::logicalProcessorCount();
+    return static_cast<int>(platform::allowedProcessors().size());
 }
 
 std::optional<BurnFault> runBurnIn(std::atomic<int>& stopFlag)

@@ -54,7 +54,8 @@ struct BurnFault {
     int cycle = 0;
 };
 
-// One thread per logical processor (at least one).
+// One thread per logical processor the program may use (at least one):
+// taskset, or --cpu, narrows them.
 int burnThreadCount();
 
 // Runs the burn-in on the calling (user-interface) thread: pump, step,

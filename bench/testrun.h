@@ -48,6 +48,9 @@ public:
     // The terminal's rounds on each processor in turn: before the
     // single-thread repetition's part on that processor, once pinned there.
     virtual void processorRepetitionStarted(int /*test*/, int /*repetition*/, int /*processor*/) {}
+    // The terminal's warm-up: before each half of an untimed round that
+    // comes ahead of a test's timed ones; warmup counts from 1.
+    virtual void warmupStarted(int /*test*/, int /*warmup*/, int /*threads*/) {}
 };
 
 // One repetition of test t; returns false when it stopped on the cancel flag.

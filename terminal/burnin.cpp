@@ -193,10 +193,12 @@ private:
 // line a second elsewhere.
 class ProgressLine {
 public:
-    explicit ProgressLine(int processorCount) : processors(processorCount) {}
+    ProgressLine(int processorCount, bool quietly) : processors(processorCount), quiet(quietly) {}
 
     void second(const BurnSecond& s)
     {
+        if (quiet)
+            return;
         const QByteArray line = platform::toTerminal(secondLine(s, processors));
         toStderr(onTerminal ? "\r" + line + "\x1b[K" : line + '\n');
         shown = true;
@@ -209,6 +211,7 @@ public:
 
 private:
     const int processors;
+    const bool quiet; // --quiet: no line
     const bool onTerminal = isatty(STDERR_FILENO) == 1;
     bool shown = false;
 };
@@ -345,7 +348,7 @@ int runBurnInMode(const BurnInOptions& options)
         errorLine(restricted);
     BurnSampler sampler(1000LL * options.durationSeconds, sensors);
     BurnWatch watch{sampler, {}, {}, std::nullopt};
-    ProgressLine progress(processors);
+    ProgressLine progress(processors, options.quiet);
     TemperatureLimit limit(options.maxCelsius, sampler);
     std::optional<BurnInMetricsFile> metrics;
     if (!options.prometheusPath.isEmpty())

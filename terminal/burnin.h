@@ -14,6 +14,7 @@ struct BurnInOptions {
     bool perProcessor = false; // one processor at a time
     int secondsEach = 10;      // with perProcessor
     QString prometheusPath; // --prometheus; empty: no metrics file
+    bool quiet = false;     // no line a second
 };
 
 // Steps per second of one busy processor: all processors' steps over the

@@ -195,6 +195,13 @@ void InterferenceWatch::repetitionFinished(int test, int repetition, std::uint32
     inner.repetitionFinished(test, repetition, ms);
 }
 
+// Outside every span: the warm-up is not measured.
+void InterferenceWatch::warmupStarted(int test, int warmup, int threads)
+{
+    closeSpan();
+    inner.warmupStarted(test, warmup, threads);
+}
+
 void InterferenceWatch::testFinished(int test)
 {
     closeSpan();

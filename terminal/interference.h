@@ -61,6 +61,7 @@ public:
     // Each processor's part of a round apart as well.
     void processorRepetitionStarted(int test, int repetition, int processor) override;
     void repetitionFinished(int test, int repetition, std::uint32_t ms) override;
+    void warmupStarted(int test, int warmup, int threads) override;
     void testFinished(int test) override;
 
     const InterferenceSeen& seen() const { return result; }

@@ -29,10 +29,42 @@ QStringList factLines(int threads, const platform::SystemInfo& system)
 
 namespace {
 
-// "1234.5 ms ± 0.6 %"
-QString meanText(const bench::Estimate& estimate)
+QString msText(double us)
 {
-    return QStringLiteral("%1 ms ± %2 %").arg(estimate.mean / 1000, 0, 'f', 1).arg(estimate.percent(), 0, 'f', 1);
+    return QString::number(us / 1000, 'f', 1);
+}
+
+// "1234.5 ms ± 0.6 % (median 1230.1 ms)"
+QString meanText(const PassSummary& pass)
+{
+    return platform::Words::tr("%1 ms ± %2 % (median %3 ms)")
+        .arg(msText(pass.time.mean))
+        .arg(pass.time.percent(), 0, 'f', 1)
+        .arg(msText(pass.outliers.median));
+}
+
+// The outliers of a pass, as hyperfine warns of them but naming each (the
+// first MostNamed): "test 1: 3 of 30 repetitions ...".
+QString outlierLine(int test, const QString& pass, const std::vector<double>& us, const bench::Outliers& outliers)
+{
+    constexpr std::size_t MostNamed = 10;
+    QStringList named;
+    for (std::size_t i = 0; i < outliers.indices.size() && i < MostNamed; ++i) {
+        const int r = outliers.indices[i];
+        named << platform::Words::tr("repetition %1 (%2 ms)").arg(r + 1).arg(msText(us[std::size_t(r)]));
+    }
+    if (outliers.indices.size() > MostNamed)
+        named << platform::Words::tr("%1 more").arg(outliers.indices.size() - MostNamed);
+    return platform::Words::tr("warning: test %1%2: %3 of %4 repetitions are outliers, farther than %5 scaled median "
+                               "absolute deviations (%6 ms) from the median %7 ms: %8")
+        .arg(test)
+        .arg(pass)
+        .arg(outliers.indices.size())
+        .arg(us.size())
+        .arg(bench::OutlierMads)
+        .arg(msText(outliers.limit()))
+        .arg(msText(outliers.median))
+        .arg(named.join(QStringLiteral(", ")));
 }
 
 // The pass whose interval is the widest, as a share of its mean.
@@ -53,10 +85,10 @@ QStringList meanLines(const Measured& m)
         if (!m.finished[t] || m.summary(t).rounds < bench::RepeatRule::MinRepetitions)
             continue;
         const TestSummary& summary = m.summary(t);
-        QString line = QStringLiteral("test %1: mean %2").arg(t).arg(meanText(summary.single.time));
+        QString line = QStringLiteral("test %1: mean %2").arg(t).arg(meanText(summary.single));
         if (summary.threaded)
             line += QStringLiteral(" on 1 thread, %1 on %2 threads")
-                        .arg(meanText(summary.threaded->time))
+                        .arg(meanText(*summary.threaded))
                         .arg(m.threads);
         lines << line + QStringLiteral(", over %1 repetitions").arg(summary.rounds);
     }
@@ -143,11 +175,33 @@ QStringList spreadWarnings(const Measured& m, const platform::SystemInfo& system
     return warnings;
 }
 
+QStringList outlierWarnings(const Measured& m)
+{
+    QStringList warnings;
+    for (int t = 1; t <= bench::TestCount; ++t) {
+        if (!m.finished[t])
+            continue;
+        const TestSummary& summary = m.summary(t);
+        if (!summary.single.outliers.indices.empty())
+            warnings << outlierLine(t, QString(), m.rounds[t].singleUs(), summary.single.outliers);
+        if (summary.threaded && !summary.threaded->outliers.indices.empty())
+            warnings << outlierLine(t, platform::Words::tr(" on %1 threads").arg(m.threads),
+                                    m.rounds[t].threadedUs(), summary.threaded->outliers);
+    }
+    return warnings;
+}
+
 QStringList limitWarnings(const Measured& m, const bench::RepeatRule& rule)
 {
     QStringList warnings;
     for (int t = 1; t <= bench::TestCount; ++t) {
         const bench::TestRounds& rounds = m.rounds[t];
+        if (m.finished[t] && rounds.stop == bench::Stop::PreciseWithoutOutliers)
+            warnings << platform::Words::tr("test %1 reached the %2 % asked for on its mean without its outliers (with "
+                                            "them, ± %3 %); its score still takes every repetition")
+                            .arg(t)
+                            .arg(rule.precisionPercent)
+                            .arg(widestPercent(m.summary(t)), 0, 'f', 1);
         if (!m.finished[t] || (rounds.stop != bench::Stop::RepetitionLimit && rounds.stop != bench::Stop::TimeLimit))
             continue;
         const QString limit = rounds.stop == bench::Stop::RepetitionLimit

@@ -47,6 +47,8 @@ TEST(Summary, OneRecordPerTestAndPass)
     EXPECT_DOUBLE_EQ(s.threaded->ms.min, 108);        // every thread's times
     EXPECT_DOUBLE_EQ(s.threaded->ms.max, 122);
     EXPECT_DOUBLE_EQ(s.threaded->fastestUs, 113'000);
+    EXPECT_DOUBLE_EQ(s.threaded->outliers.median, 115'000); // of the same times as the mean
+    EXPECT_TRUE(s.threaded->outliers.indices.empty());
     EXPECT_EQ(s.result().score, 175'000);
     EXPECT_GT(s.scaling.median, 0);
 }
@@ -58,10 +60,16 @@ TEST(Summary, EveryWriterPrintsTheRecord)
     TestSummary& s = *m.summaries[3];
     s.threaded->time.mean = 123'456; // µs
     s.threaded->time.halfWidth = 2'000;
+    s.threaded->outliers.median = 120'000;
+    s.threaded->outliers.indices = {1};
     s.scaling = {1.5, 1.7, 1.9};
 
     const QString text = (meanLines(m) + scalingLines(m)).join(u'\n');
-    EXPECT_TRUE(text.contains(QStringLiteral("123.5 ms ± 1.6 % on 2 threads"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("123.5 ms ± 1.6 % (median 120.0 ms) on 2 threads"))) << text.toStdString();
+    EXPECT_TRUE(outlierWarnings(m).join(u'\n').contains(QStringLiteral(
+        "test 3 on 2 threads: 1 of 3 repetitions are outliers, farther than 3 scaled median absolute deviations (8.9 "
+        "ms) from the median 120.0 ms: repetition 2 (117.0 ms)")))
+        << outlierWarnings(m).join(u'\n').toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("scaling 1.70 (1.50 to 1.90 over 3 rounds)"))) << text.toStdString();
 
     const QJsonObject test =
@@ -72,6 +80,9 @@ TEST(Summary, EveryWriterPrintsTheRecord)
     EXPECT_DOUBLE_EQ(test[QStringLiteral("meanMs")].toDouble(), 123.456);
     EXPECT_DOUBLE_EQ(test[QStringLiteral("intervalMs")].toDouble(), 2);
     EXPECT_DOUBLE_EQ(test[QStringLiteral("scaling")].toDouble(), 1.7);
+    const QJsonObject outliers = test[QStringLiteral("outliers")].toObject();
+    EXPECT_DOUBLE_EQ(outliers[QStringLiteral("medianMs")].toDouble(), 120);
+    EXPECT_EQ(outliers[QStringLiteral("repetitions")].toArray(), QJsonArray{2});
 
     const QStringList row = runExports(m).table.rows.at(0);
     EXPECT_TRUE(row.contains(QStringLiteral("123.456"))) << row.join(u',').toStdString();

@@ -70,7 +70,7 @@ class OneTest(unittest.TestCase):
             result = json.loads(done.stdout)
             self.assertEqual(set(result),
                              {"program", "format", "workloadsRevision", "system", "threads", "tests", "repetitions",
-                              "time", "cancelled", "contended"})
+                              "warmup", "time", "cancelled", "contended"})
             if contended_by(result["tests"][0]["interference"]) is not None:
                 self.assertEqual(result["contended"], contended_by(result["tests"][0]["interference"]))
             self.assertEqual(result["workloadsRevision"], 2)
@@ -152,7 +152,8 @@ class OneTest(unittest.TestCase):
         self.assertEqual([result[key] for key in ("repetitions", "precisionPercent", "maxRepetitions", "maxSeconds")],
                          ["auto", 1, 4, 60])
         [test] = result["tests"]
-        self.assertEqual(set(test), TEST_KEYS | INTERVAL_KEYS | {"reachedPrecision"})
+        self.assertEqual(set(test), TEST_KEYS | INTERVAL_KEYS | {"reachedPrecision", "precisionWithoutOutliers",
+                                                                 "outliers"})
         n = test["repetitions"]
         self.assertIn(n, (3, 4))
         self.assertEqual(len(test["repetitionsMs"]), n)
@@ -167,7 +168,8 @@ class OneTest(unittest.TestCase):
             self.assertEqual(len(stopped), 1)
             self.assertTrue(stopped[0].startswith(b"brontel: test 3 reached --max-repetitions 4 with its mean within "
                                                   b"\xc2\xb1 "), stopped[0])
-        self.assertEqual([re.sub(rb", at most \d+ s left$", b"", line) for line in done.stderr.split(b"\n")[:3]],
+        self.assertEqual([re.sub(rb", (about [^,]+, )?at most [^,]+ left$", b"", line)
+                          for line in done.stderr.split(b"\n")[:3]],
                          [b"test 3, repetition %d of at most 4" % r for r in (1, 2, 3)])
 
     # Three repetitions or more: each test's mean time and its interval.
@@ -177,10 +179,11 @@ class OneTest(unittest.TestCase):
         lines = done.stdout.decode().split("\n")
         self.assertEqual(lines[-3], "")
         words = lines[-2].split(" ")
-        self.assertEqual(words[:3] + words[4:6] + words[7:], ["test", "3:", "mean", "ms", "\u00b1", "%,", "over", "3",
-                                                              "repetitions"])
+        self.assertEqual(words[:3] + words[4:6] + words[7:9] + words[10:],
+                         ["test", "3:", "mean", "ms", "\u00b1", "%", "(median", "ms),", "over", "3", "repetitions"])
         self.assertGreater(float(words[3]), 0)
         self.assertGreaterEqual(float(words[6]), 0)
+        self.assertGreater(float(words[9]), 0)
 
 
 class Refusals(unittest.TestCase):
@@ -225,6 +228,46 @@ class Refusals(unittest.TestCase):
                          ["Brontel %s (package %s)" % (support.VERSION, support.PACKAGE_VERSION),
                           "Copyright (c) 2026 The Brontel developers",
                           "MIT licence: see LICENSE, installed as /usr/share/doc/brontel/copyright"])
+
+
+class ExpectedOptions(unittest.TestCase):
+    # --cpu narrows the run as taskset would: --threads all counts the chosen
+    # processors and --per-processor takes each; a processor the program may
+    # not use is refused before anything runs.
+    def test_cpu(self):
+        allowed = sorted(os.sched_getaffinity(0))
+        done = run("--run", "--tests", "3", "--cpu", str(allowed[-1]), "--threads", "all", "--per-processor",
+                   "--json")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        result = json.loads(done.stdout)
+        self.assertEqual(result["threads"], 1)
+        self.assertEqual(result["perProcessor"]["processors"], [allowed[-1]])
+        beyond = allowed[-1] + 1
+        done = run("--burn-in", "--cpu", "0-%d" % beyond)
+        self.assertEqual(done.returncode, 2)
+        self.assertTrue(done.stderr.startswith(b"brontel: --cpu names processors this program may not use: %d (it may "
+                                               b"use " % beyond), done.stderr)
+
+    # The burn-in on the chosen processor, without its line a second.
+    def test_quiet_burn_in_on_one_processor(self):
+        chosen = sorted(os.sched_getaffinity(0))[0]
+        done = run("--burn-in", "--duration", "1", "--cpu", str(chosen), "--quiet", "--json")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stderr, b"")
+        self.assertEqual(json.loads(done.stdout)["processors"], 1)
+
+    # Warm-up rounds come first with lines of their own, and the JSON counts
+    # them; --quiet leaves out every progress line but not the warnings.
+    def test_warmup_and_quiet(self):
+        done = run("--run", "--tests", "3", "--warmup", "1", "--json")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(json.loads(done.stdout)["warmup"], 1)
+        lines = done.stderr.split(b"\n")
+        self.assertEqual(lines[0], b"test 3, warm-up 1 of 1")
+        self.assertTrue(lines[1].startswith(b"test 3, repetition 1 of 1, about "), done.stderr)
+        done = run("--run", "--tests", "3", "--warmup", "1", "--quiet")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(without_interference(done.stderr), virtual_machine_note())
 
 
 class Interrupt(unittest.TestCase):
@@ -568,8 +611,8 @@ class Threads(unittest.TestCase):
         [test] = result["tests"]
         self.assertEqual(set(test), TEST_KEYS - {"repetitionsMs", "repetitionsUs"} | INTERVAL_KEYS |
                          {"threadRepetitionsMs", "threadRepetitionsUs", "singleThread", "scaling", "scalingMin",
-                          "scalingMax", "scalingRounds", "singleThreadProcessors"})
-        self.assertEqual(set(test["singleThread"]), TEST_KEYS - {"test"} | INTERVAL_KEYS)
+                          "scalingMax", "scalingRounds", "singleThreadProcessors", "outliers"})
+        self.assertEqual(set(test["singleThread"]), TEST_KEYS - {"test"} | INTERVAL_KEYS | {"outliers"})
         single = test["singleThread"]
         self.assertEqual(len(single["repetitionsMs"]), 3)
         self.assertEqual(single["score"], 10_000_000 // (sum(single["repetitionsMs"]) // 3))
@@ -594,10 +637,15 @@ class Threads(unittest.TestCase):
             self.assertAlmostEqual(shown, value, delta=0.00051)
 
         # A warning for each pass whose repetitions varied by more than 10 %, and only then.
-        warnings = [line for line in done.stderr.split(b"\n") if b"warning" in line]
+        warnings = [line for line in done.stderr.split(b"\n") if b"warning" in line and b" varied " in line]
         expected = [b"test 3 varied" for t in [single] if t["maxMs"] > 1.1 * t["minMs"]] + \
                    [b"test 3 on 2 threads varied" for t in [test] if t["maxMs"] > 1.1 * t["minMs"]]
         self.assertEqual([w.split(b" by ")[0] for w in warnings], [b"brontel: warning: " + e for e in expected])
+        # A warning for each pass with outliers, naming those of its JSON.
+        named = [re.findall(rb"repetition (\d+) \(", line) for line in done.stderr.split(b"\n")
+                 if b"repetitions are outliers" in line]
+        self.assertEqual(named, [[b"%d" % r for r in t["outliers"]["repetitions"]] for t in [single, test]
+                                 if t["outliers"]["repetitions"]])
         # The repetitions alternate, so a slow spell of the machine meets both
         # kinds; from the first timed repetition on, each line tells the time left.
         progress = [re.fullmatch(rb"(.+?)(, about \d+ s left)?", line).groups()
