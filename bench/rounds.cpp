@@ -106,6 +106,14 @@ std::optional<Timed> singleRound(const RoundRunner& runner, int test, int round,
     return mean;
 }
 
+// Hears nothing: a warm-up's turns on each processor are no repetitions to
+// watch.
+class Unheard : public RunObserver {
+public:
+    void testStarted(int) override {}
+    void testFinished(int) override {}
+};
+
 // The test's untimed rounds, each as a timed one runs; false on a cancel or
 // a refused processor (then in own.refusedBy).
 bool warmUp(const RoundRunner& runner, int test, int warmups, TestRounds& own, RunObserver& observer)
@@ -114,7 +122,8 @@ bool warmUp(const RoundRunner& runner, int test, int warmups, TestRounds& own, R
         TestRounds untimed;
         untimed.processors.resize(runner.processors.size());
         observer.warmupStarted(test, w, 1);
-        if (!singleRound(runner, test, untimed)) {
+        Unheard unheard;
+        if (!singleRound(runner, test, w, untimed, unheard)) {
             own.refusedBy = untimed.refusedBy;
             return false;
         }
