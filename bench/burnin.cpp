@@ -9,7 +9,6 @@
 #include "platform/core/errors.h"
 #include "platform/core/eventpump.h"
 #include "platform/core/computethread.h"
-#include "platform/core/sysinfo.h"
 
 namespace bench {
 
@@ -126,12 +125,13 @@ void setLoaded(int processor, int cycle)
 }
 
 // One processor's turn: the step until the turn ends, the flag stops it or a
-// result is wrong (then its x).
+// result is wrong (then its x); steps counts the turn's.
 template <class Step>
-std::optional<double> burnTurn(std::atomic<int>& stopFlag, int place, const Step& step, Clock::time_point until)
+std::optional<double> burnTurn(std::atomic<int>& stopFlag, int place, const Step& step, Clock::time_point until,
+                               std::uint64_t& steps)
 {
     double x = 1.0;
-    std::uint64_t steps = 0;
+    steps = 0;
     for (;;) {
         platform::pumpEvents();
         x = step(place, x);
@@ -150,7 +150,8 @@ ProcessorBurn burnEachWith(std::atomic<int>& stopFlag, const std::vector<int>& p
                            std::chrono::milliseconds each, const Step& step)
 {
     const int count = static_cast<int>(processors.size());
-    ProcessorBurn burn{std::nullopt, std::vector<std::chrono::milliseconds>(processors.size())};
+    ProcessorBurn burn{std::nullopt, std::vector<std::chrono::milliseconds>(processors.size()),
+                       std::vector<std::uint64_t>(processors.size())};
     platform::PumpTicker ticker; // started before the pin, so it runs anywhere
     const platform::KeptProcessors kept;
     const Clock::time_point start = Clock::now();
@@ -160,9 +161,11 @@ ProcessorBurn burnEachWith(std::atomic<int>& stopFlag, const std::vector<int>& p
             setLoaded(processors[i], cycle);
             const platform::ComputeThreadScope computeScope;
             const Clock::time_point began = Clock::now();
-            const std::optional<double> wrong = burnTurn(stopFlag, i + 1, step, began + each);
+            std::uint64_t steps = 0;
+            const std::optional<double> wrong = burnTurn(stopFlag, i + 1, step, began + each, steps);
             const Clock::time_point ended = Clock::now();
             burn.loaded[i] += std::chrono::duration_cast<std::chrono::milliseconds>(ended - began);
+            burn.steps[i] += steps;
             if (wrong) {
                 burn.fault = BurnFault{i + 1, count, *wrong,
                                        std::chrono::duration_cast<std::chrono::milliseconds>(ended - start),
@@ -205,7 +208,7 @@ QString faultText(const QString& text, const BurnFault& fault, bool inEnglish)
 
 int burnThreadCount()
 {
-    return platform::logicalProcessorCount();
+    return static_cast<int>(platform::allowedProcessors().size());
 }
 
 std::optional<BurnFault> runBurnIn(std::atomic<int>& stopFlag)

@@ -54,7 +54,8 @@ struct BurnFault {
     int cycle = 0;
 };
 
-// One thread per logical processor (at least one).
+// One thread per logical processor the program may use (at least one):
+// taskset, or --cpu, narrows them.
 int burnThreadCount();
 
 // Runs the burn-in on the calling (user-interface) thread: pump, step,
@@ -67,10 +68,12 @@ int burnThreadCount();
 std::optional<BurnFault> runBurnIn(std::atomic<int>& stopFlag);
 
 // What a burn-in one processor at a time did: the first wrong result, and
-// how long each processor was loaded, in the order given.
+// how long each processor was loaded and the steps it made meanwhile, in the
+// order given.
 struct ProcessorBurn {
     std::optional<BurnFault> fault;
     std::vector<std::chrono::milliseconds> loaded;
+    std::vector<std::uint64_t> steps;
 };
 
 // The burn-in one processor at a time: the step on the calling thread alone,

@@ -3,6 +3,8 @@
 // and whether the difference is more than chance (Welch's test). Widget-free.
 #include "bench/statistics.h"
 
+#include <vector>
+
 namespace bench {
 
 // Fewer repetitions than this in either run gives no verdict.
@@ -18,6 +20,7 @@ struct Comparison {
     double halfWidth = 0; // of the ratio's 95 % interval
     double p = 1;         // Welch's two-sided p-value
     Verdict verdict = Verdict::TooFewRepetitions;
+    double df = 0;        // Welch's degrees of freedom behind the interval
 
     // The time's change in per cent of the base's: below 0 faster.
     double changePercent() const { return 100 * (ratio - 1); }
@@ -32,5 +35,26 @@ Comparison compareMeans(const MeanVariance& base, const MeanVariance& other, int
 
 // Slower than the base by more than percent, and significantly so.
 bool slowerBeyond(const Comparison& c, double percent);
+
+// The summary of several tests' ratios: their geometric mean, so that each
+// test weighs the same whatever its time, and a ratio and its inverse cancel.
+struct GeometricMean {
+    int count = 0;    // the ratios behind it
+    double ratio = 0;
+    double low = 0;   // of its 95 % interval; both the ratio itself when
+    double high = 0;  // there is none
+    double p = 1;
+    Verdict verdict = Verdict::TooFewRepetitions;
+
+    double changePercent() const { return 100 * (ratio - 1); }
+    bool judged() const { return verdict != Verdict::TooFewRepetitions && verdict != Verdict::CodeChanged; }
+};
+
+// Of the tests' comparisons (none with CodeChanged: their ratios say nothing
+// of the machines); without an interval when one of them has none; no
+// ratio (count 0) from an empty list.
+GeometricMean geometricMeanOf(const std::vector<Comparison>& tests);
+
+bool slowerBeyond(const GeometricMean& g, double percent);
 
 } // namespace bench

@@ -52,10 +52,19 @@ std::optional<Stop> stopAfter(const RepeatRule& rule, int repetitions, const std
         return done >= repetitions ? std::optional(Stop::Count) : std::nullopt;
     if (done < RepeatRule::MinRepetitions)
         return std::nullopt;
-    if (std::all_of(passesUs.begin(), passesUs.end(), [&](const std::vector<double>& us) {
-            return estimateOf(us).percent() <= rule.precisionPercent;
-        }))
+    const auto precise = [&](const std::vector<double>& us) {
+        return estimateOf(us).percent() <= rule.precisionPercent;
+    };
+    if (std::all_of(passesUs.begin(), passesUs.end(), precise))
         return Stop::Precise;
+    const auto preciseWithout = [&](const std::vector<double>& us) {
+        const Outliers outliers = outliersOf(us);
+        const auto count = std::ssize(outliers.indices);
+        return precise(us) ||
+               (count > 0 && count * OutlierShare <= std::ssize(us) && precise(withoutOutliers(us, outliers)));
+    };
+    if (std::all_of(passesUs.begin(), passesUs.end(), preciseWithout))
+        return Stop::PreciseWithoutOutliers;
     if (done >= rule.maxRepetitions)
         return Stop::RepetitionLimit;
     if (seconds >= rule.maxSeconds)
@@ -65,7 +74,8 @@ std::optional<Stop> stopAfter(const RepeatRule& rule, int repetitions, const std
 
 // A round's single-thread repetition, or one on each processor in turn (and
 // their mean), recorded in `own`; nothing on a cancel.
-std::optional<Timed> singleRound(const RoundRunner& runner, int test, TestRounds& own)
+std::optional<Timed> singleRound(const RoundRunner& runner, int test, int round, TestRounds& own,
+                                 RunObserver& observer)
 {
     if (runner.processors.empty()) {
         const std::optional<Timed> one = runner.single(test);
@@ -82,6 +92,7 @@ std::optional<Timed> singleRound(const RoundRunner& runner, int test, TestRounds
             own.refusedBy = runner.processors[p];
             return std::nullopt;
         }
+        observer.processorRepetitionStarted(test, round, runner.processors[p]);
         const std::optional<Timed> one = runner.single(test);
         if (!one)
             return std::nullopt;
@@ -93,6 +104,36 @@ std::optional<Timed> singleRound(const RoundRunner& runner, int test, TestRounds
     const Timed mean{static_cast<std::uint32_t>(ms / static_cast<std::uint64_t>(count)), us / count};
     own.single.push_back(mean);
     return mean;
+}
+
+// Hears nothing: a warm-up's turns on each processor are no repetitions to
+// watch.
+class Unheard : public RunObserver {
+public:
+    void testStarted(int) override {}
+    void testFinished(int) override {}
+};
+
+// The test's untimed rounds, each as a timed one runs; false on a cancel or
+// a refused processor (then in own.refusedBy).
+bool warmUp(const RoundRunner& runner, int test, int warmups, TestRounds& own, RunObserver& observer)
+{
+    for (int w = 1; w <= warmups; ++w) {
+        TestRounds untimed;
+        untimed.processors.resize(runner.processors.size());
+        observer.warmupStarted(test, w, 1);
+        Unheard unheard;
+        if (!singleRound(runner, test, w, untimed, unheard)) {
+            own.refusedBy = untimed.refusedBy;
+            return false;
+        }
+        if (runner.threaded) {
+            observer.warmupStarted(test, w, runner.threads);
+            if (!runner.threaded(test))
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -171,9 +212,11 @@ RunOutcome runRoundsWith(const RunRequest& request, const RepeatRule& rule, RunR
         own = {};
         double seconds = 0;
         own.processors.resize(runner.processors.size());
+        if (!warmUp(runner, t, rule.warmups, own, observer))
+            return std::nullopt;
         for (int r = 1;; ++r) {
             observer.repetitionStarted(t, r);
-            const std::optional<Timed> one = singleRound(runner, t, own);
+            const std::optional<Timed> one = singleRound(runner, t, r, own, observer);
             if (!one)
                 return std::nullopt;
             observer.repetitionFinished(t, r, one->ms);

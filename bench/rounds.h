@@ -22,10 +22,16 @@ struct RepeatRule {
     double precisionPercent = 1; // the mean's 95 % interval within this share of it
     int maxRepetitions = 30;
     int maxSeconds = 60; // of repetitions per test
+    // Untimed rounds of each test before its timed ones, whatever the count.
+    int warmups = 0;
 };
 
-// Why a test's rounds ended.
-enum class Stop { Count, Precise, RepetitionLimit, TimeLimit };
+// Why a test's rounds ended. PreciseWithoutOutliers: a pass's mean was
+// precise only once its outliers were left out (no more than one
+// repetition in OutlierShare), as with times that are steady but for a few
+// slow ones; its score still takes them all.
+enum class Stop { Count, Precise, PreciseWithoutOutliers, RepetitionLimit, TimeLimit };
+inline constexpr int OutlierShare = 5;
 
 // One test's rounds.
 struct TestRounds {
@@ -74,7 +80,8 @@ struct RoundRunner {
     std::function<int()> where;
 };
 
-// The rounds of the ticked tests through runTicked, the single-thread
+// The rounds of the ticked tests through runTicked, each test's warm-up
+// rounds (rule.warmups, heard as warmupStarted) first, the single-thread
 // repetitions (each round's mean over the processors, with them) recorded
 // in `single` and the threaded ones in `threaded`
 // (untouched on one thread), each round's times in `rounds`. The observer

@@ -1,5 +1,7 @@
 #include "bench/statistics.h"
 
+#include "bench/spread.h"
+
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 
@@ -65,6 +67,38 @@ Estimate estimateOf(const std::vector<double>& values)
     e.sd = std::sqrt(squares / (e.count - 1));
     e.halfWidth = studentT975(e.count - 1) * e.sd / std::sqrt(double(e.count));
     return e;
+}
+
+Outliers outliersOf(const std::vector<double>& values)
+{
+    Outliers o;
+    if (values.size() < 3)
+        return o;
+    o.median = spreadOf(values).median;
+    std::vector<double> deviations;
+    deviations.reserve(values.size());
+    for (const double v : values)
+        deviations.push_back(std::abs(v - o.median));
+    o.scaledMad = 1.4826 * spreadOf(deviations).median;
+    if (o.scaledMad == 0)
+        return o;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (deviations[i] > o.limit())
+            o.indices.push_back(static_cast<int>(i));
+    return o;
+}
+
+std::vector<double> withoutOutliers(const std::vector<double>& values, const Outliers& outliers)
+{
+    std::vector<double> kept;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (next < outliers.indices.size() && static_cast<std::size_t>(outliers.indices[next]) == i)
+            ++next;
+        else
+            kept.push_back(values[i]);
+    }
+    return kept;
 }
 
 double Welch::p() const

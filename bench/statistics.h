@@ -29,6 +29,23 @@ struct Estimate {
 
 Estimate estimateOf(const std::vector<double>& values);
 
+// Repetitions far from the rest, as a run names them: farther from the
+// median than OutlierMads scaled median absolute deviations (the MAD times
+// 1.4826, which is the standard deviation for normally spread values). Fewer
+// than three values have none, and so do values more than half of which are
+// equal: with no spread to measure against, nothing is far.
+inline constexpr double OutlierMads = 3;
+struct Outliers {
+    double median = 0;
+    double scaledMad = 0;
+    std::vector<int> indices; // 0-based, ascending
+
+    double limit() const { return OutlierMads * scaledMad; }
+};
+Outliers outliersOf(const std::vector<double>& values);
+// The values that are not outliers, in order.
+std::vector<double> withoutOutliers(const std::vector<double>& values, const Outliers& outliers);
+
 // Welch's t-test of two samples' means, unequal variances allowed: the t
 // statistic and its (fractional) degrees of freedom.
 struct Welch {

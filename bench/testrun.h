@@ -45,6 +45,12 @@ public:
     // The terminal's rounds: before the repetition on all threads that
     // follows each single-thread one (announced by repetitionStarted).
     virtual void threadedRepetitionStarted(int /*test*/, int /*repetition*/, int /*threads*/) {}
+    // The terminal's rounds on each processor in turn: before the
+    // single-thread repetition's part on that processor, once pinned there.
+    virtual void processorRepetitionStarted(int /*test*/, int /*repetition*/, int /*processor*/) {}
+    // The terminal's warm-up: before each half of an untimed round that
+    // comes ahead of a test's timed ones; warmup counts from 1.
+    virtual void warmupStarted(int /*test*/, int /*warmup*/, int /*threads*/) {}
 };
 
 // One repetition of test t; returns false when it stopped on the cancel flag.

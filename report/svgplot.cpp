@@ -20,7 +20,8 @@ constexpr double TitleHeight = 48;
 constexpr double AxisHeight = 52; // tick figures and the axis's name below a plot
 const char* const Grey = "#999999";
 const char* const Light = "#e4e4e4";
-const QStringList Colours{"#3b6fb6", "#d9822b", "#3a9a5b", "#b03a48", "#7d5ba6"};
+const QStringList Colours{"#3b6fb6", "#d9822b", "#3a9a5b", "#b03a48", "#7d5ba6",
+                          "#2a9d9d", "#c15ba0", "#8c6d31", "#5a5a5a", "#c9a400"};
 
 QString coordinate(double v)
 {
@@ -341,11 +342,39 @@ QByteArray comparisonSvg(const QString& base, const QStringList& others, const Q
 
 namespace {
 
+// A line of a plot: (second, value) points in one colour.
+struct Line {
+    std::vector<QPointF> points;
+    qsizetype colour = 0; // in Colours
+};
+
 struct Series {
     QString name;
-    std::vector<QPointF> points; // (second, value)
+    std::vector<Line> lines;
     bool fromZero;
+    QStringList legend; // the lines' names, by colour
 };
+
+constexpr double LegendWidth = 110;  // an entry's room across
+constexpr double LegendHeight = 18; // a row of entries
+
+// The legend's entries in a row across the plot.
+qsizetype legendColumns()
+{
+    return std::max<qsizetype>(1, static_cast<qsizetype>((Width - ValueLabels - Right) / LegendWidth));
+}
+
+double legendRows(const Series& series)
+{
+    return std::ceil(static_cast<double>(series.legend.size()) / static_cast<double>(legendColumns()));
+}
+
+// One line plot's height, its title and legend above it and the space below
+// it, the last one's time axis aside.
+double seriesHeight(const Series& series)
+{
+    return 206 + LegendHeight * legendRows(series);
+}
 
 // One line plot of the burn-in; returns where it ends.
 double drawSeries(Svg& svg, const Series& series, const Axis& time, double top, bool last)
@@ -354,45 +383,90 @@ double drawSeries(Svg& svg, const Series& series, const Axis& time, double top, 
     const double left = ValueLabels;
     const double right = Width - Right;
     svg.text(left, top + 24, series.name, QStringLiteral("start"), 14, true);
-    const double plotTop = top + 36;
+    for (qsizetype i = 0; i < series.legend.size(); ++i) {
+        const double x = left + LegendWidth * static_cast<double>(i % legendColumns());
+        const double y = top + 32 + LegendHeight * static_cast<double>(i / legendColumns());
+        svg.rect(x, y + 2, 12, 12, Colours[i % Colours.size()]);
+        svg.text(x + 17, y + 13, series.legend[i], QStringLiteral("start"), 12);
+    }
+    const double plotTop = top + 36 + LegendHeight * legendRows(series);
     const double plotBottom = plotTop + PlotHeight;
     double low = series.fromZero ? 0 : HUGE_VAL;
     double high = 0;
-    for (const QPointF& p : series.points) {
-        low = std::min(low, p.y());
-        high = std::max(high, p.y());
-    }
+    for (const Line& line : series.lines)
+        for (const QPointF& p : line.points) {
+            low = std::min(low, p.y());
+            high = std::max(high, p.y());
+        }
     const Axis values = axisFor(std::isfinite(low) ? low : 0, high * 1.05);
     upAxis(svg, values, left, right, plotTop, plotBottom);
     acrossAxis(svg, time, left, right, plotTop, plotBottom, last ? platform::Words::tr("time, s") : QString());
-    std::vector<QPointF> shown;
-    for (const QPointF& p : series.points)
-        shown.emplace_back(time.at(p.x(), left, right), values.at(p.y(), plotBottom, plotTop));
-    svg.polyline(shown, Colours[0]);
+    for (const Line& line : series.lines) {
+        std::vector<QPointF> shown;
+        for (const QPointF& p : line.points)
+            shown.emplace_back(time.at(p.x(), left, right), values.at(p.y(), plotBottom, plotTop));
+        svg.polyline(shown, Colours[line.colour % Colours.size()]);
+    }
     return plotBottom + (last ? AxisHeight : 30);
+}
+
+// One processor at a time: a line for each turn, in its processor's colour,
+// each second's figure drawn across the second it was counted in, so that a
+// turn of one second shows too.
+Series turnsSeries(const std::vector<BurnPoint>& seconds)
+{
+    std::vector<int> processors;
+    for (const BurnPoint& s : seconds)
+        if (s.processor)
+            processors.push_back(*s.processor);
+    std::sort(processors.begin(), processors.end());
+    processors.erase(std::unique(processors.begin(), processors.end()), processors.end());
+    Series series{platform::Words::tr("Steps per second of the loaded processor, millions"), {}, true, {}};
+    for (const int p : processors)
+        series.legend << platform::Words::tr("processor %1").arg(p);
+    std::optional<int> current;
+    for (const BurnPoint& s : seconds) {
+        if (!s.processor)
+            continue;
+        if (series.lines.empty() || s.processor != current) {
+            const auto at = std::lower_bound(processors.begin(), processors.end(), *s.processor);
+            series.lines.push_back({{}, at - processors.begin()});
+            current = s.processor;
+        }
+        series.lines.back().points.emplace_back(std::max(0.0, s.second - 1), s.millionStepsPerProcessor);
+        series.lines.back().points.emplace_back(s.second, s.millionStepsPerProcessor);
+    }
+    return series;
 }
 
 } // namespace
 
 QByteArray burnInSvg(const std::vector<BurnPoint>& seconds, int processors, bool oneAtATime)
 {
-    QList<Series> series{{platform::Words::tr("Steps per second per processor, millions"), {}, true}};
-    Series celsius{platform::Words::tr("Hottest processor temperature, °C"), {}, false};
-    Series clock{platform::Words::tr("Mean processor clock, MHz"), {}, false};
+    QList<Series> series{oneAtATime ? turnsSeries(seconds)
+                                    : Series{platform::Words::tr("Steps per second per busy processor, millions"),
+                                             {Line{}},
+                                             true,
+                                             {}}};
+    Series celsius{platform::Words::tr("Hottest processor temperature, °C"), {Line{}}, false, {}};
+    Series clock{platform::Words::tr("Mean processor clock, MHz"), {Line{}}, false, {}};
     double last = 1;
     for (const BurnPoint& s : seconds) {
-        series[0].points.emplace_back(s.second, s.millionStepsPerProcessor);
+        if (!oneAtATime)
+            series[0].lines[0].points.emplace_back(s.second, s.millionStepsPerProcessor);
         if (s.celsius)
-            celsius.points.emplace_back(s.second, *s.celsius);
+            celsius.lines[0].points.emplace_back(s.second, *s.celsius);
         if (s.clockMHz)
-            clock.points.emplace_back(s.second, *s.clockMHz);
+            clock.lines[0].points.emplace_back(s.second, *s.clockMHz);
         last = std::max(last, s.second);
     }
     for (const Series& sensor : {celsius, clock})
-        if (!sensor.points.empty())
+        if (!sensor.lines[0].points.empty())
             series << sensor;
     const Axis time = axisFor(0, last);
-    const double height = TitleHeight + 206.0 * static_cast<double>(series.size()) + AxisHeight;
+    double height = TitleHeight + AxisHeight;
+    for (const Series& each : series)
+        height += seriesHeight(each);
     Svg svg(Width, height);
     svg.text(Width / 2, 30,
              (oneAtATime ? platform::Words::tr("Brontel burn-in, one of %1 processors at a time")

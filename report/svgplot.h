@@ -39,15 +39,17 @@ QByteArray comparisonSvg(const QString& base, const QStringList& others, const Q
 
 struct BurnPoint {
     double second = 0;
-    double millionStepsPerProcessor = 0;
+    double millionStepsPerProcessor = 0; // per busy processor, or the loaded one's
     std::optional<double> celsius;
     std::optional<double> clockMHz;
+    std::optional<int> processor; // one at a time: the one loaded
 };
 
-// A burn-in: steps per second per processor, and the hottest temperature
-// and mean clock where there are sensors, each second on one time axis, so
-// that throttling shows as a step down in all of them at once.
-// oneAtATime: one processor loaded at a time, in turn.
+// A burn-in: steps per second per busy processor, and the hottest
+// temperature and mean clock where there are sensors, each second on one
+// time axis, so that throttling shows as a step down in all of them at once.
+// oneAtATime: one processor loaded at a time, in turn; the steps are then
+// the loaded one's, each processor's turns in a colour of its own.
 QByteArray burnInSvg(const std::vector<BurnPoint>& seconds, int processors, bool oneAtATime = false);
 
 } // namespace report

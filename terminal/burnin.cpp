@@ -1,5 +1,6 @@
 #include "terminal/burnin.h"
 
+#include "terminal/burnfigures.h"
 #include "terminal/exports.h"
 #include "terminal/json.h"
 #include "terminal/output.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <functional>
 #include <unistd.h>
@@ -87,14 +89,22 @@ QString joined(const QStringList& parts)
 QString secondLine(const BurnSecond& s, int processors)
 {
     const double millions = s.stepsPerSecond / 1e6;
-    QStringList parts{platform::Words::tr("%1 of %2 processors busy").arg(s.busy, 0, 'f', 2).arg(processors),
-                      platform::Words::tr("%1 million steps/s").arg(millions, 0, 'f', 1)};
-    if (s.processor)
-        parts.prepend(platform::Words::tr("processor %1 (cycle %2)").arg(*s.processor).arg(s.cycle));
-    else
-        parts.back() += platform::Words::tr(" (%1 per processor)")
-                            .arg(stepsPerProcessor(s.stepsPerSecond, processors, false) / 1e6, 0, 'f', 1);
-    return platform::Words::tr("burn-in %1 s: ").arg(s.second) + joined(parts + sensorParts(s.reading));
+    const QString line =
+        s.processor
+            ? platform::Words::tr("burn-in %1 s: processor %2 (cycle %3), %4 of %5 processors busy, %6 million steps/s")
+                  .arg(s.second)
+                  .arg(*s.processor)
+                  .arg(s.cycle)
+                  .arg(s.busy, 0, 'f', 2)
+                  .arg(processors)
+                  .arg(millions, 0, 'f', 1)
+            : platform::Words::tr("burn-in %1 s: %2 of %3 processors busy, %4 million steps/s (%5 per busy processor)")
+                  .arg(s.second)
+                  .arg(s.busy, 0, 'f', 2)
+                  .arg(processors)
+                  .arg(millions, 0, 'f', 1)
+                  .arg(stepsPerBusyProcessor(s.stepsPerSecond, s.busy) / 1e6, 0, 'f', 1);
+    return joined(QStringList{line} + sensorParts(s.reading));
 }
 
 // Samples the burn-in once a second from its own thread's event pump (its
@@ -116,10 +126,18 @@ public:
     {
         timer.stop();
         endedMs = clock.elapsed();
+        endedCpu = std::clock();
     }
 
     // The wall time until end(), however the burn-in stopped.
     long long elapsedMs() const { return endedMs.value_or(clock.elapsed()); }
+    // The processors' worth of processor time used, as each second's line
+    // gives it, over the whole burn-in.
+    double busy() const
+    {
+        const double cpu = static_cast<double>(endedCpu.value_or(std::clock()) - firstCpu) / CLOCKS_PER_SEC;
+        return cpu * 1000.0 / static_cast<double>(std::max(1LL, elapsedMs()));
+    }
     double stepsPerSecond() const
     {
         const long long ms = std::max(1LL, elapsedMs());
@@ -170,9 +188,11 @@ private:
     const platform::Sensors& sensors;
     QElapsedTimer clock;
     std::optional<long long> endedMs;
+    std::optional<std::clock_t> endedCpu;
     QTimer timer;
     long long lastMs = 0;
-    std::clock_t lastCpu = std::clock();
+    const std::clock_t firstCpu = std::clock();
+    std::clock_t lastCpu = firstCpu;
     const std::uint64_t firstSteps = bench::burnStepsDone();
     std::uint64_t lastSteps = firstSteps;
 };
@@ -181,10 +201,12 @@ private:
 // line a second elsewhere.
 class ProgressLine {
 public:
-    explicit ProgressLine(int processorCount) : processors(processorCount) {}
+    ProgressLine(int processorCount, bool quietly) : processors(processorCount), quiet(quietly) {}
 
     void second(const BurnSecond& s)
     {
+        if (quiet)
+            return;
         const QByteArray line = platform::toTerminal(secondLine(s, processors));
         toStderr(onTerminal ? "\r" + line + "\x1b[K" : line + '\n');
         shown = true;
@@ -197,6 +219,7 @@ public:
 
 private:
     const int processors;
+    const bool quiet; // --quiet: no line
     const bool onTerminal = isatty(STDERR_FILENO) == 1;
     bool shown = false;
 };
@@ -248,7 +271,7 @@ Burned burn(const BurnInOptions& options, const std::vector<int>& processors)
         return {bench::runBurnIn(interruptFlag), std::nullopt};
     const bench::ProcessorBurn burned =
         bench::runBurnInEach(interruptFlag, processors, std::chrono::seconds(options.secondsEach));
-    EachBurn each{processors, {}, options.secondsEach, platform::onlineProcessorCount()};
+    EachBurn each{processors, {}, options.secondsEach, platform::onlineProcessorCount(), burned.steps};
     for (const std::chrono::milliseconds ms : burned.loaded)
         each.loadedMs.push_back(ms.count());
     return {burned.fault, each};
@@ -260,6 +283,7 @@ BurnInFigures figures(const BurnWatch& watch, int processors, const Burned& burn
     return {.elapsedMs = watch.elapsedMs(),
             .processors = processors,
             .stepsPerSecond = watch.stepsPerSecond(),
+            .busy = watch.sampler.busy(),
             .stoppedBy = watch.sampler.stoppedBy,
             .fault = fault,
             .maxCelsius = options.maxCelsius,
@@ -288,17 +312,27 @@ QString eachText(const EachBurn& each)
         .arg(loaded.join(QStringLiteral(", ")));
 }
 
-QByteArray summaryText(const BurnWatch& watch, int processors, const std::optional<EachBurn>& each)
+// The last line: how long, on what, the load it got and its steps, the
+// sensors' range, and a load lighter than asked for.
+QByteArray summaryText(const BurnInFigures& f, const SensorRange& range)
 {
-    const QString elapsed = secondsText(watch.elapsedMs());
-    const double millions = watch.stepsPerSecond() / 1e6;
-    const QStringList parts =
-        each ? QStringList{platform::Words::tr("no wrong result in %1 s %2").arg(elapsed, eachText(*each)),
-                           platform::Words::tr("%1 million steps/s on the loaded one").arg(millions, 0, 'f', 1)}
-             : QStringList{platform::Words::tr("no wrong result in %1 s on %2 processors").arg(elapsed).arg(processors),
-                           platform::Words::tr("%1 million steps/s per processor")
-                               .arg(stepsPerProcessor(watch.stepsPerSecond(), processors, false) / 1e6, 0, 'f', 1)};
-    return platform::toTerminal(joined(parts + rangeParts(watch.range)) + u'\n');
+    const QString elapsed = secondsText(f.elapsedMs);
+    const QString busy = QString::number(f.busy, 'f', 2);
+    const QString perBusy = QString::number(f.stepsPerBusyProcessor() / 1e6, 'f', 1);
+    const QString figures =
+        f.each ? platform::Words::tr("no wrong result in %1 s %2, %3 processors busy on average, %4 million steps/s "
+                                     "per busy processor")
+                     .arg(elapsed, eachText(*f.each), busy, perBusy)
+               : platform::Words::tr("no wrong result in %1 s on %2 processors, %3 of them busy on average, %4 million "
+                                     "steps/s per busy processor")
+                     .arg(elapsed, QString::number(f.processors), busy, perBusy);
+    QString line = joined(QStringList{figures} + rangeParts(range));
+    if (f.lightLoad())
+        line += platform::Words::tr("; only %1 % of the load it asked for was reached (less than %2 %): the figures "
+                                    "are of a lighter load")
+                    .arg(std::floor(100 * f.busy / f.asked()), 0, 'f', 0)
+                    .arg(100 * FullLoadShare, 0, 'f', 0);
+    return platform::toTerminal(line + u'\n');
 }
 
 } // namespace
@@ -323,7 +357,7 @@ int runBurnInMode(const BurnInOptions& options)
         errorLine(restricted);
     BurnSampler sampler(1000LL * options.durationSeconds, sensors);
     BurnWatch watch{sampler, {}, {}, std::nullopt};
-    ProgressLine progress(processors);
+    ProgressLine progress(processors, options.quiet);
     TemperatureLimit limit(options.maxCelsius, sampler);
     std::optional<BurnInMetricsFile> metrics;
     if (!options.prometheusPath.isEmpty())
@@ -364,12 +398,13 @@ int runBurnInMode(const BurnInOptions& options)
     const bool pictured =
         options.plotPath.isEmpty() ||
         writeOutput(QStringLiteral("--plot"), options.plotPath, burnInPicture(watch.seconds, processors));
+    const BurnInFigures found = figures(watch, processors, burned, options);
     // However it stopped, a signal too: the collector must not keep "running".
-    const bool metricsWritten = !metrics || metrics->finish(figures(watch, processors, burned, options));
+    const bool metricsWritten = !metrics || metrics->finish(found);
     // A wrong result in text has its message only.
     const bool written = options.plotPath == StandardOutput ? pictured
-                         : options.json ? toStdout(burnInJson(figures(watch, processors, burned, options)))
-                                        : fault || toStdout(summaryText(watch, processors, burned.each));
+                         : options.json                     ? toStdout(burnInJson(found))
+                                                            : fault || toStdout(summaryText(found, watch.range));
     // What the burn-in found counts before a lost output.
     if (fault)
         return WrongResult;

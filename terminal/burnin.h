@@ -14,15 +14,21 @@ struct BurnInOptions {
     bool perProcessor = false; // one processor at a time
     int secondsEach = 10;      // with perProcessor
     QString prometheusPath; // --prometheus; empty: no metrics file
+    bool quiet = false;     // no line a second
 };
 
-// Steps per second of one processor, from all processors' together: one at a
-// time (--per-processor) the loaded one makes them all, otherwise the
-// processors share them.
-inline double stepsPerProcessor(double stepsPerSecond, int processors, bool oneAtATime)
+// Steps per second of one busy processor: all processors' steps over the
+// processors' worth of processor time the burn-in got, not over the count it
+// asked for, which would put another program's share down to the
+// processors' speed; 0 when it got none.
+inline double stepsPerBusyProcessor(double stepsPerSecond, double busy)
 {
-    return oneAtATime ? stepsPerSecond : stepsPerSecond / (processors > 1 ? processors : 1);
+    return busy > 0 ? stepsPerSecond / busy : 0;
 }
+
+// Below this share of the processors it asked for, a burn-in says its load
+// was lighter than asked.
+constexpr double FullLoadShare = 0.9;
 
 // One second of a burn-in, as its progress line shows it.
 struct BurnSecond {

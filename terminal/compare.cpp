@@ -14,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -27,34 +26,40 @@ struct Figures {
     bench::MeanVariance mean; // microseconds
     int repetitions = 0;      // the fewest behind the mean
     double halfWidth = 0;     // of the 95 % interval, microseconds
-    long long score = 0;      // 0: none (the total)
+    long long score = 0;
     std::optional<double> scaling;
 
     double percent() const { return mean.mean > 0 ? 100 * halfWidth / mean.mean : 0; }
 };
 
-// A test on one thread or on the file's threads, or the total.
+// A test on one thread or on the file's threads.
 struct Row {
-    int test = 0; // 0: the total
+    int test = 0;
     bool threaded = false;
-    std::vector<int> parts;                                    // the tests behind the row
     std::vector<std::optional<Figures>> files;                 // as given, the base first
     std::vector<std::optional<bench::Comparison>> comparisons; // [0] unused: the base
 
     QString name() const
     {
-        if (test == 0)
-            return platform::Words::tr("total");
-        return platform::Words::tr("test %1").arg(test) + (threaded ? platform::Words::tr(" on threads") : QString());
+        return threaded ? platform::Words::tr("test %1 on threads").arg(test) : platform::Words::tr("test %1").arg(test);
     }
     QString testTitle() const { return bench::terminalName(bench::Tests[test - 1]); }
     // The picture's and the tables' name of the row.
-    QString title() const
-    {
-        if (test == 0)
-            return platform::Words::tr("total");
-        return threaded ? testTitle() + platform::Words::tr(", threads") : testTitle();
-    }
+    QString title() const { return threaded ? platform::Words::tr("%1, threads").arg(testTitle()) : testTitle(); }
+};
+
+// A later file's summary against the base.
+struct FileSummary {
+    bench::GeometricMean mean;
+    std::vector<int> leftOut; // their code differs from the base's
+};
+
+// The comparison's one summary: the geometric mean of the time ratios of
+// the tests every file has on one thread, so that each test weighs the same
+// whatever its time (the report's total of scores is another figure).
+struct Summary {
+    std::vector<int> tests;
+    std::vector<std::optional<FileSummary>> files; // [0] unused: the base
 };
 
 Figures figuresOf(const ResultPass& pass)
@@ -63,40 +68,12 @@ Figures figuresOf(const ResultPass& pass)
     return {bench::meanVarianceOf(e), e.count, e.halfWidth, pass.score, pass.scaling};
 }
 
-// The sum of the tests every file has, on one thread; nothing when fewer
-// than two.
-std::optional<Row> totalRow(const std::vector<ResultFile>& files, const std::vector<Row>& rows)
-{
-    std::vector<const Row*> common;
-    for (const Row& row : rows)
-        if (!row.threaded &&
-            std::all_of(row.files.begin(), row.files.end(), [](const auto& f) { return f.has_value(); }))
-            common.push_back(&row);
-    if (common.size() < 2)
-        return std::nullopt;
-    Row total;
-    for (const Row* row : common)
-        total.parts.push_back(row->test);
-    for (std::size_t f = 0; f < files.size(); ++f) {
-        std::vector<bench::MeanVariance> parts;
-        int fewest = INT_MAX;
-        for (const Row* row : common) {
-            parts.push_back(row->files[f]->mean);
-            fewest = std::min(fewest, row->files[f]->repetitions);
-        }
-        const bench::MeanVariance sum = bench::sumOf(parts);
-        const double half = sum.df > 0 ? bench::studentT975(sum.df) * std::sqrt(sum.variance) : 0;
-        total.files.push_back(Figures{sum, fewest, half, 0, std::nullopt});
-    }
-    return total;
-}
-
 std::vector<Row> rowsOf(const std::vector<ResultFile>& files)
 {
     std::vector<Row> rows;
     for (int t = 1; t <= bench::TestCount; ++t)
         for (const bool threaded : {false, true}) {
-            Row row{t, threaded, {t}, {}, {}};
+            Row row{t, threaded, {}, {}};
             for (const ResultFile& file : files) {
                 const auto& test = file.tests[t];
                 const std::optional<ResultPass> pass = !test ? std::nullopt : threaded ? test->threaded : test->single;
@@ -105,8 +82,6 @@ std::vector<Row> rowsOf(const std::vector<ResultFile>& files)
             if (std::any_of(row.files.begin(), row.files.end(), [](const auto& f) { return f.has_value(); }))
                 rows.push_back(std::move(row));
         }
-    if (auto total = totalRow(files, rows))
-        rows.push_back(std::move(*total));
     for (Row& row : rows) {
         row.comparisons.resize(files.size());
         for (std::size_t f = 1; f < files.size(); ++f) {
@@ -115,14 +90,43 @@ std::vector<Row> rowsOf(const std::vector<ResultFile>& files)
             auto& c = row.comparisons[f];
             c = bench::compareMeans(row.files[0]->mean, row.files[f]->mean,
                                     std::min(row.files[0]->repetitions, row.files[f]->repetitions));
-            const bool codeDiffers = std::any_of(row.parts.begin(), row.parts.end(), [&](int t) {
-                return bench::workloadDiffers(t, files[0].workloadsRevision, files[f].workloadsRevision);
-            });
-            if (codeDiffers)
+            if (bench::workloadDiffers(row.test, files[0].workloadsRevision, files[f].workloadsRevision))
                 c = bench::Comparison{c->ratio, 0, 1, bench::Verdict::CodeChanged};
         }
     }
     return rows;
+}
+
+// Over the tests every file has on one thread; nothing when fewer than two.
+std::optional<Summary> summaryOf(const std::vector<ResultFile>& files, const std::vector<Row>& rows)
+{
+    std::vector<const Row*> common;
+    for (const Row& row : rows)
+        if (!row.threaded &&
+            std::all_of(row.files.begin(), row.files.end(), [](const auto& f) { return f.has_value(); }))
+            common.push_back(&row);
+    if (common.size() < 2)
+        return std::nullopt;
+    Summary summary;
+    for (const Row* row : common)
+        summary.tests.push_back(row->test);
+    summary.files.resize(files.size());
+    for (std::size_t f = 1; f < files.size(); ++f) {
+        FileSummary each;
+        std::vector<bench::Comparison> ratios;
+        for (const Row* row : common) {
+            const bench::Comparison& c = *row->comparisons[f];
+            if (c.verdict == bench::Verdict::CodeChanged)
+                each.leftOut.push_back(row->test);
+            else
+                ratios.push_back(c);
+        }
+        each.mean = bench::geometricMeanOf(ratios);
+        if (ratios.empty())
+            each.mean.verdict = bench::Verdict::CodeChanged;
+        summary.files[f] = each;
+    }
+    return summary;
 }
 
 // What the files differ in, as "processor (a.json: X; b.json: Y)".
@@ -207,7 +211,42 @@ QString meanText(const Figures& f)
         .arg(repetitions);
 }
 
-QString compareText(const std::vector<ResultFile>& files, const std::vector<Row>& rows)
+// "1, 3, 5".
+QString numbersText(const std::vector<int>& numbers)
+{
+    QStringList each;
+    for (const int n : numbers)
+        each << QString::number(n);
+    return each.join(QStringLiteral(", "));
+}
+
+// A later file's summary, after its name: the ratio, its interval, the
+// verdict, and the tests left out of it.
+QString summaryLine(const FileSummary& summary)
+{
+    const bench::GeometricMean& g = summary.mean;
+    if (g.count == 0)
+        return platform::Words::tr("no geometric mean: the files ran different code for every test");
+    const QString change = QString::number(std::abs(g.changePercent()), 'f', 1);
+    const QString verdict = g.verdict == bench::Verdict::Faster ? platform::Words::tr("faster by %1 %").arg(change)
+                            : g.verdict == bench::Verdict::Slower
+                                ? platform::Words::tr("slower by %1 %").arg(change)
+                                : verdictText(bench::Comparison{g.ratio, 0, g.p, g.verdict});
+    const QString ratio = QString::number(g.ratio, 'f', 3);
+    QString line = g.judged() ? platform::Words::tr("ratio %1 (95 % interval %2 to %3), %4")
+                                    .arg(ratio, QString::number(g.low, 'f', 3), QString::number(g.high, 'f', 3), verdict)
+                              : platform::Words::tr("ratio %1, %2").arg(ratio, verdict);
+    if (summary.leftOut.size() == 1)
+        line += platform::Words::tr("; test %1 left out: the files ran different code for it")
+                    .arg(summary.leftOut.front());
+    else if (!summary.leftOut.empty())
+        line += platform::Words::tr("; tests %1 left out: the files ran different code for them")
+                    .arg(numbersText(summary.leftOut));
+    return line;
+}
+
+QString compareText(const std::vector<ResultFile>& files, const std::vector<Row>& rows,
+                    const std::optional<Summary>& summary)
 {
     qsizetype width = 0;
     for (const ResultFile& f : files)
@@ -217,7 +256,7 @@ QString compareText(const std::vector<ResultFile>& files, const std::vector<Row>
     if (const QStringList differ = differences(files); !differ.isEmpty())
         lines << platform::Words::tr("the files differ in %1").arg(differ.join(QStringLiteral(", ")));
     for (const Row& row : rows) {
-        lines << QString() << (row.test == 0 ? row.name() : row.name() + QStringLiteral(", ") + row.testTitle()) + u':';
+        lines << QString() << row.name() + QStringLiteral(", ") + row.testTitle() + u':';
         for (std::size_t f = 0; f < files.size(); ++f) {
             QString line = QStringLiteral("  ") + files[f].path.leftJustified(width) + QStringLiteral("  ");
             if (!row.files[f]) {
@@ -230,13 +269,43 @@ QString compareText(const std::vector<ResultFile>& files, const std::vector<Row>
             lines << line;
         }
     }
+    if (summary) {
+        lines << QString()
+              << platform::Words::tr("geometric mean of the %1 time ratios (tests %2 on one thread; not a total):")
+                     .arg(summary->tests.size())
+                     .arg(numbersText(summary->tests));
+        for (std::size_t f = 1; f < files.size(); ++f)
+            lines << QStringLiteral("  ") + files[f].path.leftJustified(width) + QStringLiteral("  ") +
+                         summaryLine(*summary->files[f]);
+    }
     for (QString& line : lines)
         line = shownSafely(line); // a file's name may hold anything
     return lines.join(u'\n') + u'\n';
 }
 
+// Each later file's summary as the rows give a comparison.
+QJsonObject summaryJson(const Summary& summary)
+{
+    QJsonArray each{QJsonValue::Null};
+    for (std::size_t f = 1; f < summary.files.size(); ++f) {
+        const FileSummary& s = *summary.files[f];
+        QJsonObject o{{"ratios", s.mean.count},
+                      {"leftOut", jsonArray(s.leftOut)},
+                      {"verdict", verdictName(s.mean.verdict)}};
+        if (s.mean.count > 0)
+            o.insert("ratio", roundedTo(s.mean.ratio, 4));
+        if (s.mean.judged()) {
+            o.insert("ratioLow", roundedTo(s.mean.low, 4));
+            o.insert("ratioHigh", roundedTo(s.mean.high, 4));
+            o.insert("p", roundedTo(s.mean.p, 4));
+        }
+        each.append(o);
+    }
+    return {{"tests", jsonArray(summary.tests)}, {"files", each}};
+}
+
 QByteArray compareJson(const std::vector<ResultFile>& files, const std::vector<Row>& rows,
-                       const std::optional<double>& failIfSlower)
+                       const std::optional<Summary>& summary, const std::optional<double>& failIfSlower)
 {
     QJsonArray fileArray;
     for (const ResultFile& f : files)
@@ -271,7 +340,7 @@ QByteArray compareJson(const std::vector<ResultFile>& files, const std::vector<R
             }
             each.append(o);
         }
-        QJsonObject r{{"test", row.test == 0 ? QJsonValue("total") : QJsonValue(row.test)},
+        QJsonObject r{{"test", row.test},
                       {"threaded", row.threaded},
                       {"files", each}};
         rowArray.append(r);
@@ -280,12 +349,15 @@ QByteArray compareJson(const std::vector<ResultFile>& files, const std::vector<R
                        {"files", fileArray},
                        {"differences", QJsonArray::fromStringList(differences(files))},
                        {"rows", rowArray}};
+    if (summary)
+        object.insert("geometricMean", summaryJson(*summary));
     if (failIfSlower)
         object.insert("failIfSlowerPercent", *failIfSlower);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
-ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vector<Row>& rows)
+ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vector<Row>& rows,
+                           const std::optional<Summary>& summary)
 {
     ExportBytes bytes;
     // The CSV's column names; the Markdown table shows them translated.
@@ -313,8 +385,8 @@ ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vect
                 continue;
             const bool judged = c && c->judged();
             bytes.table.rows << QStringList{
-                row.test == 0 ? QStringLiteral("total") : QString::number(row.test),
-                row.test == 0 ? QString() : bench::terminalName(bench::Tests[row.test - 1]),
+                QString::number(row.test),
+                bench::terminalName(bench::Tests[row.test - 1]),
                 QString::number(row.threaded ? files[f].threads : 1),
                 files[f].path,
                 QString::number(fig->repetitions),
@@ -331,6 +403,27 @@ ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vect
         }
         pictured << ratios;
     }
+    if (summary) {
+        // A row per later file, its figures the ratio's alone.
+        const QString title = platform::Words::tr("geometric mean of the time ratios");
+        report::RatioRow ratios{title, {}};
+        for (std::size_t f = 1; f < files.size(); ++f) {
+            const bench::GeometricMean& g = summary->files[f]->mean;
+            ratios.ratios << (g.count > 0 ? std::optional(report::Whiskered{g.ratio, g.low, g.high}) : std::nullopt);
+            const QString none;
+            bytes.table.rows << QStringList{QStringLiteral("geomean"),
+                                            title,
+                                            QStringLiteral("1"),
+                                            files[f].path,
+                                            none, none, none, none, none, none,
+                                            g.count > 0 ? QString::number(g.ratio, 'f', 4) : none,
+                                            g.judged() ? QString::number(g.low, 'f', 4) : none,
+                                            g.judged() ? QString::number(g.high, 'f', 4) : none,
+                                            g.judged() ? QString::number(g.p, 'f', 4) : none,
+                                            QString::fromLatin1(verdictName(g.verdict))};
+        }
+        pictured << ratios;
+    }
     QStringList others;
     for (std::size_t f = 1; f < files.size(); ++f)
         others << files[f].path;
@@ -338,11 +431,16 @@ ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vect
     return bytes;
 }
 
-bool anySlowerBeyond(const std::vector<Row>& rows, double percent)
+// A test, or the summary, slower beyond the limit.
+bool anySlowerBeyond(const std::vector<Row>& rows, const std::optional<Summary>& summary, double percent)
 {
     for (const Row& row : rows)
         for (const auto& c : row.comparisons)
             if (c && bench::slowerBeyond(*c, percent))
+                return true;
+    if (summary)
+        for (const auto& each : summary->files)
+            if (each && bench::slowerBeyond(each->mean, percent))
                 return true;
     return false;
 }
@@ -372,20 +470,26 @@ int runCompareMode(const CompareOptions& options)
     };
     if (interrupted())
         return cut({});
+    for (const ResultFile& file : files)
+        if (file.contended.value_or(false))
+            errorLine(platform::Words::tr("warning: '%1' was measured while other programs or the host took processor "
+                                          "time from its tests: its times may tell of that load, not of the machine.")
+                          .arg(file.path));
     const std::vector<Row> rows = rowsOf(files);
+    const std::optional<Summary> summary = summaryOf(files, rows);
     // The files first: a reader that closes the pipe early must not cost them.
-    const Exported exported = writeExports(options.exports, compareExports(files, rows));
+    const Exported exported = writeExports(options.exports, compareExports(files, rows, summary));
     bool written = true;
     if (!exportsToStdout(options.exports) && !interrupted())
-        written = toStdout(options.json ? compareJson(files, rows, options.failIfSlower)
-                                        : platform::toTerminal(compareText(files, rows)));
+        written = toStdout(options.json ? compareJson(files, rows, summary, options.failIfSlower)
+                                        : platform::toTerminal(compareText(files, rows, summary)));
     if (interrupted()) {
         const int status = cut(exported);
         return written ? status : Failed;
     }
     if (exported.failed || !written)
         return Failed;
-    if (options.failIfSlower && anySlowerBeyond(rows, *options.failIfSlower)) {
+    if (options.failIfSlower && anySlowerBeyond(rows, summary, *options.failIfSlower)) {
         errorLine(platform::Words::tr("slower than %1 by more than %2 %: see the verdicts above.")
                       .arg(files[0].path)
                       .arg(*options.failIfSlower));

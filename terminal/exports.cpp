@@ -88,12 +88,19 @@ ExportBytes runExports(const Measured& m)
 {
     ExportBytes bytes;
     // The CSV's column names; the Markdown table shows them translated.
-    bytes.table.header = {QT_TRANSLATE_NOOP("Brontel", "test"), QT_TRANSLATE_NOOP("Brontel", "title"),
-                          QT_TRANSLATE_NOOP("Brontel", "threads"), QT_TRANSLATE_NOOP("Brontel", "repetitions"),
-                          QT_TRANSLATE_NOOP("Brontel", "mean ms"), QT_TRANSLATE_NOOP("Brontel", "interval ms"),
-                          QT_TRANSLATE_NOOP("Brontel", "interval %"), QT_TRANSLATE_NOOP("Brontel", "min ms"),
-                          QT_TRANSLATE_NOOP("Brontel", "max ms"), QT_TRANSLATE_NOOP("Brontel", "score"),
-                          QT_TRANSLATE_NOOP("Brontel", "scaling")};
+    bytes.table.header = {QT_TRANSLATE_NOOP("Brontel", "test"),
+                          QT_TRANSLATE_NOOP("Brontel", "title"),
+                          QT_TRANSLATE_NOOP("Brontel", "threads"),
+                          QT_TRANSLATE_NOOP("Brontel", "repetitions"),
+                          QT_TRANSLATE_NOOP("Brontel", "mean ms"),
+                          QT_TRANSLATE_NOOP("Brontel", "interval ms"),
+                          QT_TRANSLATE_NOOP("Brontel", "interval %"),
+                          QT_TRANSLATE_NOOP("Brontel", "min ms"),
+                          QT_TRANSLATE_NOOP("Brontel", "max ms"),
+                          QT_TRANSLATE_NOOP("Brontel", "score"),
+                          QT_TRANSLATE_NOOP("Brontel", "scaling"),
+                          QT_TRANSLATE_NOOP("Brontel", "own processor share"),
+                          QT_TRANSLATE_NOOP("Brontel", "others processors")};
     QList<report::RunRow> rows;
     for (const bench::TestInfo& test : bench::Tests) {
         const int t = test.number;
@@ -106,6 +113,9 @@ ExportBytes runExports(const Measured& m)
         std::optional<report::Whiskered> scaling;
         if (summary.threaded)
             scaling = report::Whiskered{summary.scaling.median, summary.scaling.min, summary.scaling.max};
+        // What else ran during the same pass; empty where the machine cannot be seen.
+        const std::optional<TestInterference>& seen =
+            summary.threaded ? m.interference.threaded[t] : m.interference.single[t];
         bytes.table.rows << QStringList{QString::number(t),
                                         bench::terminalName(test),
                                         QString::number(m.threads),
@@ -116,7 +126,9 @@ ExportBytes runExports(const Measured& m)
                                         decimal(pass.fastestUs / 1000, 3),
                                         decimal(pass.slowestUs / 1000, 3),
                                         QString::number(score),
-                                        scaling ? decimal(scaling->value, 3) : QString()};
+                                        scaling ? decimal(scaling->value, 3) : QString(),
+                                        seen ? decimal(seen->figures.ownProcessorShare, 2) : QString(),
+                                        seen ? decimal(seen->figures.othersProcessors, 2) : QString()};
         // The repetitions' range as scores: the slowest the lowest.
         rows << report::RunRow{bench::terminalName(test),
                               {score, score * e.mean / pass.slowestUs, score * e.mean / pass.fastestUs},
@@ -131,9 +143,10 @@ QByteArray burnInPicture(const std::vector<BurnSecond>& seconds, int processors)
     std::vector<report::BurnPoint> points;
     for (const BurnSecond& s : seconds)
         points.push_back({double(s.second),
-                          stepsPerProcessor(s.stepsPerSecond, processors, s.processor.has_value()) / 1e6,
+                          (s.processor ? s.stepsPerSecond : stepsPerBusyProcessor(s.stepsPerSecond, s.busy)) / 1e6,
                           s.reading.hottestCelsius,
-                          s.reading.meanClockMHz});
+                          s.reading.meanClockMHz,
+                          s.processor});
     const bool oneAtATime = !seconds.empty() && seconds.front().processor;
     return report::burnInSvg(points, processors, oneAtATime);
 }

@@ -9,10 +9,13 @@ namespace terminal {
 
 namespace {
 
+using platform::Words;
+
 // Below these a test had the processor to itself, as far as a score can tell.
 constexpr double SteadyShare = 0.95;
 constexpr double QuietOthers = 0.10;
-// A process or a steal too small to show at one decimal goes unnamed.
+// A process, a steal or a remainder too small to show at one decimal goes
+// unnamed.
 constexpr double Shown = 0.05;
 
 QString processors(double value)
@@ -20,41 +23,125 @@ QString processors(double value)
     return QString::number(value, 'f', 1);
 }
 
+// The kernel's count of processors: whole, unless one went offline during
+// the span.
+QString processorCount(double value)
+{
+    return std::abs(value - std::round(value)) < 0.01 ? QString::number(std::lround(value)) : processors(value);
+}
+
+// Where the machine's processors went: the four parts and what they leave.
+QString accountingText(const platform::Interference& figures)
+{
+    QString text =
+        figures.stealProcessors
+            ? Words::tr("of the machine's %1 processors, this run used %2, other programs %3, the host %4 (steal), "
+                        "and %5 stayed idle")
+                  .arg(processorCount(figures.processors), processors(figures.ownProcessors),
+                       processors(figures.othersProcessors), processors(*figures.stealProcessors),
+                       processors(figures.idleProcessors))
+            : Words::tr("of the machine's %1 processors, this run used %2, other programs %3, and %4 stayed idle")
+                  .arg(processorCount(figures.processors), processors(figures.ownProcessors),
+                       processors(figures.othersProcessors), processors(figures.idleProcessors));
+    const double rest = figures.unaccountedProcessors();
+    if (rest >= Shown)
+        text += QStringLiteral("; ") + Words::tr("%1 processors unaccounted for").arg(processors(rest));
+    else if (rest <= -Shown)
+        text += QStringLiteral("; ") +
+                Words::tr("the counters give %1 processors more than there are").arg(processors(-rest));
+    return text;
+}
+
 QString warningFor(const QString& test, const TestInterference& seen, bool perThread)
 {
     const platform::Interference& figures = seen.figures;
     const int percent = std::min(100, static_cast<int>(std::floor(figures.ownProcessorShare * 100)));
-    QString line = platform::Words::tr("%1: %2 %3 % of a processor; other programs used %4 processors")
-                       .arg(test, perThread ? platform::Words::tr("each thread had") : platform::Words::tr("the run had"))
-                       .arg(percent)
-                       .arg(processors(figures.othersProcessors));
+    QString line = (perThread ? Words::tr("%1: each thread had %2 % of a processor; other programs used %3 processors")
+                              : Words::tr("%1: the run had %2 % of a processor; other programs used %3 processors"))
+                       .arg(test, QString::number(percent), processors(figures.othersProcessors));
     if (seen.busiest && seen.busiest->processors >= Shown) {
         // In one arg(): a name is anybody's, and may hold a "%2" of its own.
         const platform::Busiest& busiest = *seen.busiest;
         const QString pid = QString::number(busiest.pid);
         if (busiest.processors * 2 >= figures.othersProcessors)
-            line += platform::Words::tr(", most of it %1 (pid %2)").arg(busiest.name, pid);
+            line += Words::tr(", most of it %1 (pid %2)").arg(busiest.name, pid);
         else
-            line += platform::Words::tr(", the busiest %1 (pid %2) with %3")
+            line += Words::tr(", the busiest %1 (pid %2) with %3")
                         .arg(busiest.name, pid, processors(busiest.processors));
     }
     if (figures.stealProcessors && *figures.stealProcessors >= Shown)
-        line += platform::Words::tr("; the host took %1 processors (steal)").arg(processors(*figures.stealProcessors));
+        line += Words::tr("; the host took %1 processors (steal)").arg(processors(*figures.stealProcessors));
+    if (figures.processors > 0)
+        line += QStringLiteral("; ") + accountingText(figures);
     return line;
 }
 
-bool disturbed(const platform::Interference& figures)
+} // namespace
+
+std::optional<platform::Interference> InterferenceSeen::onProcessor(int test, int processor) const
 {
-    return figures.ownProcessorShare < SteadyShare || figures.othersProcessors > QuietOthers;
+    const auto found = processors[test].find(processor);
+    return found != processors[test].end() ? std::optional(found->second) : std::nullopt;
 }
 
-QJsonObject jsonInterference(const TestInterference& seen)
+std::optional<platform::Interference> InterferenceSeen::figuresOf(const std::optional<TestInterference>& pass)
 {
-    const platform::Interference& figures = seen.figures;
+    return pass ? std::optional(pass->figures) : std::nullopt;
+}
+
+bool othersBusy(const platform::Interference& figures)
+{
+    return figures.othersProcessors > QuietOthers || figures.stealProcessors.value_or(0) > QuietOthers;
+}
+
+bool contended(const platform::Interference& figures)
+{
+    return figures.ownProcessorShare < SteadyShare || othersBusy(figures);
+}
+
+QString othersText(const platform::Interference& figures)
+{
+    const QString others = Words::tr("other programs used %1 processors").arg(processors(figures.othersProcessors));
+    if (figures.stealProcessors && *figures.stealProcessors >= Shown)
+        return Words::tr("%1 and the host took %2 (steal)").arg(others, processors(*figures.stealProcessors));
+    return others;
+}
+
+std::optional<bool> contendedRun(const InterferenceSeen& seen)
+{
+    if (!seen.machineSeen)
+        return std::nullopt;
+    for (int t = 1; t <= bench::TestCount; ++t) {
+        for (const auto& pass : {seen.singlePass(t), seen.threadedPass(t)})
+            if (pass && contended(*pass))
+                return true;
+        for (const auto& [processor, figures] : seen.processors[t])
+            if (contended(figures))
+                return true;
+    }
+    return false;
+}
+
+QJsonObject interferenceJson(const platform::Interference& figures)
+{
     QJsonObject object{{"ownProcessorShare", roundedTo(figures.ownProcessorShare, 2)},
                        {"othersProcessors", roundedTo(figures.othersProcessors, 2)}};
     if (figures.stealProcessors)
         object.insert("stealProcessors", roundedTo(*figures.stealProcessors, 2));
+    if (figures.processors > 0) {
+        object.insert("ownProcessors", roundedTo(figures.ownProcessors, 2));
+        object.insert("idleProcessors", roundedTo(figures.idleProcessors, 2));
+        object.insert("processors", roundedTo(figures.processors, 2));
+        object.insert("unaccountedProcessors", roundedTo(figures.unaccountedProcessors(), 2));
+    }
+    return object;
+}
+
+namespace {
+
+QJsonObject jsonInterference(const TestInterference& seen)
+{
+    QJsonObject object = interferenceJson(seen.figures);
     if (seen.busiest)
         object.insert("busiest", QJsonObject{{"name", seen.busiest->name},
                                              {"pid", seen.busiest->pid},
@@ -74,6 +161,7 @@ void InterferenceWatch::testStarted(int test)
 {
     inner.testStarted(test);
     spent = {};
+    spentOn.clear();
     if (result.machineSeen)
         processesAtStart = meter.processes();
 }
@@ -93,10 +181,24 @@ void InterferenceWatch::threadedRepetitionStarted(int test, int repetition, int 
     openSpan(true);
 }
 
+void InterferenceWatch::processorRepetitionStarted(int test, int repetition, int processor)
+{
+    closeSpan();
+    inner.processorRepetitionStarted(test, repetition, processor);
+    openSpan(false, processor);
+}
+
 void InterferenceWatch::repetitionFinished(int test, int repetition, std::uint32_t ms)
 {
     closeSpan();
     inner.repetitionFinished(test, repetition, ms);
+}
+
+// Outside every span: the warm-up is not measured.
+void InterferenceWatch::warmupStarted(int test, int warmup, int threads)
+{
+    closeSpan();
+    inner.warmupStarted(test, warmup, threads);
 }
 
 void InterferenceWatch::testFinished(int test)
@@ -109,14 +211,17 @@ void InterferenceWatch::testFinished(int test)
         if (spent[1])
             result.threaded[test] = TestInterference{platform::interferenceOf(*spent[1], result.threads), busiest};
     }
+    for (const auto& [processor, span] : spentOn)
+        result.processors[test][processor] = platform::interferenceOf(span, 1);
     inner.testFinished(test);
 }
 
-void InterferenceWatch::openSpan(bool threaded)
+void InterferenceWatch::openSpan(bool threaded, std::optional<int> processor)
 {
     if (result.machineSeen)
         spanStart = meter.read();
     spanThreaded = threaded;
+    spanProcessor = processor;
 }
 
 void InterferenceWatch::closeSpan()
@@ -130,6 +235,11 @@ void InterferenceWatch::closeSpan()
             *sum += span;
         else
             sum = span;
+        if (spanProcessor) {
+            const auto [on, first] = spentOn.try_emplace(*spanProcessor, span);
+            if (!first)
+                on->second += span;
+        }
     }
     spanStart.reset();
 }
@@ -137,16 +247,15 @@ void InterferenceWatch::closeSpan()
 QStringList interferenceWarnings(const InterferenceSeen& seen)
 {
     if (!seen.machineSeen)
-        return {platform::Words::tr("cannot see other programs on this system: nothing will tell whether they slowed "
-                               "the tests down.")};
+        return {Words::tr("cannot see other programs on this system: nothing will tell whether they slowed "
+                          "the tests down.")};
     QStringList warnings;
-    const QString threaded = platform::Words::tr(" on %1 threads").arg(seen.threads);
     for (int t = 1; t <= bench::TestCount; ++t) {
-        const QString test = platform::Words::tr("test %1").arg(t);
-        if (seen.single[t] && disturbed(seen.single[t]->figures))
-            warnings << warningFor(test, *seen.single[t], false);
-        if (seen.threaded[t] && disturbed(seen.threaded[t]->figures))
-            warnings << warningFor(test + threaded, *seen.threaded[t], true);
+        if (seen.single[t] && contended(seen.single[t]->figures))
+            warnings << warningFor(Words::tr("test %1").arg(t), *seen.single[t], false);
+        if (seen.threaded[t] && contended(seen.threaded[t]->figures))
+            warnings << warningFor(Words::tr("test %1 on %2 threads").arg(t).arg(seen.threads), *seen.threaded[t],
+                                   true);
     }
     return warnings;
 }

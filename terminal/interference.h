@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 
 namespace terminal {
@@ -28,6 +29,18 @@ struct InterferenceSeen {
     int threads = 1;          // of the threaded pass
     PassInterference single;
     PassInterference threaded;
+    // --per-processor: each processor's part of a test's single-thread
+    // pass, by processor number; index 1..TestCount.
+    std::array<std::map<int, platform::Interference>, bench::TestCount + 1> processors;
+
+    // A pass's or a processor's figures of the test; nothing where there
+    // are none.
+    std::optional<platform::Interference> singlePass(int test) const { return figuresOf(single[test]); }
+    std::optional<platform::Interference> threadedPass(int test) const { return figuresOf(threaded[test]); }
+    std::optional<platform::Interference> onProcessor(int test, int processor) const;
+
+private:
+    static std::optional<platform::Interference> figuresOf(const std::optional<TestInterference>& pass);
 };
 
 // Passes every call on to the run's observer. Each repetition is a span from
@@ -45,13 +58,16 @@ public:
     void repetitionStarted(int test, int repetition) override;
     // The threaded repetitions' figures apart, their share per thread.
     void threadedRepetitionStarted(int test, int repetition, int threads) override;
+    // Each processor's part of a round apart as well.
+    void processorRepetitionStarted(int test, int repetition, int processor) override;
     void repetitionFinished(int test, int repetition, std::uint32_t ms) override;
+    void warmupStarted(int test, int warmup, int threads) override;
     void testFinished(int test) override;
 
     const InterferenceSeen& seen() const { return result; }
 
 private:
-    void openSpan(bool threaded);
+    void openSpan(bool threaded, std::optional<int> processor = std::nullopt);
     void closeSpan();
 
     bench::RunObserver& inner;
@@ -59,16 +75,37 @@ private:
     InterferenceSeen result;
     std::optional<platform::MachineTimes> spanStart;
     bool spanThreaded = false;
-    // The test's spans added: on one thread, and on several.
+    std::optional<int> spanProcessor;
+    // The test's spans added: on one thread, and on several; and on each
+    // processor.
     std::array<std::optional<platform::MachineTimes>, 2> spent;
+    std::map<int, platform::MachineTimes> spentOn;
     platform::ProcessTable processesAtStart;
 };
 
+// Whether other programs, or the host (steal), used more than a tenth of a
+// processor: the machine was busy.
+bool othersBusy(const platform::Interference& figures);
+
+// Whether the run's threads had less than 95 % of a processor each, or the
+// machine was busy: a contended result.
+bool contended(const platform::Interference& figures);
+
+// "other programs used 0.7 processors", and what the host took where it
+// shows.
+QString othersText(const platform::Interference& figures);
+
+// Whether any test's figures, of any pass or processor, were contended;
+// nothing where the machine cannot be seen.
+std::optional<bool> contendedRun(const InterferenceSeen& seen);
+
 // Lines for standard error, after "brontel: ": one for each pass of a test
-// whose threads had less than 95 % of a processor each or beside which other
-// programs used more than a tenth of one; once, that the machine cannot be
-// seen.
+// that was contended, with the machine's processors accounted for; once,
+// that the machine cannot be seen.
 QStringList interferenceWarnings(const InterferenceSeen& seen);
+
+// The figures as a JSON object, without the busiest process.
+QJsonObject interferenceJson(const platform::Interference& figures);
 
 // The test's JSON object with "interference" added where there are figures:
 // the threaded pass's in the test and the single pass's in its

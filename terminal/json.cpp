@@ -33,6 +33,14 @@ void addPass(QJsonObject& object, const PassSummary& pass)
     const bench::Estimate& time = pass.time;
     object.insert(key::PassRepetitions, time.count);
     object.insert(key::MeanMs, roundedTo(time.mean / 1000, 3));
+    if (time.count >= bench::RepeatRule::MinRepetitions) {
+        QJsonArray repetitions;
+        for (const int r : pass.outliers.indices)
+            repetitions.append(r + 1);
+        object.insert(key::Outliers, QJsonObject{{key::OutlierMedianMs, roundedTo(pass.outliers.median / 1000, 3)},
+                                                 {key::OutlierLimitMs, roundedTo(pass.outliers.limit() / 1000, 3)},
+                                                 {key::OutlierRepetitions, repetitions}});
+    }
     if (time.count < 2)
         return;
     object.insert(key::SdMs, roundedTo(time.sd / 1000, 3));
@@ -71,8 +79,11 @@ QJsonObject jsonTest(const Measured& m, int t, const bench::RepeatRule& rule)
                            {key::ScalingRounds, summary.rounds}};
         addPass(test, *summary.threaded); // each round's threads' mean
     }
-    if (rule.untilPrecise)
-        test.insert(key::ReachedPrecision, rounds.stop == bench::Stop::Precise);
+    if (rule.untilPrecise) {
+        const bool without = rounds.stop == bench::Stop::PreciseWithoutOutliers;
+        test.insert(key::ReachedPrecision, rounds.stop == bench::Stop::Precise || without);
+        test.insert(key::WithoutOutliers, without);
+    }
     return test;
 }
 
@@ -121,6 +132,7 @@ QByteArray runJson(const Measured& m, const bench::RunRequest& request, const be
                        {key::Threads, m.threads},
                        {key::Tests, tests},
                        {key::Repetitions, request.repetitions},
+                       {key::Warmup, rule.warmups},
                        {key::Time, time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate)},
                        {key::Cancelled, m.cancelled}};
     if (rule.untilPrecise) {
@@ -133,6 +145,8 @@ QByteArray runJson(const Measured& m, const bench::RunRequest& request, const be
         object.insert(key::PerProcessor, processorsJson(m));
     if (m.lostProcessor) // the run stopped there: "cancelled" is true
         object.insert(key::ProcessorLost, *m.lostProcessor);
+    if (const std::optional<bool> contended = contendedRun(m.interference))
+        object.insert(key::Contended, *contended);
     if (m.result().AllTestsDone && !m.cancelled)
         object.insert(key::Total, m.result().TotalScore);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
@@ -144,6 +158,8 @@ QByteArray burnInJson(const BurnInFigures& figures)
     QJsonObject object{{"durationSeconds", oneDecimal(static_cast<double>(figures.elapsedMs) / 1000)},
                        {"processors", figures.processors},
                        {"stepsPerSecond", roundedTo(figures.stepsPerSecond, 0)},
+                       {"busyProcessors", roundedTo(figures.busy, 2)},
+                       {"stepsPerSecondPerBusyProcessor", roundedTo(figures.stepsPerBusyProcessor(), 0)},
                        {"result", fault ? "wrongResult" : "noWrongResult"},
                        {"stoppedBy", stopName(figures)}};
     if (fault) {

@@ -21,6 +21,7 @@ public:
     {
         progress.repetitionStarted(test, repetition, threads);
     }
+    void warmupStarted(int test, int warmup, int threads) override { progress.warmupStarted(test, warmup, threads); }
     void testFinished(int test) override
     {
         m.finished[test] = true;
@@ -44,7 +45,8 @@ void takeProcessors(Measured& m)
 PassSummary passOf(const std::vector<double>& us, const std::vector<std::uint32_t>& ms, const bench::RunResults& r,
                    int test)
 {
-    PassSummary pass{bench::estimateOf(us), bench::spreadOf(ms), 0, 0, r.TestScore[test], r.TestTimeMs[test]};
+    PassSummary pass{bench::estimateOf(us), bench::spreadOf(ms), 0, 0, bench::outliersOf(us), r.TestScore[test],
+                     r.TestTimeMs[test]};
     if (!us.empty()) {
         const auto [fastest, slowest] = std::minmax_element(us.begin(), us.end());
         pass.fastestUs = *fastest;
@@ -71,15 +73,19 @@ void Measured::summarize()
     }
 }
 
-Measured measure(const bench::RunRequest& request, const bench::RepeatRule& rule, int threads, bool perProcessor)
+Measured measure(const bench::RunRequest& request, const bench::RepeatRule& rule, int threads, bool perProcessor,
+                 bool quiet)
 {
     Measured m;
     m.threads = threads;
     if (perProcessor)
         takeProcessors(m);
-    const int repetitions = rule.untilPrecise ? rule.maxRepetitions : request.repetitions;
-    Progress progress(request.ticked, threads > 1 ? 2 : 1, repetitions,
-                      rule.untilPrecise ? PlannedRepetitions::AtMost : PlannedRepetitions::Exactly);
+    ProgressPlan plan{threads > 1 ? 2 : 1, request.repetitions, rule.warmups, std::nullopt, quiet};
+    if (rule.untilPrecise) {
+        plan.repetitions = rule.maxRepetitions;
+        plan.testLimitMs = 1000.0 * rule.maxSeconds;
+    }
+    Progress progress(request.ticked, plan);
     Recorder recorder(m, progress);
     InterferenceWatch watch(recorder);
     m.cancelled = bench::runRounds(request, rule, threads, m.single, m.threaded, m.rounds, interruptFlag, watch,

@@ -22,6 +22,7 @@ struct PassSummary {
     bench::Spread ms;     // of their whole milliseconds (with threads, every thread's)
     double fastestUs = 0; // of the repetitions time is of
     double slowestUs = 0;
+    bench::Outliers outliers; // of the repetitions time is of
     std::int32_t score = 0;
     std::int32_t averageMs = 0;
 };
@@ -65,9 +66,9 @@ struct Measured {
 // Runs the request with progress on standard error until done or Ctrl+C;
 // with perProcessor, each round's single-thread repetitions on each processor
 // the program may use, in turn; a processor that goes offline meanwhile
-// stops the run, kept in lostProcessor. Raises platform::Error when the
-// threads cannot be started.
+// stops the run, kept in lostProcessor; quiet: no progress. Raises
+// platform::Error when the threads cannot be started.
 Measured measure(const bench::RunRequest& request, const bench::RepeatRule& rule, int threads,
-                 bool perProcessor = false);
+                 bool perProcessor = false, bool quiet = false);
 
 } // namespace terminal

@@ -3,6 +3,8 @@
 #include "terminal/output.h"
 #include "bench/comparison.h"
 #include "bench/multirun.h"
+#include "platform/core/affinity.h"
+#include "platform/core/cputypes.h"
 #include "platform/core/version.h"
 #include "platform/core/words.h"
 #include "refdb/append.h"
@@ -10,6 +12,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace terminal {
@@ -40,6 +43,7 @@ constexpr double MostSlowerPercent = 1000;
 // Each processor's turn in a burn-in one at a time: long enough to reach its
 // boost clock and heat, short enough to come round within an hour.
 constexpr Range EachSeconds{1, 3600};
+constexpr Range WarmupCounts{0, 100};
 
 std::optional<int> numberIn(const QString& text, Range range)
 {
@@ -117,6 +121,7 @@ QString helpExamples()
         "  brontel --run --tests 1,3 --repetitions 3 --report report.txt --note \"fan at full speed\"\n"
         "  brontel --run --threads all --json > result.json\n"
         "  brontel --run --repetitions auto --precision 0.5 --max-repetitions 50\n"
+        "  brontel --run --repetitions 10 --warmup 2 --cpu 0-1 --quiet\n"
         "  brontel --run --save-result \"My PC, 4.2 GHz\"\n"
         "  brontel --run --save-result \"Server 12\" --database /srv/shared/database.btl\n"
         "  brontel --burn-in --duration 600\n"
@@ -134,8 +139,8 @@ QString helpExamples()
 
 enum class Opt {
     Run, Tests, Repetitions, Precision, MaxRepetitions, MaxSeconds, Threads, Report, Note, Json, SaveResult,
-    Database, BurnIn, Duration, MaxTemp, PerProcessor, SecondsEach, Compare, FailIfSlower, ExportCsv,
-    ExportMarkdown, Plot, Prometheus, InitDatabase,
+    Database, Force, BurnIn, Duration, MaxTemp, PerProcessor, SecondsEach, Compare, FailIfSlower, ExportCsv,
+    ExportMarkdown, Plot, Prometheus, InitDatabase, Warmup, Quiet, Cpu,
 };
 
 // A mode's bit in OptionRow::modes.
@@ -210,6 +215,11 @@ const std::vector<OptionRow>& optionRows()
              platform::Words::tr("The database file --save-result adds to (default: the program's)."),
              InRun, Opt::SaveResult, {}, platform::Words::tr("is the file --save-result adds to: use it with "
                                                              "--save-result.")},
+            {Opt::Force, "force", {}, {}, {},
+             platform::Words::tr("With --save-result: save the result even when other programs or the host took "
+                                 "processor time from the tests, which is refused otherwise."),
+             InRun, Opt::SaveResult, {},
+             platform::Words::tr("saves a contended result with --save-result: use it with that.")},
             {Opt::BurnIn, "burn-in", {}, {}, {},
              platform::Words::tr("Load every logical processor with the burn-in, checking every result."),
              InBurnIn},
@@ -238,8 +248,9 @@ const std::vector<OptionRow>& optionRows()
                  .arg(bench::FewestToCompare),
              InCompare},
             {Opt::FailIfSlower, "fail-if-slower", "PCT", {}, {},
-             platform::Words::tr("With --compare: end with status %1 when a test (or the total) is slower than the "
-                            "base's by more than PCT per cent, significantly at the 5 % level.")
+             platform::Words::tr("With --compare: end with status %1 when a test, or the geometric mean of the "
+                                 "time ratios, is slower than the base's by more than PCT per cent, significantly at "
+                                 "the 5 % level.")
                  .arg(Slower),
              InCompare},
             {Opt::ExportCsv, "export-csv", "FILE", {}, {},
@@ -256,6 +267,18 @@ const std::vector<OptionRow>& optionRows()
             {Opt::Prometheus, "prometheus", "FILE", {}, {},
              platform::Words::tr("Also write the figures for Prometheus to FILE, such as a .prom file in "
                                  "node_exporter's textfile folder (a burn-in rewrites it every second)."),
+             InRun | InBurnIn},
+            {Opt::Warmup, "warmup", "N", WarmupCounts.text(), QString::number(rule.warmups),
+             platform::Words::tr("Run each test N times untimed before its timed repetitions, so caches and clocks "
+                                 "settle first, %range (default: %default)."),
+             InRun},
+            {Opt::Quiet, "quiet", {}, {}, {},
+             platform::Words::tr("No progress on standard error; warnings are still shown."),
+             InRun | InBurnIn},
+            {Opt::Cpu, "cpu", "LIST", {}, {},
+             platform::Words::tr("Run only on these logical processors, in the kernel's list format such as "
+                                 "0-3,8,10-11, as taskset narrows them: --threads all, --per-processor and the "
+                                 "burn-in follow it. Each must be one this program may use."),
              InRun | InBurnIn},
             {Opt::InitDatabase, "init-database", "FILE", {}, {},
              platform::Words::tr("Write the factory database to FILE, a new file, to start a shared database for "
@@ -281,8 +304,8 @@ namespace {
 // The options of the command line and their checks.
 class Parser {
 public:
-    // logicalProcessors: what --threads all means.
-    explicit Parser(int logicalProcessors);
+    // allowed: the processors the program may use.
+    explicit Parser(const std::vector<int>& allowed);
 
     // The options, or nothing with the refusal in error.
     std::optional<Options> parse(const QList<QByteArray>& arguments);
@@ -317,8 +340,10 @@ private:
     bool checkPrometheus(QString& path);
     bool checkSave(RunOptions& run);
     bool checkRepeat(RunOptions& run);
+    bool checkProcessors(Options& options);
 
-    const int logicalProcessors;
+    const std::vector<int> allowedProcessors;
+    int usable = 0; // what --threads all counts: the allowed processors, or those of --cpu
     QCommandLineParser parser;
     // The same command line with each byte a character: a path's own bytes.
     QCommandLineParser bytesParser;
@@ -327,7 +352,8 @@ private:
     std::vector<QCommandLineOption> optionList; // optionRows()' in their order
 };
 
-Parser::Parser(int processors) : logicalProcessors(processors)
+Parser::Parser(const std::vector<int>& allowed)
+    : allowedProcessors(allowed), usable(static_cast<int>(allowed.size()))
 {
     for (const OptionRow& row : optionRows()) {
         const QString help = QString(row.help)
@@ -467,6 +493,9 @@ std::optional<Options> Parser::burnInOptions()
                               .arg(LimitCelsius.text(), valueOf(Opt::MaxTemp)));
     }
     burn.json = isSet(Opt::Json);
+    burn.quiet = isSet(Opt::Quiet);
+    if (!checkProcessors(options))
+        return std::nullopt;
     ExportPaths exports;
     if (!checkExports(exports, burn.json))
         return std::nullopt;
@@ -589,11 +618,11 @@ std::optional<Options> Parser::runOptions()
     } else {
         run.request.ticked.fill(true);
     }
-    if (!checkRepeat(run))
+    if (!checkRepeat(run) || !checkProcessors(options))
         return std::nullopt;
     if (isSet(Opt::Threads)) {
         const QString value = valueOf(Opt::Threads);
-        const auto count = value.trimmed() == u"all" ? std::min(ThreadCounts.high, logicalProcessors)
+        const auto count = value.trimmed() == u"all" ? std::min(ThreadCounts.high, usable)
                                                      : numberIn(value, ThreadCounts);
         if (!count)
             return refuse(
@@ -614,9 +643,41 @@ std::optional<Options> Parser::runOptions()
     if (!checkExports(run.exports, run.json))
         return std::nullopt;
     run.perProcessor = isSet(Opt::PerProcessor);
+    run.quiet = isSet(Opt::Quiet);
     if (!checkSave(run) || !checkPrometheus(run.prometheusPath))
         return std::nullopt;
     return options;
+}
+
+// --cpu: a list the kernel would take, of processors the program may use,
+// on a system that lets it choose.
+bool Parser::checkProcessors(Options& options)
+{
+    if (!isSet(Opt::Cpu))
+        return true;
+    const QString value = valueOf(Opt::Cpu);
+    if (!platform::processorsChoosable()) {
+        error = platform::Words::tr("--cpu: this system does not let a program choose its processors.");
+        return false;
+    }
+    const std::optional<std::vector<int>> chosen = platform::parseProcessorList(value);
+    if (!chosen || chosen->empty()) {
+        error = platform::Words::tr("--cpu takes logical processors in the kernel's list format, such as "
+                                    "0-3,8,10-11; not '%1'.")
+                    .arg(value);
+        return false;
+    }
+    std::vector<int> refused;
+    std::set_difference(chosen->begin(), chosen->end(), allowedProcessors.begin(), allowedProcessors.end(),
+                        std::back_inserter(refused));
+    if (!refused.empty()) {
+        error = platform::Words::tr("--cpu names processors this program may not use: %1 (it may use %2).")
+                    .arg(platform::processorListText(refused), platform::processorListText(allowedProcessors));
+        return false;
+    }
+    options.processors = *chosen;
+    usable = static_cast<int>(chosen->size());
+    return true;
 }
 
 // --repetitions, a count or 'auto' with its limits.
@@ -662,6 +723,15 @@ bool Parser::checkRepeat(RunOptions& run)
             return false;
         }
         rule.maxSeconds = *seconds;
+    }
+    if (isSet(Opt::Warmup)) {
+        const auto count = numberIn(valueOf(Opt::Warmup), WarmupCounts);
+        if (!count) {
+            error = platform::Words::tr("--warmup takes a number from %1, not '%2'.")
+                        .arg(WarmupCounts.text(), valueOf(Opt::Warmup));
+            return false;
+        }
+        rule.warmups = *count;
     }
     return true;
 }
@@ -716,14 +786,15 @@ bool Parser::checkSave(RunOptions& run)
     }
     run.saveName = name;
     run.databasePath = valueOf(Opt::Database);
+    run.force = isSet(Opt::Force);
     return true;
 }
 
 } // namespace
 
-CommandLine parseCommandLine(const QList<QByteArray>& arguments, int logicalProcessors)
+CommandLine parseCommandLine(const QList<QByteArray>& arguments, const std::vector<int>& allowedProcessors)
 {
-    Parser parser(logicalProcessors);
+    Parser parser(allowedProcessors);
     CommandLine result;
     result.options = parser.parse(arguments);
     result.error = parser.error;

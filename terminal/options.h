@@ -37,10 +37,12 @@ struct RunOptions {
     QString note;
     bool json = false;
     std::optional<QString> saveName;
+    bool force = false; // --force: saveName even for a contended run
     QString databasePath; // with saveName: --database, or empty for the program's until preflight()
     ExportPaths exports;
     bool perProcessor = false; // the single-thread repetitions on each processor in turn
     QString prometheusPath;    // --prometheus; empty: no metrics file
+    bool quiet = false;        // no progress lines
 };
 
 struct CompareOptions {
@@ -59,6 +61,7 @@ struct Options {
     BurnInOptions burnIn;
     CompareOptions compare;
     QString newDatabasePath; // --init-database
+    std::vector<int> processors; // --cpu, for a run or a burn-in; empty: those it may use
 };
 
 struct CommandLine {
@@ -69,8 +72,9 @@ struct CommandLine {
 
 // The options and their own checks, without touching a file (preflight()
 // checks the files). arguments are argv's bytes, the program's name first;
-// logicalProcessors is what --threads all means.
-CommandLine parseCommandLine(const QList<QByteArray>& arguments, int logicalProcessors);
+// allowedProcessors are those the program may use, what --cpu is checked
+// against and, without it, what --threads all counts.
+CommandLine parseCommandLine(const QList<QByteArray>& arguments, const std::vector<int>& allowedProcessors);
 
 QString versionText();
 

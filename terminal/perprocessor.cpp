@@ -99,6 +99,35 @@ QStringList table(const std::vector<QStringList>& rows)
     return lines;
 }
 
+// The figures of the busier of the two processors' turns, where others'
+// use or steal was seen in either.
+std::optional<platform::Interference> busierOf(const Measured& m, int test, int a, int b)
+{
+    std::optional<platform::Interference> busier;
+    const auto load = [](const platform::Interference& f) { return f.othersProcessors + f.stealProcessors.value_or(0); };
+    for (const int processor : {a, b}) {
+        const std::optional<platform::Interference> seen = m.interference.onProcessor(test, processor);
+        if (seen && othersBusy(*seen) && (!busier || load(*seen) > load(*busier)))
+            busier = seen;
+    }
+    return busier;
+}
+
+// A processor slower than the fastest: the hardware's difference only where
+// nothing else ran while either was measured.
+QString slowerLine(const Measured& m, int test, const ProcessorFigures& f, int fastest)
+{
+    if (const std::optional<platform::Interference> busy = busierOf(m, test, f.processor, fastest))
+        return platform::Words::tr("processor %1 measured %2 % slower than processor %3 on test %4 while %5: so it "
+                                   "is not the hardware's difference")
+            .arg(QString::number(f.processor), QString::number(f.slowerPercent, 'f', 0), QString::number(fastest),
+                 QString::number(test), othersText(*busy));
+    return platform::Words::tr("processor %1 is %2 % slower than processor %3 on test %4")
+        .arg(f.processor)
+        .arg(f.slowerPercent, 0, 'f', 0)
+        .arg(fastest)
+        .arg(test);
+}
 
 } // namespace
 
@@ -151,11 +180,7 @@ QStringList perProcessorLines(const Measured& m)
             const ProcessorFigures& f = figures[i];
             rows[i + 1] << QStringLiteral("%1  %2").arg(timeText(f.time)).arg(f.score);
             if (f.slowerPercent > SlowerPercent)
-                slower << platform::Words::tr("processor %1 is %2 % slower than processor %3 on test %4")
-                              .arg(f.processor)
-                              .arg(f.slowerPercent, 0, 'f', 0)
-                              .arg(fastest->processor)
-                              .arg(t);
+                slower << slowerLine(m, t, f, fastest->processor);
         }
         for (std::size_t g = 0; g < groups.size(); ++g) {
             const double us = groupMeanUs(groups[g], figures);
@@ -247,6 +272,8 @@ QJsonObject withProcessors(QJsonObject test, const Measured& m, int t)
                         {"slowerPercent", roundedTo(f.slowerPercent, 1)}};
         if (f.time.count > 1)
             one.insert("intervalPercent", roundedTo(f.time.percent(), 2));
+        if (const std::optional<platform::Interference> seen = m.interference.onProcessor(t, f.processor))
+            one.insert("interference", interferenceJson(*seen));
         processors.append(one);
     }
     test.insert("processors", processors);
@@ -269,7 +296,8 @@ QJsonObject eachBurnJson(const EachBurn& burn)
     QJsonArray processors;
     for (std::size_t i = 0; i < burn.processors.size(); ++i)
         processors.append(QJsonObject{{"processor", burn.processors[i]},
-                                      {"loadedSeconds", roundedTo(static_cast<double>(burn.loadedMs[i]) / 1000, 1)}});
+                                      {"loadedSeconds", roundedTo(static_cast<double>(burn.loadedMs[i]) / 1000, 1)},
+                                      {"stepsPerSecond", roundedTo(burn.stepsPerSecond(i), 0)}});
     return {{"secondsEach", burn.secondsEach},
             {"processors", processors},
             {"onlineProcessors", burn.onlineProcessors}};

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <vector>
 
 namespace terminal {
@@ -54,12 +55,20 @@ QJsonObject processorsJson(const Measured& m);
 QJsonObject withProcessors(QJsonObject test, const Measured& m, int t);
 
 // A burn-in one processor at a time: its processors, how long each was
-// loaded, its turn's length; its JSON object.
+// loaded and the steps it made meanwhile, its turn's length; its JSON object.
 struct EachBurn {
     std::vector<int> processors;
     std::vector<long long> loadedMs; // in the same order
     int secondsEach = 0;
     int onlineProcessors = 0;
+    std::vector<std::uint64_t> steps; // in the same order
+
+    // The i-th processor's own steps per second while it was loaded; 0 when
+    // it never was.
+    double stepsPerSecond(std::size_t i) const
+    {
+        return i < steps.size() && loadedMs[i] > 0 ? double(steps[i]) * 1000 / double(loadedMs[i]) : 0;
+    }
 };
 QJsonObject eachBurnJson(const EachBurn& burn);
 

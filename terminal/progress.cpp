@@ -20,24 +20,34 @@ double typicalMs(int test)
 
 } // namespace
 
-RunEstimate::RunEstimate(const Ticked& ticked, int passes, int repetitions)
+RunEstimate::RunEstimate(const Ticked& ticked, int passes, int repetitions, int warmups)
 {
     for (int pass = 0; pass < std::min(passes, MaxPasses); ++pass)
         for (int t = 1; t <= bench::TestCount; ++t)
-            shares[pass][t].left = ticked[t] ? repetitions : 0;
+            if (ticked[t]) {
+                shares[pass][t].left = repetitions;
+                shares[pass][t].warmupsLeft = warmups;
+            }
 }
 
-void RunEstimate::timed(int pass, int test, double ms)
+void RunEstimate::timed(int pass, int test, double ms, bool warmup)
 {
     Share& share = shares[pass][test];
-    share.left = std::max(0, share.left - 1);
     ++share.timed;
     share.ms += ms;
+    if (warmup) {
+        share.warmupsLeft = std::max(0, share.warmupsLeft - 1);
+        return;
+    }
+    share.left = std::max(0, share.left - 1);
+    share.roundsMs += ms;
+    share.longestMs = std::max(share.longestMs, ms);
 }
 
 void RunEstimate::ended(int pass, int test)
 {
     shares[pass][test].left = 0;
+    shares[pass][test].warmupsLeft = 0;
 }
 
 double RunEstimate::spentMs() const
@@ -79,8 +89,29 @@ std::optional<double> RunEstimate::leftMs() const
     double ms = 0;
     for (int pass = 0; pass < MaxPasses; ++pass)
         for (int t = 1; t <= bench::TestCount; ++t)
-            if (const int left = shares[pass][t].left; left > 0)
+            if (const int left = shares[pass][t].left + shares[pass][t].warmupsLeft; left > 0)
                 ms += left * repetitionMs(pass, t);
+    return ms;
+}
+
+std::optional<double> RunEstimate::boundMs(double testLimitMs) const
+{
+    double ms = 0;
+    for (int t = 1; t <= bench::TestCount; ++t) {
+        double spent = 0;
+        double longest = 0;
+        bool going = false;
+        for (const auto& pass : shares) {
+            const Share& share = pass[t];
+            if (share.warmupsLeft > 0)
+                return std::nullopt;
+            going = going || share.left > 0;
+            spent += share.roundsMs;
+            longest += share.longestMs;
+        }
+        if (going)
+            ms += std::max(0.0, testLimitMs - spent) + longest;
+    }
     return ms;
 }
 
@@ -91,44 +122,85 @@ double RunEstimate::done() const
     return whole > 0 ? spent / whole : 0.0;
 }
 
-QString leftText(double ms, PlannedRepetitions planned)
+namespace {
+
+QString secondsText(double ms)
 {
     const auto seconds = std::max(1LL, static_cast<long long>(std::ceil(ms / 1000)));
-    const QString time = seconds < 60 ? QStringLiteral("%1 s").arg(seconds)
-                                      : platform::Words::tr("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
-    return (planned == PlannedRepetitions::AtMost ? platform::Words::tr("at most %1 left")
-                                                  : platform::Words::tr("about %1 left"))
-        .arg(time);
+    return seconds < 60 ? platform::Words::tr("%1 s").arg(seconds)
+                        : platform::Words::tr("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
 }
 
-Progress::Progress(const RunEstimate::Ticked& ticked, int passes, int repetitionCount, PlannedRepetitions plan,
-                   platform::TickSource tickSource)
-    : onTerminal(isatty(STDERR_FILENO) == 1), repetitions(repetitionCount), planned(plan),
-      ticks(std::move(tickSource)), estimate(ticked, passes, repetitionCount)
+} // namespace
+
+QString leftText(std::optional<double> aboutMs, std::optional<double> atMostMs)
+{
+    if (aboutMs && atMostMs && *aboutMs < *atMostMs)
+        return platform::Words::tr("about %1, at most %2 left")
+            .arg(secondsText(*aboutMs), secondsText(*atMostMs));
+    if (atMostMs)
+        return platform::Words::tr("at most %1 left").arg(secondsText(*atMostMs));
+    if (aboutMs)
+        return platform::Words::tr("about %1 left").arg(secondsText(*aboutMs));
+    return {};
+}
+
+Progress::Progress(const RunEstimate::Ticked& ticked, const ProgressPlan& runPlan, platform::TickSource tickSource)
+    : onTerminal(isatty(STDERR_FILENO) == 1), plan(runPlan), ticks(std::move(tickSource)),
+      estimate(ticked, runPlan.passes, runPlan.repetitions, runPlan.warmups)
 {
 }
 
 Progress::~Progress()
 {
-    if (!ended && onTerminal)
+    if (!ended && onTerminal && !plan.quiet)
         toStderr("\n");
 }
 
+namespace {
+
+// "test 4" or "test 4 on 2 threads", the start of the progress line.
+QString testText(int test, int threads)
+{
+    return threads > 1 ? platform::Words::tr("test %1 on %2 threads").arg(test).arg(threads)
+                       : platform::Words::tr("test %1").arg(test);
+}
+
+} // namespace
+
 void Progress::repetitionStarted(int test, int repetition, int threads)
+{
+    started(test, threads, false);
+    const QString what = (plan.testLimitMs ? platform::Words::tr("%1, repetition %2 of at most %3")
+                                           : platform::Words::tr("%1, repetition %2 of %3"))
+                             .arg(testText(test, threads), QString::number(repetition),
+                                  QString::number(plan.repetitions));
+    show(what + leftNow(), estimate.done());
+}
+
+void Progress::warmupStarted(int test, int warmup, int threads)
+{
+    started(test, threads, true);
+    const QString what = platform::Words::tr("%1, warm-up %2 of %3")
+                             .arg(testText(test, threads), QString::number(warmup), QString::number(plan.warmups));
+    show(what + leftNow(), estimate.done());
+}
+
+void Progress::started(int test, int threads, bool warmup)
 {
     timeRepetition();
     runningTest = test;
     runningPass = threads > 1 ? 1 : 0;
+    runningWarmup = warmup;
     startedAt = ticks();
-    QString what = platform::Words::tr("test %1%2, repetition %3 of %4%5")
-                       .arg(test)
-                       .arg(threads > 1 ? platform::Words::tr(" on %1 threads").arg(threads) : QString())
-                       .arg(repetition)
-                       .arg(planned == PlannedRepetitions::AtMost ? platform::Words::tr("at most ") : QString())
-                       .arg(repetitions);
-    if (const std::optional<double> left = estimate.leftMs())
-        what += QStringLiteral(", ") + leftText(*left, planned);
-    show(what, estimate.done());
+}
+
+// ", about 12 s left", or nothing before anything was timed.
+QString Progress::leftNow() const
+{
+    const std::optional<double> bound = plan.testLimitMs ? estimate.boundMs(*plan.testLimitMs) : std::nullopt;
+    const QString left = leftText(estimate.leftMs(), bound);
+    return left.isEmpty() ? left : QStringLiteral(", ") + left;
 }
 
 // Both passes of the test end together: they run in rounds.
@@ -143,7 +215,7 @@ void Progress::end(bool cancelled)
 {
     show(cancelled ? platform::Words::tr("interrupted") : platform::Words::tr("finished"),
          cancelled ? estimate.done() : 1.0);
-    if (onTerminal)
+    if (onTerminal && !plan.quiet)
         toStderr("\n");
     ended = true;
 }
@@ -152,12 +224,15 @@ void Progress::timeRepetition()
 {
     if (runningTest == 0)
         return;
-    estimate.timed(runningPass, runningTest, static_cast<std::uint32_t>(ticks() - startedAt)); // modulo 2^32
+    estimate.timed(runningPass, runningTest, static_cast<std::uint32_t>(ticks() - startedAt), // modulo 2^32
+                   runningWarmup);
     runningTest = 0;
 }
 
 void Progress::show(const QString& what, double done) const
 {
+    if (plan.quiet)
+        return;
     if (!onTerminal) {
         toStderr(platform::toTerminal(what) + '\n');
         return;

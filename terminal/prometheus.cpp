@@ -74,6 +74,11 @@ struct TestFamilies {
     MetricFamily interval = gauge(QStringLiteral("brontel_test_interval_seconds"),
                                   QStringLiteral("Half-width of the 95 % confidence interval of the mean time, from "
                                                  "two repetitions on."));
+    MetricFamily ownShare =
+        gauge(QStringLiteral("brontel_test_own_processor_share"),
+              QStringLiteral("The share of a processor each of the run's computing threads had while the test's pass "
+                             "ran (pass single_thread or all_threads): below 0.95, other programs or the host took "
+                             "some; absent where the machine's counters cannot be read."));
     MetricFamily scaling = gauge(QStringLiteral("brontel_test_scaling"),
                                  QStringLiteral("With threads: the threads' speeds added over the thread count times "
                                                 "the single thread's speed (with --per-processor, each processor's "
@@ -90,7 +95,14 @@ struct TestFamilies {
             interval.samples.append({labels, seconds(estimate.halfWidth)});
     }
 
-    QList<MetricFamily> all() const { return {score, mean, repetitions, interval, scaling}; }
+    // A pass's share of a processor, where the machine was seen.
+    void addShare(const Labels& labels, const QString& pass, const std::optional<TestInterference>& seen)
+    {
+        if (seen)
+            ownShare.samples.append({labels + Labels{{"pass", pass}}, roundedTo(seen->figures.ownProcessorShare, 2)});
+    }
+
+    QList<MetricFamily> all() const { return {score, mean, repetitions, interval, scaling, ownShare}; }
 };
 
 BurnOutcome outcomeOf(const BurnInFigures& figures)
@@ -138,7 +150,16 @@ QByteArray runMetrics(const Measured& m, const QDateTime& end)
         tests.add(labels, summary.result());
         if (summary.threaded) // as the JSON gives it
             tests.scaling.samples.append({labels, roundedTo(summary.scaling.median, 3)});
+        tests.addShare(labels, QStringLiteral("single_thread"), m.interference.single[t]);
+        if (summary.threaded)
+            tests.addShare(labels, QStringLiteral("all_threads"), m.interference.threaded[t]);
     }
+    MetricFamily contended = gauge(QStringLiteral("brontel_run_contended"),
+                                   QStringLiteral("1 when other programs or the host took processor time from a "
+                                                  "test, 0 when none did; absent where the machine's counters "
+                                                  "cannot be read."));
+    if (const std::optional<bool> seen = contendedRun(m.interference))
+        contended.samples.append({{{"threads", threads}}, *seen ? 1.0 : 0.0});
     MetricFamily total = gauge(QStringLiteral("brontel_total_score"),
                                QStringLiteral("The five tests' scores added; absent unless all five ran."));
     if (m.result().AllTestsDone)
@@ -147,7 +168,7 @@ QByteArray runMetrics(const Measured& m, const QDateTime& end)
                                QStringLiteral("When the run ended, in seconds since 1970 (Unix time)."));
     ended.samples.append({{{"threads", threads}}, unixSeconds(end)});
     return report::exposition(QList<MetricFamily>{info({{"mode", "run"}, {"threads", threads}})} + tests.all() +
-                              QList<MetricFamily>{total, ended});
+                              QList<MetricFamily>{total, contended, ended});
 }
 
 namespace {
@@ -163,7 +184,13 @@ QList<MetricFamily> oneAtATime(const BurnInState& state)
                                 QStringLiteral("How long each processor was loaded alone so far."));
     for (const auto& [processor, seconds] : state.loadedSeconds)
         loaded.samples.append({{{"processor", QString::number(processor)}}, seconds});
-    QList<MetricFamily> families{each, loaded};
+    MetricFamily speed = gauge(QStringLiteral("brontel_burnin_processor_loaded_steps_per_second"),
+                               QStringLiteral("Each processor's own burn-in steps per second while it was loaded "
+                                              "alone: its seconds' mean while the burn-in runs, its steps over its "
+                                              "loaded time at the end."));
+    for (const auto& [processor, steps] : state.loadedStepsPerSecond)
+        speed.samples.append({{{"processor", QString::number(processor)}}, roundedTo(steps, 0)});
+    QList<MetricFamily> families{each, loaded, speed};
     if (state.loadedProcessor) {
         MetricFamily now = gauge(QStringLiteral("brontel_burnin_loaded_processor"),
                                  QStringLiteral("The processor loaded in the last second."));
@@ -198,10 +225,14 @@ QByteArray burnInMetrics(const BurnInState& state)
                state.elapsedSeconds),
         single(QStringLiteral("brontel_burnin_processors"), QStringLiteral("The logical processors it loads."),
                state.processors),
+        single(QStringLiteral("brontel_burnin_busy_processors"),
+               QStringLiteral("Processors' worth of processor time the burn-in used (its achieved load): the last "
+                              "second's while it runs, the whole burn-in's mean at its end."),
+               roundedTo(state.busy, 2)),
         single(QStringLiteral("brontel_burnin_processor_steps_per_second"),
-               QStringLiteral("Burn-in steps per second of one processor: the last second's while it runs, the "
-                              "whole burn-in's mean at its end."),
-               roundedTo(stepsPerProcessor(state.stepsPerSecond, state.processors, state.secondsEach.has_value()), 0)),
+               QStringLiteral("Burn-in steps per second of one busy processor (all steps over the busy processors): "
+                              "the last second's while it runs, the whole burn-in's mean at its end."),
+               roundedTo(stepsPerBusyProcessor(state.stepsPerSecond, state.busy), 0)),
         {QStringLiteral("brontel_burnin_wrong_results_total"),
          QStringLiteral("Wrong results met; the first one ends the burn-in."),
          MetricFamily::Type::Counter,
@@ -259,11 +290,17 @@ BurnInMetricsFile::BurnInMetricsFile(const QString& file, int processorCount, st
 void BurnInMetricsFile::second(const BurnSecond& s)
 {
     lastClockMHz = s.reading.meanClockMHz;
-    if (s.processor)
+    std::map<int, double> loadedStepsPerSecond;
+    if (s.processor) {
         loadedSeconds[*s.processor] += 1;
+        loadedSteps[*s.processor] += s.stepsPerSecond;
+        for (const auto& [processor, seconds] : loadedSeconds)
+            loadedStepsPerSecond[processor] = loadedSteps[processor] / seconds;
+    }
     write({.elapsedSeconds = double(s.second),
            .processors = processors,
            .stepsPerSecond = s.stepsPerSecond,
+           .busy = s.busy,
            .wrongResults = 0, // the first one ends the burn-in
            .hottestCelsius = s.reading.hottestCelsius,
            .clockMHz = s.reading.meanClockMHz,
@@ -271,6 +308,7 @@ void BurnInMetricsFile::second(const BurnSecond& s)
            .written = QDateTime::currentDateTimeUtc(),
            .secondsEach = secondsEach,
            .loadedSeconds = loadedSeconds,
+           .loadedStepsPerSecond = loadedStepsPerSecond,
            .loadedProcessor = s.processor,
            .wrongProcessorAndCycle = std::nullopt},
           true);
@@ -278,15 +316,19 @@ void BurnInMetricsFile::second(const BurnSecond& s)
 
 bool BurnInMetricsFile::finish(const BurnInFigures& figures)
 {
-    if (figures.each) // the burn-in's own account, to the millisecond
-        for (std::size_t i = 0; i < figures.each->processors.size(); ++i)
+    std::map<int, double> loadedStepsPerSecond;
+    if (figures.each) // the burn-in's own account, to the millisecond and the step
+        for (std::size_t i = 0; i < figures.each->processors.size(); ++i) {
             loadedSeconds[figures.each->processors[i]] = double(figures.each->loadedMs[i]) / 1000;
+            loadedStepsPerSecond[figures.each->processors[i]] = figures.each->stepsPerSecond(i);
+        }
     std::optional<std::pair<int, int>> wrongWhere;
     if (figures.fault && figures.fault->processor)
         wrongWhere = std::pair{*figures.fault->processor, figures.fault->cycle};
     return write({.elapsedSeconds = double(figures.elapsedMs) / 1000,
                   .processors = figures.processors,
                   .stepsPerSecond = figures.stepsPerSecond,
+                  .busy = figures.busy,
                   .wrongResults = figures.fault ? 1 : 0,
                   .hottestCelsius = figures.hottestCelsius,
                   .clockMHz = lastClockMHz,
@@ -294,6 +336,7 @@ bool BurnInMetricsFile::finish(const BurnInFigures& figures)
                   .written = QDateTime::currentDateTimeUtc(),
                   .secondsEach = secondsEach,
                   .loadedSeconds = loadedSeconds,
+                  .loadedStepsPerSecond = loadedStepsPerSecond,
                   .loadedProcessor = std::nullopt,
                   .wrongProcessorAndCycle = wrongWhere},
                  false);

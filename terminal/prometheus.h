@@ -18,7 +18,8 @@ namespace terminal {
 
 // The run's metrics: per test and thread count its score, mean time, the
 // count of repetitions and from two on the interval, with threads its
-// scaling; the total when all five ran; when it ended; the machine.
+// scaling, each pass's share of a processor; the total when all five ran;
+// whether the run was contended; when it ended; the machine.
 QByteArray runMetrics(const Measured& m, const QDateTime& end);
 
 // How a burn-in ended, as its metrics say it.
@@ -30,6 +31,7 @@ struct BurnInState {
     double elapsedSeconds = 0;
     int processors = 0;
     double stepsPerSecond = 0; // all processors together
+    double busy = 0;           // processors' worth of processor time used
     int wrongResults = 0;
     std::optional<double> hottestCelsius;
     std::optional<double> clockMHz;
@@ -40,6 +42,7 @@ struct BurnInState {
     // and where a wrong result came from.
     std::optional<int> secondsEach;
     std::map<int, double> loadedSeconds;
+    std::map<int, double> loadedStepsPerSecond; // each processor's own while loaded
     std::optional<int> loadedProcessor;
     std::optional<std::pair<int, int>> wrongProcessorAndCycle;
 };
@@ -71,6 +74,7 @@ private:
     int processors;
     std::optional<int> secondsEach;
     std::map<int, double> loadedSeconds; // one at a time: counted a second a line
+    std::map<int, double> loadedSteps;   // the same seconds' steps
     std::optional<double> lastClockMHz;
     bool warned = false;
 };

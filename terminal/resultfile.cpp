@@ -50,7 +50,7 @@ struct Refusal {
 
 // A field of the file as read: absent, its kind, and its value where kept.
 struct Seen {
-    enum Kind { Absent, Number, Text, Object, Array, Other } kind = Absent;
+    enum Kind { Absent, Number, Text, Object, Array, Boolean, Other } kind = Absent;
     double number = 0;
     QString text;
 
@@ -74,7 +74,7 @@ struct TestSeen {
 
 struct FileSeen {
     Seen format, workloadsRevision, program, programName, version, system, processor, os, kernel, architecture,
-        threads, tests;
+        threads, tests, contended;
     std::vector<TestSeen> testList;
 };
 
@@ -90,7 +90,7 @@ public:
     FileSeen file;
 
     bool null() override { return scalar(Seen{Seen::Other}); }
-    bool boolean(bool) override { return scalar(Seen{Seen::Other}); }
+    bool boolean(bool value) override { return scalar(Seen{Seen::Boolean, value ? 1.0 : 0.0}); }
     bool number_integer(number_integer_t value) override { return number(double(value)); }
     bool number_unsigned(number_unsigned_t value) override { return number(double(value)); }
     bool number_float(number_float_t value, const string_t&) override { return number(value); }
@@ -177,6 +177,7 @@ private:
                    : k == key::System            ? &file.system
                    : k == key::Threads           ? &file.threads
                    : k == key::Tests             ? &file.tests
+                   : k == key::Contended         ? &file.contended
                                               : nullptr;
         case Role::Program:
             return k == key::Name ? &file.programName : k == key::Version ? &file.version : nullptr;
@@ -447,6 +448,10 @@ ResultFile result(const FileSeen& seen)
                                                             .arg(bench::MaxThreads)
                                                       : QString()};
     file.threads = int(seen.threads.number);
+    if (seen.contended.kind == Seen::Boolean)
+        file.contended = seen.contended.number != 0;
+    else if (seen.contended.kind != Seen::Absent) // older files do not say
+        throw BadField{field(key::Contended)};
     present(seen.tests, Seen::Array, field(key::Tests));
     for (std::size_t i = 0; i < seen.testList.size(); ++i) {
         const QString where = field(key::Tests) + QStringLiteral("[%1].").arg(i);

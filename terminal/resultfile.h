@@ -31,6 +31,7 @@ struct ResultFile {
     QString processor;
     QString system; // the system's name, kernel and architecture
     int threads = 1;
+    std::optional<bool> contended; // unknown where the file does not say
     std::array<std::optional<ResultTest>, bench::TestCount + 1> tests; // index 1..TestCount
 };
 

@@ -35,9 +35,13 @@ inline constexpr char Cancelled[] = "cancelled";
 inline constexpr char PrecisionPercent[] = "precisionPercent";
 inline constexpr char MaxRepetitions[] = "maxRepetitions";
 inline constexpr char MaxSeconds[] = "maxSeconds";
+inline constexpr char Warmup[] = "warmup"; // untimed rounds of each test
 inline constexpr char PerProcessor[] = "perProcessor";
 inline constexpr char ProcessorLost[] = "processorLost";
 inline constexpr char Total[] = "total";
+// Whether other programs or the host took processor time from a test;
+// absent where the machine could not be seen, and in older files.
+inline constexpr char Contended[] = "contended";
 
 // The system's object.
 inline constexpr char Processor[] = "processor";
@@ -63,6 +67,14 @@ inline constexpr char ScalingMin[] = "scalingMin";
 inline constexpr char ScalingMax[] = "scalingMax";
 inline constexpr char ScalingRounds[] = "scalingRounds";
 inline constexpr char ReachedPrecision[] = "reachedPrecision";
+inline constexpr char WithoutOutliers[] = "precisionWithoutOutliers"; // reached only without them
+// A pass's outliers: an object of the median of the times the mean is of,
+// the distance beyond which a time is an outlier, and the outliers'
+// repetitions, counted from 1.
+inline constexpr char Outliers[] = "outliers";
+inline constexpr char OutlierMedianMs[] = "medianMs";
+inline constexpr char OutlierLimitMs[] = "limitMs";
+inline constexpr char OutlierRepetitions[] = "repetitions";
 inline constexpr char MinMs[] = "minMs";
 inline constexpr char MedianMs[] = "medianMs";
 inline constexpr char MaxMs[] = "maxMs";

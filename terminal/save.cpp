@@ -6,6 +6,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/terminaltext.h"
+#include "platform/core/words.h"
 #include "refdb/append.h"
 #include "report/reporttext.h"
 #include "platform/core/words.h"
@@ -66,8 +67,17 @@ Saved saveFiles(const Measured& m, const RunOptions& options, const QStringList&
         saved.failed = !saved.report;
     }
     if (options.saveName && (saved.report || !reportAsked) && !interrupted()) {
-        saved.result = addRecord(m, options);
-        saved.failed = !saved.result;
+        saved.refused = !options.force && contendedRun(m.interference).value_or(false);
+        if (saved.refused) {
+            errorLine(platform::Words::tr("--save-result: other programs or the host took processor time from the "
+                                          "tests, as the lines above say, so their scores are not this machine's: "
+                                          "nothing was saved to %1. Run again on a quiet machine, or add --force to "
+                                          "save it anyway.")
+                          .arg(databaseShown(options)));
+        } else {
+            saved.result = addRecord(m, options);
+            saved.failed = !saved.result;
+        }
     }
     if (!options.prometheusPath.isEmpty() && !saved.failed && !interrupted()) {
         saved.metrics = writeMetrics(options.prometheusPath, runMetrics(m, QDateTime::currentDateTime()));

@@ -14,12 +14,15 @@ struct Saved {
     bool metrics = false; // the --prometheus file was written
     QStringList exported; // the files of --export-csv, --export-markdown and --plot written
     bool failed = false; // a write failed, reported on its own line
+    bool refused = false; // the record of a contended run, without --force: said on its own line
 };
 
 // Writes what the options ask for, the report first, then the record, the
 // metrics, the exports; none after a failed one or an interrupting signal:
-// a signal that came during a write lets it finish.
-// Each failure is reported on its own line on standard error.
+// a signal that came during a write lets it finish. The record of a run that
+// other programs or the host slowed is refused without --force; the other
+// files are still written. Each failure is reported on its own line on
+// standard error.
 Saved saveFiles(const Measured& m, const RunOptions& options, const QStringList& reportLines);
 
 // The line of an interrupted run: which of its files it wrote.

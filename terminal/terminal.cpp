@@ -44,8 +44,8 @@ QByteArray shownText(const Measured& m, const RunOptions& options, const QString
 
 int runBenchmark(const RunOptions& options)
 {
-    const Measured m = measure(options.request, options.repeat, options.threads, options.perProcessor);
-    for (const QString& warning : spreadWarnings(m) + limitWarnings(m, options.repeat))
+    const Measured m = measure(options.request, options.repeat, options.threads, options.perProcessor, options.quiet);
+    for (const QString& warning : spreadWarnings(m) + outlierWarnings(m) + limitWarnings(m, options.repeat))
         errorLine(warning);
     for (const QString& warning : interferenceWarnings(m.interference))
         errorLine(warning);
@@ -70,6 +70,8 @@ int runBenchmark(const RunOptions& options)
         return interruptedStatus();
     if (m.lostProcessor)
         return ProcessorLost;
+    if (saved.refused)
+        return WrongUsage;
     if (options.request.repetitions == 1 && !options.repeat.untilPrecise && platform::systemInfo().hypervisor)
         errorLine(platform::Words::tr("note: scores of virtual machines drift from run to run; --repetitions 3 or more "
                                  "shows by how much."));
@@ -86,14 +88,17 @@ int wrongUsage(const QString& error)
 int runMode(const QList<QByteArray>& arguments)
 {
     // --threads all: the processors the affinity mask (taskset) lets the program use.
-    const int usable = static_cast<int>(platform::allowedProcessors().size());
-    CommandLine commandLine = parseCommandLine(arguments, usable);
+    CommandLine commandLine = parseCommandLine(arguments, platform::allowedProcessors());
     if (!commandLine.options)
         return wrongUsage(commandLine.error);
     Options& options = *commandLine.options;
     // Everything is checked before anything runs, the options first.
     if (const auto refusal = preflight(options))
         return wrongUsage(*refusal);
+    // Before any computing thread starts, so each inherits the choice.
+    if (!options.processors.empty())
+        platform::chooseProcessors(options.processors);
+    const int usable = static_cast<int>(platform::allowedProcessors().size());
     switch (options.mode) {
     case Mode::Help:
         return toStdout(platform::toTerminal(commandLine.help)) ? Done : Failed;

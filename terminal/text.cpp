@@ -43,10 +43,37 @@ report::ReportWords reportWords()
 
 namespace {
 
-// "1234.5 ms ± 0.6 %"
-QString meanText(const bench::Estimate& estimate)
+QString msText(double us)
 {
-    return platform::Words::tr("%1 ms ± %2 %").arg(estimate.mean / 1000, 0, 'f', 1).arg(estimate.percent(), 0, 'f', 1);
+    return QString::number(us / 1000, 'f', 1);
+}
+
+// "1234.5 ms ± 0.6 % (median 1230.1 ms)"
+QString meanText(const PassSummary& pass)
+{
+    return platform::Words::tr("%1 ms ± %2 % (median %3 ms)")
+        .arg(msText(pass.time.mean))
+        .arg(pass.time.percent(), 0, 'f', 1)
+        .arg(msText(pass.outliers.median));
+}
+
+// The outliers of a pass, as hyperfine warns of them but naming each (the
+// first MostNamed): "test 1: 3 of 30 repetitions ...".
+QString outlierLine(const QString& subject, const std::vector<double>& us, const bench::Outliers& outliers)
+{
+    constexpr std::size_t MostNamed = 10;
+    QStringList named;
+    for (std::size_t i = 0; i < outliers.indices.size() && i < MostNamed; ++i) {
+        const int r = outliers.indices[i];
+        named << platform::Words::tr("repetition %1 (%2 ms)").arg(r + 1).arg(msText(us[std::size_t(r)]));
+    }
+    if (outliers.indices.size() > MostNamed)
+        named << platform::Words::tr("%1 more").arg(outliers.indices.size() - MostNamed);
+    return platform::Words::tr("warning: %1: %2 of %3 repetitions are outliers, farther than %4 scaled median "
+                               "absolute deviations (%5 ms) from the median %6 ms: %7")
+        .arg(subject, QString::number(outliers.indices.size()), QString::number(us.size()),
+             QString::number(bench::OutlierMads), msText(outliers.limit()), msText(outliers.median),
+             named.join(QStringLiteral(", ")));
 }
 
 // The pass whose interval is the widest, as a share of its mean.
@@ -67,12 +94,12 @@ QStringList meanLines(const Measured& m)
         if (!m.finished[t] || m.summary(t).rounds < bench::RepeatRule::MinRepetitions)
             continue;
         const TestSummary& summary = m.summary(t);
-        const QString single = meanText(summary.single.time);
+        const QString single = meanText(summary.single);
         const QString number = QString::number(t);
         const QString rounds = QString::number(summary.rounds);
         lines << (summary.threaded
                       ? platform::Words::tr("test %1: mean %2 on 1 thread, %3 on %4 threads, over %5 repetitions")
-                            .arg(number, single, meanText(summary.threaded->time), QString::number(m.threads), rounds)
+                            .arg(number, single, meanText(*summary.threaded), QString::number(m.threads), rounds)
                       : platform::Words::tr("test %1: mean %2, over %3 repetitions").arg(number, single, rounds));
     }
     if (!lines.isEmpty())
@@ -104,27 +131,79 @@ QStringList scalingLines(const Measured& m)
     return lines;
 }
 
-QStringList spreadWarnings(const Measured& m)
+namespace {
+
+// A pass's warning when its repetitions varied: the machine named busy only
+// where the figures show others' use or steal.
+QString spreadWarning(const QString& subject, const bench::Spread& spread,
+                      const std::optional<platform::Interference>& figures, bool virtualMachine)
+{
+    const QString percent = QString::number(spread.percent(), 'f', 1);
+    const QString min = QString::number(spread.min);
+    const QString max = QString::number(spread.max);
+    if (!figures) // the machine cannot be seen, as a line of its own says
+        return platform::Words::tr("warning: %1 varied by %2 % between repetitions (%3 to %4 ms): its score is not "
+                                   "steady")
+            .arg(subject, percent, min, max);
+    if (othersBusy(*figures))
+        return platform::Words::tr("warning: %1 varied by %2 % between repetitions (%3 to %4 ms): its score is not "
+                                   "steady, the machine was busy: %5")
+            .arg(subject, percent, min, max, othersText(*figures));
+    if (virtualMachine)
+        return platform::Words::tr("warning: %1 varied by %2 % between repetitions (%3 to %4 ms) while nothing else "
+                                   "measurable ran: its score is not steady; the host's other guests cannot be seen "
+                                   "from inside this virtual machine")
+            .arg(subject, percent, min, max);
+    return platform::Words::tr("warning: %1 varied by %2 % between repetitions (%3 to %4 ms) while nothing else "
+                               "measurable ran: its score is not steady")
+        .arg(subject, percent, min, max);
+}
+
+} // namespace
+
+QStringList spreadWarnings(const Measured& m, const platform::SystemInfo& system)
 {
     QStringList warnings;
-    const auto warn = [&warnings](int test, const QString& pass, const bench::Spread& spread) {
+    const InterferenceSeen& seen = m.interference;
+    const auto warn = [&](const QString& subject, const bench::Spread& spread,
+                          const std::optional<platform::Interference>& figures) {
         if (spread.unsteady())
-            warnings << platform::Words::tr("warning: test %1%2 varied by %3 % between repetitions (%4 to %5 ms): its "
-                                       "score is not steady, the machine was busy")
-                            .arg(test)
-                            .arg(pass)
-                            .arg(spread.percent(), 0, 'f', 1)
-                            .arg(spread.min)
-                            .arg(spread.max);
+            warnings << spreadWarning(subject, spread, seen.machineSeen ? figures : std::nullopt, system.hypervisor);
     };
-    const QString threaded = platform::Words::tr(" on %1 threads").arg(m.threads);
     for (int t = 1; t <= bench::TestCount; ++t) {
-        if (!m.finished[t] || m.summary(t).rounds < 3)
+        if (!m.finished[t] || m.summary(t).rounds < bench::RepeatRule::MinRepetitions)
             continue;
         const TestSummary& summary = m.summary(t);
-        warn(t, QString(), summary.single.ms);
+        warn(platform::Words::tr("test %1").arg(t), summary.single.ms, seen.singlePass(t));
         if (summary.threaded)
-            warn(t, threaded, summary.threaded->ms);
+            warn(platform::Words::tr("test %1 on %2 threads").arg(t).arg(m.threads), summary.threaded->ms,
+                 seen.threadedPass(t));
+        const bench::TestRounds& rounds = m.rounds[t];
+        for (std::size_t p = 0; p < rounds.processors.size() && p < m.processors.size(); ++p) {
+            const int processor = m.processors[p];
+            std::vector<std::uint32_t> ms;
+            for (const bench::Timed& time : rounds.processors[p])
+                ms.push_back(time.ms);
+            warn(platform::Words::tr("test %1 on processor %2").arg(t).arg(processor), bench::spreadOf(ms),
+                 seen.onProcessor(t, processor));
+        }
+    }
+    return warnings;
+}
+
+QStringList outlierWarnings(const Measured& m)
+{
+    QStringList warnings;
+    for (int t = 1; t <= bench::TestCount; ++t) {
+        if (!m.finished[t])
+            continue;
+        const TestSummary& summary = m.summary(t);
+        if (!summary.single.outliers.indices.empty())
+            warnings << outlierLine(platform::Words::tr("test %1").arg(t), m.rounds[t].singleUs(),
+                                    summary.single.outliers);
+        if (summary.threaded && !summary.threaded->outliers.indices.empty())
+            warnings << outlierLine(platform::Words::tr("test %1 on %2 threads").arg(t).arg(m.threads),
+                                    m.rounds[t].threadedUs(), summary.threaded->outliers);
     }
     return warnings;
 }
@@ -134,19 +213,25 @@ QStringList limitWarnings(const Measured& m, const bench::RepeatRule& rule)
     QStringList warnings;
     for (int t = 1; t <= bench::TestCount; ++t) {
         const bench::TestRounds& rounds = m.rounds[t];
+        if (m.finished[t] && rounds.stop == bench::Stop::PreciseWithoutOutliers)
+            warnings << platform::Words::tr("test %1 reached the %2 % asked for on its mean without its outliers (with "
+                                            "them, ± %3 %); its score still takes every repetition")
+                            .arg(t)
+                            .arg(rule.precisionPercent)
+                            .arg(widestPercent(m.summary(t)), 0, 'f', 1);
         if (!m.finished[t] || (rounds.stop != bench::Stop::RepetitionLimit && rounds.stop != bench::Stop::TimeLimit))
             continue;
-        const QString limit = rounds.stop == bench::Stop::RepetitionLimit
-                                  ? QStringLiteral("--max-repetitions %1").arg(rule.maxRepetitions)
-                                  : platform::Words::tr("--max-seconds %1 after %2 repetitions")
-                                        .arg(rule.maxSeconds)
-                                        .arg(rounds.count());
-        warnings << platform::Words::tr("test %1 reached %2 with its mean within ± %3 %, not the %4 % asked for: close "
-                                   "other programs, or allow more")
-                        .arg(t)
-                        .arg(limit)
-                        .arg(widestPercent(m.summary(t)), 0, 'f', 1)
-                        .arg(rule.precisionPercent);
+        const QString within = QString::number(widestPercent(m.summary(t)), 'f', 1);
+        const QString asked = QString::number(rule.precisionPercent);
+        warnings << (rounds.stop == bench::Stop::RepetitionLimit
+                         ? platform::Words::tr("test %1 reached --max-repetitions %2 with its mean within ± %3 %, not "
+                                               "the %4 % asked for: close other programs, or allow more")
+                               .arg(QString::number(t), QString::number(rule.maxRepetitions), within, asked)
+                         : platform::Words::tr("test %1 reached --max-seconds %2 after %3 repetitions with its mean "
+                                               "within ± %4 %, not the %5 % asked for: close other programs, or "
+                                               "allow more")
+                               .arg(QString::number(t), QString::number(rule.maxSeconds),
+                                    QString::number(rounds.count()), within, asked));
     }
     return warnings;
 }

@@ -19,20 +19,28 @@ QStringList factLines(int threads, const platform::SystemInfo& system = platform
 report::ReportWords reportWords();
 
 // An empty line, then each finished test's mean time with its 95 %
-// confidence interval, on one thread and on all; nothing below 3
-// repetitions.
+// confidence interval and its median, on one thread and on all; nothing
+// below 3 repetitions.
 QStringList meanLines(const Measured& m);
 
 // An empty line, then each finished test's scaling: the rounds' median, and
 // their range from two rounds on.
 QStringList scalingLines(const Measured& m);
 
-// One warning per finished test and pass whose repetitions varied by more
-// than 10 %; none below 3 repetitions.
-QStringList spreadWarnings(const Measured& m);
+// One warning per finished test and pass (and, with --per-processor, per
+// processor) whose repetitions varied by more than 10 %, none below 3
+// repetitions: whether others' use or steal was seen meanwhile, or nothing
+// else measurable ran (and, on a virtual machine, that the host's other
+// guests cannot be seen).
+QStringList spreadWarnings(const Measured& m, const platform::SystemInfo& system = platform::systemInfo());
+
+// One warning per finished test and pass with outliers (bench::Outliers),
+// naming them with their times and the median.
+QStringList outlierWarnings(const Measured& m);
 
 // One line per test that --repetitions auto stopped at a limit before its
-// mean was within the precision asked for.
+// mean was within the precision asked for, or that reached it only without
+// its outliers.
 QStringList limitWarnings(const Measured& m, const bench::RepeatRule& rule);
 
 } // namespace terminal

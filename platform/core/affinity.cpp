@@ -2,8 +2,16 @@
 #include "platform/core/words.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/words.h"
 
 namespace platform {
+
+void chooseProcessors(const std::vector<int>& processors)
+{
+    if (!runOnlyOn(processors))
+        throw Error(Words::tr("The system refused to run the program on the chosen processors; one may have gone "
+                              "offline."));
+}
 
 void pinCallingThread(int processor)
 {

@@ -19,6 +19,15 @@ int onlineProcessorCount();
 // system refuses (a processor that went offline, or one outside the mask).
 bool runOnlyOn(const std::vector<int>& processors);
 
+// Whether this system lets a program choose the processors it runs on.
+bool processorsChoosable();
+
+// Narrows the processors the program runs on to these, as taskset does: the
+// calling thread's, which every thread it starts afterwards inherits (call
+// it before starting any that computes). Raises platform::Error when the
+// system refuses.
+void chooseProcessors(const std::vector<int>& processors);
+
 // The processor the calling thread runs on right now; nothing where the
 // system does not say.
 std::optional<int> currentProcessor();

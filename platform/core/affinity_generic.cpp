@@ -23,4 +23,10 @@ std::optional<int> currentProcessor()
     return std::nullopt;
 }
 
+// Nothing here to choose them with: --cpu is refused.
+bool processorsChoosable()
+{
+    return false;
+}
+
 } // namespace platform

@@ -43,4 +43,9 @@ std::optional<int> currentProcessor()
     return processor >= 0 ? std::optional(processor) : std::nullopt;
 }
 
+bool processorsChoosable()
+{
+    return true;
+}
+
 } // namespace platform

@@ -79,16 +79,17 @@ std::optional<std::vector<int>> parseProcessorList(const QString& text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::vector<int>{};
-    static const QRegularExpression item(QStringLiteral("^(\\d{1,6})(?:-(\\d{1,6}))?$"));
+    static const QRegularExpression item(QStringLiteral("^([0-9]{1,6})(?:-([0-9]{1,6})(?::([0-9]{1,6}))?)?$"));
     for (const QString& part : trimmed.split(u',')) {
         const QRegularExpressionMatch match = item.match(part);
         if (!match.hasMatch())
             return std::nullopt;
         const int first = match.captured(1).toInt();
         const int last = match.captured(2).isEmpty() ? first : match.captured(2).toInt();
-        if (last < first || last >= MaxProcessor)
+        const int stride = match.captured(3).isEmpty() ? 1 : match.captured(3).toInt();
+        if (last < first || last >= MaxProcessor || stride < 1)
             return std::nullopt;
-        for (int p = first; p <= last; ++p)
+        for (int p = first; p <= last; p += stride)
             processors.insert(p);
     }
     return std::vector<int>(processors.begin(), processors.end());

@@ -14,7 +14,8 @@ struct CoreType {
     std::vector<int> processors; // ascending
 };
 
-// A kernel's processor list, such as "0-7,16" or "0,2-3\n", in ascending
+// A kernel's processor list, such as "0-7,16" or "0,2-3\n" (a range may take
+// a stride, "0-7:2", as the kernel's parser and taskset do), in ascending
 // order without repeats; nothing when it is not one.
 std::optional<std::vector<int>> parseProcessorList(const QString& text);
 

@@ -16,11 +16,14 @@ std::optional<double> added(const std::optional<double>& a, const std::optional<
 
 MachineTimes& MachineTimes::operator+=(const MachineTimes& spent)
 {
+    if (wall + spent.wall > 0)
+        processors = (processors * wall + spent.processors * spent.wall) / (wall + spent.wall);
     wall += spent.wall;
     own += spent.own;
     busy += spent.busy;
     ownCounted += spent.ownCounted;
     steal = added(steal, spent.steal);
+    idle += spent.idle;
     return *this;
 }
 
@@ -30,7 +33,7 @@ MachineTimes spentBetween(const MachineTimes& start, const MachineTimes& end)
     if (start.steal && end.steal)
         steal = *end.steal - *start.steal;
     return {end.wall - start.wall, end.own - start.own, end.busy - start.busy, end.ownCounted - start.ownCounted,
-            steal};
+            steal, end.idle - start.idle, end.processors};
 }
 
 Interference interferenceOf(const MachineTimes& spent, int computingThreads)
@@ -44,7 +47,17 @@ Interference interferenceOf(const MachineTimes& spent, int computingThreads)
     figures.othersProcessors = std::max(0.0, spent.busy - spent.ownCounted) / spent.wall;
     if (spent.steal)
         figures.stealProcessors = std::max(0.0, *spent.steal) / spent.wall;
+    figures.ownProcessors = spent.own / spent.wall;
+    figures.idleProcessors = std::max(0.0, spent.idle) / spent.wall;
+    figures.processors = spent.processors;
     return figures;
+}
+
+double Interference::unaccountedProcessors() const
+{
+    if (processors <= 0)
+        return 0;
+    return processors - ownProcessors - othersProcessors - stealProcessors.value_or(0) - idleProcessors;
 }
 
 std::optional<Busiest> busiestBetween(const ProcessTable& start, const ProcessTable& end)

@@ -17,6 +17,11 @@ struct MachineTimes {
     double busy = 0;      // every processor's: user, nice, system, irq and softirq
     double ownCounted = 0; // this process's as /proc counts it, in the ticks busy is counted in
     std::optional<double> steal; // taken by the host, where the kernel counts it
+    double idle = 0;             // every processor's idle and iowait
+    // The processors the kernel counts (its lines per processor); a span's
+    // is their mean over its wall time, should one go offline meanwhile. 0:
+    // not counted.
+    double processors = 0;
 
     MachineTimes& operator+=(const MachineTimes& spent);
 };
@@ -46,6 +51,16 @@ struct Interference {
     double ownProcessorShare = 0;
     double othersProcessors = 0; // busy time less this process's
     std::optional<double> stealProcessors;
+    // The rest of the accounting: this process's time, every thread, and
+    // the idle time, over the wall time; the processors the kernel counts
+    // (0: it gave no count).
+    double ownProcessors = 0;
+    double idleProcessors = 0;
+    double processors = 0;
+
+    // What the four parts leave of the processors (below 0: they count more
+    // than there are); 0 where the processors are not counted.
+    double unaccountedProcessors() const;
 };
 
 Interference interferenceOf(const MachineTimes& spent, int computingThreads);

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <unistd.h>
 
@@ -65,24 +66,30 @@ std::optional<StatLine> statOf(const QString& file)
 
 // The first line of /proc/stat: "cpu  user nice system idle iowait irq
 // softirq steal guest guest_nice", the processors added; guest time is
-// already in user and nice. Kernels before 2.6.11 have no steal.
+// already in user and nice. Kernels before 2.6.11 have no steal. A line
+// "cpuN ..." follows for each processor the kernel counts.
 bool readMachineLine(const QByteArray& text, MachineTimes& times)
 {
-    const QList<QByteArray> fields = text.left(text.indexOf('\n')).simplified().split(' ');
+    const QList<QByteArray> lines = text.split('\n');
+    const QList<QByteArray> fields = lines.front().simplified().split(' ');
     if (fields.size() < 8 || fields[0] != "cpu")
         return false;
-    long long busy = 0;
-    for (const int column : {1, 2, 3, 6, 7}) {
+    long long ticks[8] = {};
+    for (int column = 1; column < 8; ++column) {
         bool ok = false;
-        busy += fields[column].toLongLong(&ok);
+        ticks[column] = fields[column].toLongLong(&ok);
         if (!ok)
             return false;
     }
-    times.busy = ticksToSeconds(busy);
+    times.busy = ticksToSeconds(ticks[1] + ticks[2] + ticks[3] + ticks[6] + ticks[7]);
+    times.idle = ticksToSeconds(ticks[4] + ticks[5]);
     bool stealOk = false;
     const long long steal = fields.value(8).toLongLong(&stealOk);
     if (stealOk)
         times.steal = ticksToSeconds(steal);
+    times.processors = static_cast<double>(std::count_if(lines.begin() + 1, lines.end(), [](const QByteArray& line) {
+        return line.startsWith("cpu") && line.size() > 3 && std::isdigit(static_cast<unsigned char>(line[3]));
+    }));
     return true;
 }
 

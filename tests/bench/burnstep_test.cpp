@@ -16,13 +16,16 @@ TEST(BurnStep, GivesTheDoubleNearest121FromOneAndFromItself)
 }
 
 // One processor at a time, each in turn, cycling: the step runs where the
-// burn-in says, and a wrong result names the processor and the cycle.
+// burn-in says, each processor's steps are counted as its own, and a wrong
+// result names the processor and the cycle.
 TEST(BurnInEach, LoadsEachProcessorInTurnAndNamesTheWrongOne)
 {
     const std::vector<int> processors = platform::allowedProcessors();
     const int count = static_cast<int>(processors.size());
     std::map<int, std::set<int>> ranOn; // place: processors the step saw
+    std::map<int, std::uint64_t> steps; // place: steps made
     bench::setBurnStepHook([&](int place, double x) {
+        ++steps[place];
         ranOn[place].insert(platform::currentProcessor().value_or(0)); // 0: anywhere, where none is told
         const auto loaded = bench::loadedProcessor();
         if (place == count && loaded && loaded->cycle == 2)
@@ -39,6 +42,9 @@ TEST(BurnInEach, LoadsEachProcessorInTurnAndNamesTheWrongOne)
         EXPECT_EQ(burn.fault->thread, count);
         EXPECT_EQ(burn.fault->value, 1.5);
         EXPECT_EQ(burn.loaded.size(), processors.size());
+        ASSERT_EQ(burn.steps.size(), processors.size());
+        for (int place = 1; place <= count; ++place)
+            EXPECT_EQ(burn.steps[static_cast<std::size_t>(place - 1)], steps[place]) << place;
         EXPECT_EQ(platform::allowedProcessors(), processors); // given back
     }).join();
     EXPECT_EQ(stopFlag.load(), bench::StopRequested);

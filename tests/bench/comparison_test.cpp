@@ -88,3 +88,56 @@ TEST(Comparison, ScaleFree)
         EXPECT_NEAR(r.p, unit.p, 1e-12) << scale;
     }
 }
+
+// The summary of several tests: one test alone gives back its own ratio,
+// interval (to the log scale's first order) and verdict; a ratio and its
+// inverse cancel; n tests alike narrow the interval; and the verdict always
+// agrees with the interval and p.
+TEST(GeometricMean, AgreesWithItsTests)
+{
+    const bench::Comparison slower = compared({100, 102, 98, 101, 99}, {103, 105, 104, 106, 102});
+    const bench::GeometricMean one = bench::geometricMeanOf({slower});
+    EXPECT_EQ(one.count, 1);
+    EXPECT_NEAR(one.ratio, slower.ratio, 1e-12);
+    EXPECT_NEAR(one.p, slower.p, 1e-3);
+    EXPECT_NEAR((one.high - one.low) / 2, slower.halfWidth, 1e-3 * slower.halfWidth / slower.ratio + 1e-4);
+    EXPECT_EQ(one.verdict, bench::Verdict::Slower);
+
+    const bench::Comparison faster = compared({103, 105, 104, 106, 102}, {100, 102, 98, 101, 99});
+    const bench::GeometricMean cancelled = bench::geometricMeanOf({slower, faster});
+    EXPECT_NEAR(cancelled.ratio, 1, 1e-12);
+    EXPECT_EQ(cancelled.verdict, bench::Verdict::NoClearDifference);
+    EXPECT_NEAR(cancelled.p, 1, 1e-9);
+
+    // A ratio within its noise alone, called once four tests agree.
+    const bench::Comparison noisy = compared({100, 104, 96, 102, 98}, {103, 107, 99, 105, 101});
+    ASSERT_EQ(noisy.verdict, bench::Verdict::NoClearDifference);
+    const bench::GeometricMean four = bench::geometricMeanOf({noisy, noisy, noisy, noisy});
+    EXPECT_NEAR(four.ratio, noisy.ratio, 1e-12);
+    EXPECT_LT(four.high - four.low, (2 * noisy.halfWidth) / 1.9); // half the width, at more degrees of freedom
+    EXPECT_EQ(four.verdict, bench::Verdict::Slower);
+    EXPECT_TRUE(bench::slowerBeyond(four, 2.5));
+    EXPECT_FALSE(bench::slowerBeyond(four, 3.5));
+
+    for (const auto& g : {one, cancelled, four}) {
+        EXPECT_LT(g.low, g.ratio);
+        EXPECT_GT(g.high, g.ratio);
+        EXPECT_NEAR(std::log(g.ratio), (std::log(g.low) + std::log(g.high)) / 2, 1e-12); // symmetric on the log scale
+        EXPECT_EQ(g.verdict != bench::Verdict::NoClearDifference, g.p < 0.05) << g.ratio;
+    }
+}
+
+// A test without an interval leaves the summary without one; with no tests
+// there is no ratio.
+TEST(GeometricMean, WithoutIntervals)
+{
+    const bench::Comparison judged = compared({100, 102, 98, 101, 99}, {103, 105, 104, 106, 102});
+    const bench::Comparison few = compared({100, 102, 98, 101, 99}, {150, 151});
+    const bench::GeometricMean g = bench::geometricMeanOf({judged, few});
+    EXPECT_NEAR(g.ratio, std::sqrt(1.04 * 1.505), 1e-12);
+    EXPECT_EQ(g.verdict, bench::Verdict::TooFewRepetitions);
+    EXPECT_EQ(g.low, g.ratio);
+    EXPECT_EQ(g.high, g.ratio);
+    EXPECT_FALSE(bench::slowerBeyond(g, 0));
+    EXPECT_EQ(bench::geometricMeanOf({}).count, 0);
+}

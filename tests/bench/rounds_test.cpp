@@ -28,10 +28,12 @@ struct FakeRounds : bench::RunObserver {
     void testStarted(int test) override { note("start ", test); }
     void testFinished(int test) override { note("finished ", test); }
     void repetitionStarted(int, int repetition) override { note("S", repetition); }
+    void processorRepetitionStarted(int, int, int processor) override { note("on", processor); }
     void threadedRepetitionStarted(int, int repetition, int threads) override
     {
         note("M", repetition, threads);
     }
+    void warmupStarted(int, int warmup, int threads) override { note("W", warmup, threads > 1 ? threads : 0); }
     void note(std::string what, int number, int threads = 0)
     {
         what += std::to_string(number);
@@ -223,8 +225,8 @@ TEST(Rounds, EachProcessorInTurnWithinARound)
     fake.threadedUs = {std::vector<std::int64_t>{150'000, 150'000}};
     ASSERT_EQ(fake.run(request({1}, 2), {}), RunOutcome::Finished);
 
-    EXPECT_EQ(fake.log, (std::vector<std::string>{"start 1", "S1", "P0", "P3", "M1x2", "S2", "P0", "P3", "M2x2",
-                                                  "finished 1"}));
+    EXPECT_EQ(fake.log, (std::vector<std::string>{"start 1", "S1", "P0", "on0", "P3", "on3", "M1x2", "S2", "P0",
+                                                  "on0", "P3", "on3", "M2x2", "finished 1"}));
     const bench::TestRounds& rounds = fake.rounds[1];
     ASSERT_EQ(rounds.processors.size(), 2u);
     EXPECT_EQ(rounds.processorUs(0), (std::vector<double>{100'000, 100'000}));
@@ -270,4 +272,78 @@ TEST(Rounds, WhereTheSingleThreadRan)
     FakeRounds fake;
     ASSERT_EQ(fake.run(request({5}, 2), {}), RunOutcome::Finished);
     EXPECT_EQ(fake.rounds[5].singleProcessor, (std::vector<int>{7, 7}));
+}
+
+// --repetitions auto stops once each pass's mean is precise without its
+// outliers, a fifth of the repetitions at most; without outliers nothing
+// changes.
+TEST(Rounds, AutoCanBePreciseWithoutOutliers)
+{
+    const std::vector<std::int64_t> steady{100'000, 100'000};
+    const struct {
+        const char* what;
+        std::deque<std::optional<std::int64_t>> singleUs;
+        std::deque<std::optional<std::vector<std::int64_t>>> threadedUs;
+        int rounds;
+        Stop stop;
+    } cases[] = {
+        // One slow repetition: out once it is no more than a fifth of them.
+        {"one slow start", {160'000, 100'000, 100'100, 99'900, 100'000}, {}, 5, Stop::PreciseWithoutOutliers},
+        {"one slow among steady threads", {100'000, 100'100, 99'900},
+         {steady, std::vector<std::int64_t>{300'000, 300'000}, std::vector<std::int64_t>{100'100, 100'100},
+          std::vector<std::int64_t>{99'900, 99'900}},
+         5,
+         Stop::PreciseWithoutOutliers},
+        // A third of them slow: two kinds of times, not outliers to leave out.
+        {"too many to leave out",
+         {100'000, 150'000, 100'100, 99'900, 150'100, 100'000, 100'200, 149'900, 99'800},
+         {}, 9, Stop::RepetitionLimit},
+        {"no outliers: precise as before", {100'000, 100'100, 99'900}, {}, 3, Stop::Precise},
+    };
+    for (const auto& c : cases) {
+        FakeRounds fake;
+        fake.singleUs = c.singleUs;
+        fake.threadedUs = c.threadedUs;
+        ASSERT_EQ(fake.run(request({3}, 1), untilPrecise(1, 9, 60)), RunOutcome::Finished) << c.what;
+        EXPECT_EQ(fake.rounds[3].count(), c.rounds) << c.what;
+        EXPECT_EQ(fake.rounds[3].stop, c.stop) << c.what;
+    }
+}
+
+// --warmup: untimed rounds of each test first, each half as a timed one runs
+// (on each processor in turn too); their times count nowhere.
+TEST(Rounds, WarmupRoundsComeFirstAndAreNotTimed)
+{
+    FakeRounds fake;
+    fake.processors = {0, 1};
+    fake.singleUs = {900'000, 900'000, 900'000, 900'000, 100'000};
+    fake.threadedUs = {std::vector<std::int64_t>{900'000, 900'000}, std::vector<std::int64_t>{900'000, 900'000},
+                       std::vector<std::int64_t>{200'000, 200'000}};
+    RepeatRule rule;
+    rule.warmups = 2;
+    ASSERT_EQ(fake.run(request({1}, 2), rule), RunOutcome::Finished);
+
+    EXPECT_EQ(fake.log, (std::vector<std::string>{"start 1", "W1", "P0", "P1", "W1x2", "W2", "P0", "P1", "W2x2", "S1",
+                                                  "P0", "P1", "M1x2", "S2", "P0", "P1", "M2x2", "finished 1"}));
+    EXPECT_EQ(fake.rounds[1].singleUs(), (std::vector<double>{100'000, 100'000}));
+    EXPECT_EQ(fake.rounds[1].threadedUs(), (std::vector<double>{200'000, 200'000}));
+    EXPECT_EQ(fake.single.TestTimeMs[1], 100);
+}
+
+// A cancel, or a processor gone offline, during the warm-up ends the run as
+// in a timed round.
+TEST(Rounds, WarmupCanBeCancelled)
+{
+    FakeRounds cancelled;
+    cancelled.singleUs = {std::nullopt};
+    RepeatRule rule;
+    rule.warmups = 1;
+    EXPECT_EQ(cancelled.run(request({2}, 1), rule), RunOutcome::Cancelled);
+    EXPECT_EQ(cancelled.log.back(), "W1");
+
+    FakeRounds refused;
+    refused.processors = {0, 1};
+    refused.pinsAllowed = 1;
+    EXPECT_EQ(refused.run(request({2}, 1), rule), RunOutcome::Cancelled);
+    EXPECT_EQ(refused.rounds[2].refusedBy, 1);
 }

@@ -116,3 +116,36 @@ TEST(Statistics, SumOfMeans)
     EXPECT_NEAR(sum.df, 4, 1e-12);
     EXPECT_EQ(bench::sumOf({part, bench::meanVarianceOf(bench::estimateOf({7}))}).df, 0); // one value: unknown
 }
+
+// Outliers lie farther from the median than three scaled MADs (1.4826 x the
+// median absolute deviation).
+TEST(Statistics, OutliersBeyondThreeScaledMads)
+{
+    const struct {
+        const char* what;
+        std::vector<double> values;
+        double median;
+        std::vector<int> outliers;
+    } cases[] = {
+        {"three slow ones among steady times", {172, 173, 174, 240, 175, 176, 177, 178, 175, 176, 174, 177, 173, 175,
+                                                 176, 174, 219, 178, 172, 175, 177, 173, 176, 174, 175, 310, 175, 176,
+                                                 174, 175},
+         175, {3, 16, 25}},
+        {"a quick one counts too", {100, 101, 99, 100, 60}, 100, {4}},
+        {"an even spread has none", {100, 101, 102, 103, 104}, 102, {}},
+        // Median 12, MAD 1: the limit is 4.4478 from it.
+        {"just inside the limit", {9, 11, 12, 13, 16.447}, 12, {}},
+        {"just beyond it", {9, 11, 12, 13, 16.448}, 12, {4}},
+        {"more than half alike: no spread to judge by", {100, 100, 100, 130}, 100, {}},
+        {"two values have none", {100, 500}, 0, {}},
+    };
+    for (const auto& c : cases) {
+        const bench::Outliers o = bench::outliersOf(c.values);
+        EXPECT_NEAR(o.median, c.median, 1e-9) << c.what;
+        EXPECT_EQ(o.indices, c.outliers) << c.what;
+        std::vector<double> kept = c.values;
+        for (auto i = c.outliers.rbegin(); i != c.outliers.rend(); ++i)
+            kept.erase(kept.begin() + *i);
+        EXPECT_EQ(bench::withoutOutliers(c.values, o), kept) << c.what;
+    }
+}

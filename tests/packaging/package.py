@@ -8,12 +8,16 @@ import glob
 import gzip
 import os
 import shutil
+import re
+import shlex
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+import urllib.request
 
 CPACK = CONFIG = FACTORY = VERSION = CONTACT = None
 PACKAGE = None      # the .deb
@@ -30,6 +34,13 @@ REQUIRED = {
     "usr/share/doc/brontel/copyright",
     "usr/share/doc/brontel/changelog.gz",
     "usr/share/bash-completion/completions/brontel",
+    "usr/share/brontel/brontel.rules.test.yml",
+    "usr/share/doc/brontel/README.Debian",
+    "usr/share/doc/brontel/examples/brontel.service",
+    "usr/share/doc/brontel/examples/brontel.timer",
+    "usr/share/doc/brontel/examples/prometheus.yml",
+    "usr/share/doc/brontel/examples/user/brontel.service",
+    "usr/share/doc/brontel/examples/user/brontel-node-exporter.service",
 } | {"usr/share/icons/hicolor/%dx%d/apps/brontel.png" % (s, s) for s in (16, 24, 32, 48, 64, 128)}
 
 
@@ -81,6 +92,8 @@ class Contents(unittest.TestCase):
         depends = [d.strip().split(" ")[0] for d in field("Depends").split(",")]
         for needed in ("qt6-translations-l10n", "libqt6widgets6", "libqt6core6", "libjpeg62-turbo", "libc6"):
             self.assertIn(needed, depends)
+        self.assertEqual(field("Recommends"), "bash-completion")  # which loads the completion
+        self.assertEqual(field("Suggests"), "prometheus-node-exporter")
 
     def test_file_list(self):
         listing = subprocess.run(["dpkg-deb", "-c", PACKAGE], capture_output=True, text=True,
@@ -153,6 +166,131 @@ class Contents(unittest.TestCase):
                           if any(tag in line for tag in ("hardening-", "binary-has-unneeded-section"))]
             self.assertEqual(unhardened, [], done.stdout)
         print(done.stdout, file=sys.stderr)
+
+
+def unit_command(path):
+    """A unit's ExecStart= as arguments, its continued lines joined."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read().replace("\\\n", " ")
+    [line] = [line for line in text.splitlines() if line.startswith("ExecStart=")]
+    return shlex.split(line[len("ExecStart="):])
+
+
+# What the package tells a newcomer, checked as installed: the quick start's
+# options, the rules' tests, the systemd units and the scrape configuration.
+class Documentation(unittest.TestCase):
+    def setUp(self):
+        self.doc = os.path.join(ROOT, "usr/share/doc/brontel")
+        self.examples = os.path.join(self.doc, "examples")
+        scratch = tempfile.TemporaryDirectory(dir=SCRATCH)
+        self.addCleanup(scratch.cleanup)
+        self.scratch = scratch.name
+
+    def program(self):
+        return os.path.join(ROOT, "usr/bin/brontel")
+
+    def test_quick_start_names_real_options(self):
+        with open(os.path.join(self.doc, "README.Debian"), encoding="utf-8") as f:
+            quick_start = f.read()
+        helped = subprocess.run([self.program(), "--help"], env=environment(), capture_output=True, text=True,
+                                timeout=60).stdout
+        named = set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", quick_start))
+        self.assertGreater(len(named), 5)
+        for option in named:
+            self.assertRegex(helped, r"(?m)^  (-\w, )?%s\b" % option)
+        for path in re.findall(r"/usr/share/[\w./-]*\w", quick_start):
+            self.assertTrue(os.path.exists(os.path.join(ROOT, path.lstrip("/"))), path)
+
+    @unittest.skipIf(shutil.which("promtool") is None, "needs promtool (scripts/install-deps.sh --tests)")
+    def test_rules_tests_run_where_installed(self):
+        tests = os.path.join(ROOT, "usr/share/brontel/brontel.rules.test.yml")
+        done = subprocess.run(["promtool", "test", "rules", tests], cwd=self.scratch, capture_output=True,
+                              text=True, timeout=120)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+
+    # The rules as the package installs them, wherever the root is.
+    @unittest.skipIf(shutil.which("promtool") is None, "needs promtool (scripts/install-deps.sh --tests)")
+    def test_scrape_configuration(self):
+        with open(os.path.join(self.examples, "prometheus.yml"), encoding="utf-8") as f:
+            config = f.read()
+        self.assertIn("/usr/share/brontel/brontel.rules.yml", config)
+        path = os.path.join(self.scratch, "prometheus.yml")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(config.replace("/usr/share/brontel/", os.path.join(ROOT, "usr/share/brontel/")))
+        done = subprocess.run(["promtool", "check", "config", path], capture_output=True, text=True, timeout=120)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertIn("SUCCESS: 1 rule files found", done.stdout)
+
+    # systemd checks every key and that the program and the manual page
+    # exist: both are the unpacked package's. A warning fails it too.
+    @unittest.skipIf(shutil.which("systemd-analyze") is None, "needs systemd-analyze (systemd)")
+    def test_units_verify(self):
+        user = os.path.join(self.examples, "user")
+        for scope, files in (("system", [os.path.join(self.examples, n) for n in ("brontel.service",
+                                                                                   "brontel.timer")]),
+                             ("user", [os.path.join(self.examples, "brontel.timer")] +
+                              [os.path.join(user, n) for n in os.listdir(user)])):
+            with self.subTest(scope=scope):
+                if scope == "user" and not os.access("/usr/bin/prometheus-node-exporter", os.X_OK):
+                    self.skipTest("needs /usr/bin/prometheus-node-exporter (scripts/install-deps.sh --tests)")
+                folder = os.path.join(self.scratch, scope)
+                os.mkdir(folder)
+                for unit in files:
+                    with open(unit, encoding="utf-8") as f:
+                        text = f.read()
+                    with open(os.path.join(folder, os.path.basename(unit)), "w", encoding="utf-8") as f:
+                        f.write(text.replace("/usr/bin/brontel", self.program()))
+                runtime = os.path.join(self.scratch, "runtime-" + scope)
+                os.mkdir(runtime, 0o700)
+                env = dict(os.environ, MANPATH=os.path.join(ROOT, "usr/share/man"), XDG_RUNTIME_DIR=runtime)
+                command = ["systemd-analyze"] + (["--user"] if scope == "user" else []) + ["verify"]
+                done = subprocess.run(command + sorted(os.path.join(folder, n) for n in os.listdir(folder)),
+                                      env=env, capture_output=True, text=True, timeout=120)
+                self.assertEqual((done.returncode, done.stdout + done.stderr), (0, ""))
+
+    # The services' commands as they stand, on one short test, write what the
+    # user's own node_exporter then publishes.
+    def test_service_commands_publish(self):
+        state = os.path.join(self.scratch, "state")
+        textfile = os.path.join(self.scratch, "textfile")
+        os.makedirs(os.path.join(state, "brontel"))
+        os.mkdir(textfile)
+        made = {"brontel.service": os.path.join(textfile, "brontel.prom"),
+                "user/brontel.service": os.path.join(state, "brontel", "brontel.prom")}
+        for unit, written in made.items():
+            with self.subTest(unit=unit):
+                command = [a.replace("%S", state).replace("/var/lib/prometheus/node-exporter", textfile)
+                           for a in unit_command(os.path.join(self.examples, unit))]
+                self.assertEqual(command[0], "/usr/bin/brontel")
+                done = subprocess.run([self.program(), *command[1:], "--tests", "3"], env=environment(),
+                                      capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                with open(written, encoding="utf-8") as f:
+                    self.assertIn('brontel_test_score{test="3",threads="1"} ', f.read())
+        command = [a.replace("%S", state) for a in unit_command(os.path.join(self.examples,
+                                                                              "user/brontel-node-exporter.service"))]
+        if not os.access(command[0], os.X_OK):
+            self.skipTest("needs %s (scripts/install-deps.sh --tests)" % command[0])
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            address = "127.0.0.1:%d" % s.getsockname()[1]
+        command = [("--web.listen-address=" + address) if a.startswith("--web.listen-address=") else a
+                   for a in command]
+        process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            scraped = None
+            for _ in range(100):
+                try:
+                    with urllib.request.urlopen("http://%s/metrics" % address, timeout=10) as answer:
+                        scraped = answer.read().decode()
+                    break
+                except OSError:
+                    self.assertIsNone(process.poll(), "node_exporter ended")
+                    time.sleep(0.1)
+            self.assertIn('brontel_test_score{test="3",threads="1"} ', scraped or "")
+        finally:
+            process.terminate()
+            process.wait(timeout=30)
 
 
 class UnpackedProgram(unittest.TestCase):

@@ -1,4 +1,5 @@
 #include "platform/core/affinity.h"
+#include "platform/core/errors.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -19,6 +20,21 @@ TEST(Affinity, PinnedThreadRunsThereAndOnlyThere)
         }
         EXPECT_FALSE(platform::runOnlyOn({-1}));
         EXPECT_TRUE(platform::runOnlyOn(allowed));
+    }).join();
+    EXPECT_EQ(platform::allowedProcessors(), allowed);
+}
+
+// As taskset: a thread started after the choice inherits it.
+TEST(Affinity, ChosenProcessorsReachLaterThreads)
+{
+    const std::vector<int> allowed = platform::allowedProcessors();
+    std::thread([&] {
+        platform::chooseProcessors({allowed.back()});
+        std::vector<int> inherited;
+        std::thread([&] { inherited = platform::allowedProcessors(); }).join();
+        EXPECT_EQ(inherited, std::vector<int>{allowed.back()});
+        EXPECT_TRUE(platform::processorsChoosable());
+        EXPECT_THROW(platform::chooseProcessors({-1}), platform::Error);
     }).join();
     EXPECT_EQ(platform::allowedProcessors(), allowed);
 }

@@ -19,6 +19,12 @@ TEST(ProcessorList, ParsesTheKernelsForm)
         {"a-b", std::nullopt},
         {"-1", std::nullopt},
         {"0-99999999", std::nullopt}, // not a machine's
+        {"0-7:2,9", std::vector<int>{0, 2, 4, 6, 9}},
+        {"1-6:4", std::vector<int>{1, 5}},
+        {"0-3:0", std::nullopt},
+        {"0:2", std::nullopt},
+        {"1 ,2", std::nullopt},
+        {"0x1", std::nullopt},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(platform::parseProcessorList(QString::fromLatin1(text)), expected) << text;

@@ -154,6 +154,68 @@ TEST_P(InterferenceSeen, OwnShareOthersStealAndBusiest)
 INSTANTIATE_TEST_SUITE_P(Trees, InterferenceSeen, testing::ValuesIn(interferenceCases()),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// /proc/stat with user, idle, iowait and steal ticks and a line per
+// processor the kernel counts.
+const char* counted(long long user, long long idle, long long iowait, long long steal, int processors)
+{
+    std::string text = "cpu  " + std::to_string(user) + " 0 0 " + std::to_string(idle) + " " +
+                       std::to_string(iowait) + " 0 0 " + std::to_string(steal) + " 0 0\n";
+    for (int p = 0; p < processors; ++p)
+        text += "cpu" + std::to_string(p) + " 1 2 3 4 5 6 7 8 9 10\n";
+    return kept(text + "intr 1 2 3\n");
+}
+
+struct AccountingCase {
+    const char* name;
+    const char* startStat;
+    long long startOwnTicks;
+    const char* endStat;
+    long long endOwnTicks;
+    double ownSeconds; // over one second
+    double othersProcessors, idleProcessors, processors, unaccounted;
+};
+
+// The run's own use, other programs', steal and idle (with iowait) add up to
+// the processors the kernel counts; what they leave is named.
+TEST(InterferenceMeter, ProcessorsAccountedFor)
+{
+    ASSERT_EQ(sysconf(_SC_CLK_TCK), 100);
+    const AccountingCase cases[] = {
+        {"QuietOnTwo", counted(1000, 9000, 7, 0, 2), 300, counted(1100, 9100, 7, 0, 2), 400, 1.0, 0.0, 1.0, 2, 0.0},
+        // 0.42 + 0.72 of 2 processors: the rest stayed idle, 0.8 of it
+        // waiting for the disk.
+        {"SharedWithAnotherProgram", counted(1000, 9000, 7, 0, 2), 300, counted(1114, 9006, 87, 0, 2), 342, 0.42,
+         0.72, 0.86, 2, 0.0},
+        {"GuestWhoseHostSteals", counted(1000, 9000, 0, 30, 1), 300, counted(1080, 9000, 0, 50, 1), 380, 0.8, 0.0,
+         0.0, 1, 0.0},
+        // Counters that miss time, as where the processors are shared with
+        // what this system does not count.
+        {"TimeTheCountersMiss", counted(1000, 9000, 7, 0, 2), 300, counted(1100, 9070, 7, 0, 2), 400, 1.0, 0.0, 0.7,
+         2, 0.3},
+        {"NoLinePerProcessor", oldMachine(1000, 500), 300, oldMachine(1100, 500), 400, 1.0, 0.0, 0.0, 0, 0.0},
+    };
+    for (const AccountingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir startRoot;
+        QTemporaryDir endRoot;
+        writeFixture(startRoot, {{"proc/stat", c.startStat}, {"proc/self/stat", self(c.startOwnTicks)}});
+        writeFixture(endRoot, {{"proc/stat", c.endStat}, {"proc/self/stat", self(c.endOwnTicks)}});
+        std::optional<platform::MachineTimes> start = InterferenceMeter(startRoot.path()).read();
+        std::optional<platform::MachineTimes> end = InterferenceMeter(endRoot.path()).read();
+        ASSERT_TRUE(start && end);
+        start->wall = 10;
+        start->own = 5;
+        end->wall = 11;
+        end->own = 5 + c.ownSeconds;
+        const platform::Interference figures = platform::interferenceOf(platform::spentBetween(*start, *end), 1);
+        EXPECT_NEAR(figures.ownProcessors, c.ownSeconds, 1e-9);
+        EXPECT_NEAR(figures.othersProcessors, c.othersProcessors, 1e-9);
+        EXPECT_NEAR(figures.idleProcessors, c.idleProcessors, 1e-9);
+        EXPECT_EQ(figures.processors, c.processors);
+        EXPECT_NEAR(figures.unaccountedProcessors(), c.unaccounted, 1e-9);
+    }
+}
+
 // Without /proc, or with a stat file that is not the kernel's, nothing is
 // seen and no process is listed.
 TEST(InterferenceMeter, SeesNothingWithoutProc)
@@ -183,6 +245,13 @@ TEST(InterferenceMeter, SpansAddUp)
     EXPECT_NEAR(figures.stealProcessors.value_or(-1), 0.1 / 1.5, 1e-9);
     total += {1.0, 1.0, 1.0, 1.0, std::nullopt};
     EXPECT_FALSE(platform::interferenceOf(total, 1).stealProcessors);
+
+    // The processors counted are the spans' mean over their wall time: one
+    // went offline for the second span.
+    platform::MachineTimes processors{1.0, 0, 0, 0, std::nullopt, 0.5, 2};
+    processors += {3.0, 0, 0, 0, std::nullopt, 1.0, 1};
+    EXPECT_DOUBLE_EQ(processors.processors, 1.25);
+    EXPECT_DOUBLE_EQ(processors.idle, 1.5);
 }
 
 // The real machine: this process is seen, and is no competitor of its own.

@@ -40,7 +40,7 @@ TEST(SvgPlot, PicturesAreSelfContained)
 {
     const report::RunRow row{QStringLiteral("Простые вычисления"), {33000, 31000, 34000}, {{0.98, 0.95, 1.01}}};
     const report::RatioRow ratio{QStringLiteral("Работа с массивом"), {{{1.04, 1.02, 1.06}}, std::nullopt}};
-    const std::vector<report::BurnPoint> seconds{{1, 50.2, 71, 4012}, {2, 41.0, 88, 3100}};
+    const std::vector<report::BurnPoint> seconds{{1, 50.2, 71, 4012, {}}, {2, 41.0, 88, 3100, {}}};
     const struct {
         const char* what;
         QByteArray svg;
@@ -53,9 +53,9 @@ TEST(SvgPlot, PicturesAreSelfContained)
         {"burn-in", report::burnInSvg(seconds, 8),
          {"Brontel burn-in on 8 processors", "Hottest processor temperature, °C", "Mean processor clock, MHz",
           "time, s"}},
-        {"burn-in without sensors", report::burnInSvg({{1, 50.2, {}, {}}}, 2),
-         {"Steps per second per processor, millions"}},
-        {"burn-in one processor at a time", report::burnInSvg({{1, 50.2, {}, {}}}, 2, true),
+        {"burn-in without sensors", report::burnInSvg({{1, 50.2, {}, {}, {}}}, 2),
+         {"Steps per second per busy processor, millions"}},
+        {"burn-in one processor at a time", report::burnInSvg({{1, 50.2, {}, {}, {}}}, 2, true),
          {"Brontel burn-in, one of 2 processors at a time"}},
     };
     for (const auto& c : cases) {
@@ -66,6 +66,29 @@ TEST(SvgPlot, PicturesAreSelfContained)
         for (const QString& text : c.texts)
             EXPECT_TRUE(read.texts.contains(text)) << c.what << ": " << text.toStdString();
     }
-    const Read withoutSensors = readBack(report::burnInSvg({{1, 50.2, {}, {}}}, 2));
+    const Read withoutSensors = readBack(report::burnInSvg({{1, 50.2, {}, {}, {}}}, 2));
     EXPECT_FALSE(withoutSensors.texts.contains(u"Mean processor clock, MHz"));
+}
+
+// One processor at a time: each turn is a line of its own in its
+// processor's colour, a turn of one second too, and the legend names each
+// processor once.
+TEST(SvgPlot, BurnInDrawsEachProcessorsTurns)
+{
+    const std::vector<report::BurnPoint> seconds{{1, 50, {}, {}, 2}, {2, 51, {}, {}, 2}, {3, 40, {}, {}, 5},
+                                                 {4, 50.5, {}, {}, 2}};
+    const QByteArray svg = report::burnInSvg(seconds, 2, true);
+    const Read read = readBack(svg);
+    EXPECT_EQ(read.error, QString());
+    EXPECT_TRUE(read.texts.contains(u"Steps per second of the loaded processor, millions"));
+    EXPECT_EQ(read.texts.filter(QStringLiteral("processor ")), (QStringList{"processor 2", "processor 5"}));
+    // Three turns: processor 2's first, processor 5's single second, processor 2's again.
+    QXmlStreamReader reader(svg);
+    QStringList strokes;
+    while (!reader.atEnd())
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == u"polyline")
+            strokes << reader.attributes().value(QLatin1String("stroke")).toString();
+    ASSERT_EQ(strokes.size(), 3);
+    EXPECT_EQ(strokes[0], strokes[2]);
+    EXPECT_NE(strokes[0], strokes[1]);
 }

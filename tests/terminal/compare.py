@@ -92,7 +92,10 @@ class Compare(Folder):
         self.assertRegex(verdict[3], r"^ratio 0\.800, faster by 20\.0 % \(± \d\.\d %\)$")
         self.assertEqual(verdict[4], "ratio 1.005, no verdict: fewer than 3 repetitions; "
                                      "run with --repetitions 3 or auto")
-        self.assertIn("\ntotal:\n", text)
+        # The summary: the four ratios' geometric mean, test 4 giving it no interval.
+        self.assertTrue(text.endswith("\ngeometric mean of the 4 time ratios (tests 1, 2, 3, 4 on one thread; not a "
+                                      "total):\n  r1.json  ratio 0.970, no verdict: fewer than 3 repetitions; run "
+                                      "with --repetitions 3 or auto\n"), text[-300:])
         self.assertIn("  r0.json  100.0 ms ± 1.0 % (5 repetitions)\n", text)
         self.assertNotIn("the files differ", text)
 
@@ -115,7 +118,7 @@ class Compare(Folder):
         self.assertEqual(len(shown["differences"]), 1)
         self.assertTrue(shown["differences"][0].startswith("processor ("), shown["differences"])
         rows = {r["test"]: r for r in shown["rows"]}
-        self.assertEqual(set(rows), {1, 2, 3, 4, "total"})
+        self.assertEqual(set(rows), {1, 2, 3, 4})
         self.assertIsNone(rows[1]["files"][0].get("verdict"))
         self.assertEqual([rows[t]["files"][1]["verdict"] for t in (1, 2, 3, 4)],
                          ["slower", "noClearDifference", "faster", "tooFewRepetitions"])
@@ -125,6 +128,8 @@ class Compare(Folder):
         self.assertGreater(slower["ratioLow"], 1)
         self.assertLess(slower["p"], 0.05)
         self.assertNotIn("p", rows[4]["files"][1])
+        self.assertEqual(shown["geometricMean"], {"tests": [1, 2, 3, 4], "files": [None, {
+            "ratios": 4, "leftOut": [], "ratio": 0.9698, "verdict": "tooFewRepetitions"}]})
 
     # Two revisions of the workloads' code: a test whose code changed between
     # them, and a total that holds one, get no verdict and cannot fail a run;
@@ -142,12 +147,54 @@ class Compare(Folder):
         self.assertIn("r1.json  110.0 ms ± 1.0 % (5 repetitions): ratio 1.100, no verdict: the files ran different "
                       "code for it (another workloads revision)\n\ntest 4", text)
         self.assertRegex(text, r"test 4, [^\n]*:\n[^\n]*\n[^\n]*r1.json [^\n]*slower by 10\.0 %")
-        self.assertRegex(text, r"total:\n[^\n]*\n[^\n]*r1.json [^\n]*no verdict: the files ran different code")
+        # The summary leaves test 1 out and says so.
+        self.assertRegex(text, r"\ngeometric mean of the 2 time ratios \(tests 1, 4 on one thread; not a total\):\n"
+                               r"  r1.json  ratio 1\.100 \(95 % interval 1\.0\d\d to 1\.1\d\d\), slower by 10\.0 %; "
+                               r"test 1 left out: the files ran different code for it\n$")
         self.assertEqual(self.compare(base, only_changed, "--fail-if-slower", "5").returncode, 0)
-        rows = {r["test"]: r for r in json.loads(self.compare(base, new, "--json").stdout)["rows"]}
-        self.assertEqual([rows[t]["files"][1]["verdict"] for t in (1, 4, "total")],
-                         ["codeChanged", "slower", "codeChanged"])
+        shown = json.loads(self.compare(base, new, "--json").stdout)
+        rows = {r["test"]: r for r in shown["rows"]}
+        self.assertEqual([rows[t]["files"][1]["verdict"] for t in (1, 4)], ["codeChanged", "slower"])
         self.assertNotIn("p", rows[1]["files"][1])
+        summary = shown["geometricMean"]["files"][1]
+        self.assertEqual((summary["ratios"], summary["leftOut"], summary["verdict"]), (1, [1], "slower"))
+        # Every test's code changed: no summary figure, and nothing to fail on.
+        both_changed = dict(result({1: slower, 2: slower}), workloadsRevision=2)
+        base, new = self.results(result({1: STEADY, 2: STEADY}), both_changed)
+        done = self.compare(base, new, "--fail-if-slower", "5")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertTrue(done.stdout.decode().endswith("  r1.json  no geometric mean: the files ran different code "
+                                                      "for every test\n"), done.stdout)
+
+    # The summary is the tests' ratios' geometric mean, not a ratio of summed
+    # times, which a long test would rule: one test twice as slow and one
+    # ten times as long unchanged make sqrt(2), where the sums make 1.09.
+    # Four tests each 6 % slower, each within its own noise, are together
+    # slower beyond 5 %, and --fail-if-slower 5 fails on the summary alone.
+    def test_geometric_mean(self):
+        long = [x * 10 for x in STEADY]
+        base, new = self.results(result({1: STEADY, 2: long}), result({1: [x * 2 for x in STEADY], 2: long}))
+        shown = json.loads(self.compare(base, new, "--json").stdout)["geometricMean"]["files"][1]
+        self.assertAlmostEqual(shown["ratio"], 2 ** 0.5, places=4)
+        self.assertLess(shown["ratioLow"], 2 ** 0.5)
+        self.assertGreater(shown["ratioLow"], 1)
+        self.assertEqual(shown["verdict"], "slower")
+
+        noisy = [100_000, 110_000, 90_000, 105_000, 95_000]  # 100 ms, sd 7.9 %
+        slower = [[x * 1.06 for x in noisy[i:] + noisy[:i]] for i in range(4)]
+        base, new = self.results(result({t: noisy for t in (1, 2, 3, 4)}),
+                                 result({t: slower[t - 1] for t in (1, 2, 3, 4)}))
+        shown = json.loads(self.compare(base, new, "--json").stdout)
+        self.assertEqual([r["files"][1]["verdict"] for r in shown["rows"]], ["noClearDifference"] * 4)
+        self.assertEqual(shown["geometricMean"]["files"][1]["verdict"], "slower")
+        for limit, status in (("5", 5), ("6.5", 0)):
+            with self.subTest(limit=limit):
+                done = self.compare(base, new, "--fail-if-slower", limit, "--export-csv", "c.csv")
+                self.assertEqual(done.returncode, status, done.stderr)
+        with open(os.path.join(self.folder, "c.csv"), encoding="utf-8") as f:
+            summary = [row for row in csv.DictReader(f) if row["test"] == "geomean"]
+        self.assertEqual([(row["file"], row["ratio"], row["verdict"]) for row in summary],
+                         [(new, "1.0600", "slower")])
 
     # Files of other machines and thread counts are compared, and the
     # differences said first; a test only one file has stands alone.
@@ -168,6 +215,21 @@ class Compare(Folder):
                                r"[^\n]*ratio 1.238, slower by 23.8 %")
         self.assertIn("test 2, complex calculations:\n  r0.json  100.0 ms ± 1.0 % (5 repetitions)\n"
                       "  r1.json  not in this file\n", text)
+
+    # A file whose run was contended is warned of on standard error; one
+    # that says it was not, or does not say, is not; the comparison is as
+    # ever.
+    def test_contended_files_warned_of(self):
+        base, busy, quiet = self.results(result(BASE), dict(result(NEW), contended=True),
+                                         dict(result(NEW), contended=False))
+        done = self.compare(base, busy, quiet)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stderr, ("brontel: warning: '%s' was measured while other programs or the host took "
+                                       "processor time from its tests: its times may tell of that load, not of the "
+                                       "machine.\n" % busy).encode())
+        against_busy, against_quiet = self.compare(base, busy), self.compare(base, quiet)
+        self.assertEqual(against_busy.stdout.replace(busy.encode(), quiet.encode()), against_quiet.stdout)
+        self.assertEqual(against_quiet.stderr, b"")
 
     # Two real runs of the same test: the program reads back what it wrote.
     def test_real_runs(self):
@@ -238,6 +300,7 @@ class BadFiles(Folder):
              "nested deeper than a result file is"),
             (self.write("revision.json", json.dumps(dict(good, workloadsRevision=0))),
              '"workloadsRevision" is not a revision number'),
+            (self.write("contended.json", json.dumps(dict(good, contended="yes"))), '"contended" is missing or not'),
             (huge, "67108865 bytes, more than a result file has (at most 64 MiB)"),
             (fifo, "Not a regular file"),
             ("/dev/zero", "Not a regular file"),
@@ -503,12 +566,41 @@ class Pictures(Folder):
 
 
 class Completion(unittest.TestCase):
-    def complete(self, *words):
+    # What the program writes, so that --compare's completion is checked
+    # against the files themselves: a run's, a burn-in's and a comparison's.
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.mkdtemp(prefix="brontel-completion-")
+        done = run("--run", "--tests", "1", "--json")
+        assert done.returncode == 0, done.stderr
+        cls.run_json = done.stdout
+        done = run("--burn-in", "--duration", "1", "--json")
+        assert done.returncode == 0, done.stderr
+        cls.burn_in_json = done.stdout
+        path = os.path.join(cls.scratch, "run.json")
+        with open(path, "wb") as f:
+            f.write(cls.run_json)
+        done = run("--compare", path, path, "--json")
+        assert done.returncode == 0, done.stderr
+        cls.comparison_json = done.stdout
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.scratch, ignore_errors=True)
+
+    def complete(self, *words, processors=None):
         script = 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _brontel; ' \
                  'printf "%s\\n" "${COMPREPLY[@]}"'
-        done = subprocess.run(["bash", "-c", script, "bash", COMPLETION, *words], capture_output=True, timeout=30)
+        narrowed = None if processors is None else (lambda: os.sched_setaffinity(0, processors))
+        done = subprocess.run(["bash", "-c", script, "bash", COMPLETION, *words], capture_output=True, timeout=30,
+                              preexec_fn=narrowed)
         self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stderr, b"")
         return [w for w in done.stdout.decode().split("\n") if w]
+
+    def write(self, folder, name, content=b""):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(content)
 
     def test_options(self):
         self.assertEqual(self.complete("brontel", "--thr"), ["--threads"])
@@ -519,8 +611,8 @@ class Completion(unittest.TestCase):
     # files and folders only.
     def test_file_names(self):
         with tempfile.TemporaryDirectory() as folder:
-            for name in ("my run.json", "notes.txt"):
-                open(os.path.join(folder, name), "w").close()
+            self.write(folder, "my run.json", self.run_json)
+            self.write(folder, "notes.txt")
             os.mkdir(os.path.join(folder, "runs"))
             mine = os.path.join(folder, "my")
             self.assertEqual(self.complete("brontel", "--report", mine), [mine + " run.json"])
@@ -532,12 +624,52 @@ class Completion(unittest.TestCase):
     def test_name_with_a_line_break(self):
         with tempfile.TemporaryDirectory() as folder:
             for name in ("ab\ncd.json", "abc.json"):
-                open(os.path.join(folder, name), "w").close()
+                self.write(folder, name, self.run_json)
             start = os.path.join(folder, "ab")
             for words in (("--report", start), ("--compare", start)):
                 with self.subTest(option=words[0]):
                     offered = self.complete("brontel", *words)
                     self.assertEqual(offered, [start + "c.json"])
+
+    # Only what --compare reads: a run's result, by its content whatever
+    # its name; folders whole, spaces and all; nothing that would block.
+    def test_compare_offers_run_results_only(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for name, content in (("run.json", self.run_json), ("burn-in.json", self.burn_in_json),
+                                  ("comparison.json", self.comparison_json), ("empty.json", b""),
+                                  ("run.txt", self.run_json)):
+                self.write(folder, name, content)
+            os.mkdir(os.path.join(folder, "old runs"))
+            os.mkfifo(os.path.join(folder, "pipe.json"))
+            os.symlink("run.json", os.path.join(folder, "latest.json"))
+            offered = self.complete("brontel", "--compare", os.path.join(folder, "run.json"), folder + "/")
+            self.assertEqual(sorted(offered), [folder + "/latest.json", folder + "/old runs", folder + "/run.json"])
+
+    # Comma lists of tests and of processors, each item once; the counts and
+    # lists follow the affinity mask the shell runs under, as taskset sets it.
+    def test_tests_threads_and_processors(self):
+        allowed = sorted(os.sched_getaffinity(0))
+        first = allowed[0]
+        cases = [
+            ((), ("--tests", ""), ["1", "2", "3", "4", "5"]),
+            ((), ("--tests", "2"), ["2"]),
+            ((), ("--tests", "1,3,"), ["1,3,2", "1,3,4", "1,3,5"]),
+            ((), ("--tests", "1,2,3,4,5,"), []),
+            ((), ("--threads", ""), ["all", str(len(allowed))]),
+            ((first,), ("--threads", ""), ["all", "1"]),
+            ((first,), ("--cpu", ""), [str(first)]),
+            ((first,), ("--cpu", "%d," % first), []),
+        ]
+        if len(allowed) >= 2:
+            pair = allowed[:2]
+            listed = "%d-%d" % tuple(pair) if pair[1] == pair[0] + 1 else "%d,%d" % tuple(pair)
+            cases += [(pair, ("--cpu", ""), sorted([listed, str(pair[0]), str(pair[1])])),
+                      (pair, ("--cpu", "%d," % pair[1]), ["%d,%d" % (pair[1], pair[0])]),
+                      (pair, ("--threads", ""), ["all", "2"])]
+        for processors, words, expected in cases:
+            with self.subTest(processors=processors, words=words):
+                offered = self.complete("brontel", "--run", *words, processors=set(processors) or None)
+                self.assertEqual(sorted(offered), sorted(expected))
 
     # Every option --help lists, the ones added later too.
     def test_every_option_of_help(self):

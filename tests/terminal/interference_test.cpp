@@ -18,6 +18,17 @@ TestInterference figures(double share, double others, std::optional<double> stea
     return {{share, others, steal}, std::move(busiest)};
 }
 
+// A single-thread pass's figures with the machine's processors accounted
+// for.
+TestInterference accounted(double own, double others, std::optional<double> steal, double idle, double processors)
+{
+    platform::Interference figures{own, others, steal};
+    figures.ownProcessors = own;
+    figures.idleProcessors = idle;
+    figures.processors = processors;
+    return {figures, std::nullopt};
+}
+
 InterferenceSeen seenSingle(int test, const TestInterference& seen)
 {
     InterferenceSeen result;
@@ -59,6 +70,21 @@ std::vector<WarningCase> warningCases()
           "processors (steal)"}},
         {"EachOfTheThreads", threaded,
          {"test 3 on 2 threads: each thread had 48 % of a processor; other programs used 0.0 processors"}},
+        // The four parts of the processors, and what they leave named.
+        {"ProcessorsAccountedFor", seenSingle(3, accounted(0.42, 0.72, 0.0, 0.86, 2)),
+         {"test 3: the run had 42 % of a processor; other programs used 0.7 processors; of the machine's 2 "
+          "processors, this run used 0.4, other programs 0.7, the host 0.0 (steal), and 0.9 stayed idle"}},
+        {"WhatTheCountersMiss", seenSingle(1, accounted(0.6, 0.3, std::nullopt, 0.5, 2)),
+         {"test 1: the run had 60 % of a processor; other programs used 0.3 processors; of the machine's 2 "
+          "processors, this run used 0.6, other programs 0.3, and 0.5 stayed idle; 0.6 processors unaccounted for"}},
+        {"CountedBeyondTheProcessors", seenSingle(1, accounted(0.9, 0.5, 0.0, 0.8, 2)),
+         {"test 1: the run had 90 % of a processor; other programs used 0.5 processors; of the machine's 2 "
+          "processors, this run used 0.9, other programs 0.5, the host 0.0 (steal), and 0.8 stayed idle; the "
+          "counters give 0.2 processors more than there are"}},
+        // The host's steal alone makes a test contended.
+        {"StealAloneWithTheShareKept", seenSingle(2, figures(0.96, 0.0, 0.3)),
+         {"test 2: the run had 96 % of a processor; other programs used 0.0 processors; the host took 0.3 "
+          "processors (steal)"}},
         {"MachineNotSeen", unseen,
          {"cannot see other programs on this system: nothing will tell whether they slowed the tests down."}},
         {"NoTestFinished", unfinished, {}},
@@ -97,6 +123,50 @@ TEST(InterferenceJson, EachPassInItsObject)
                                      {"singleThread", QJsonObject{{"score", 7}, {"interference", full}}}}));
 }
 
+// The accounting goes to the JSON with the rest, what does not add up
+// named; without the kernel's count of processors it is left out.
+TEST(InterferenceJson, ProcessorsAccountedFor)
+{
+    const InterferenceSeen seen = seenSingle(1, accounted(0.6, 0.3, std::nullopt, 0.5, 2));
+    EXPECT_EQ(withInterference({}, seen, 1)["interference"].toObject(),
+              (QJsonObject{{"ownProcessorShare", 0.6},
+                           {"othersProcessors", 0.3},
+                           {"ownProcessors", 0.6},
+                           {"idleProcessors", 0.5},
+                           {"processors", 2.0},
+                           {"unaccountedProcessors", 0.6}}));
+}
+
+// A run is contended when any test's pass, or any processor's turn, had
+// less than 95 % of a processor or beside it others or the host took more
+// than a tenth of one; unknown where the machine cannot be seen.
+TEST(ContendedRun, AnyPassOrProcessor)
+{
+    struct Case {
+        const char* name;
+        InterferenceSeen seen;
+        std::optional<bool> contended;
+    };
+    InterferenceSeen threadedBusy = seenSingle(1, figures(0.99, 0.02));
+    threadedBusy.threaded[1] = figures(0.7, 0.5);
+    InterferenceSeen oneProcessorBusy = seenSingle(1, figures(0.99, 0.08));
+    oneProcessorBusy.processors[1] = {{0, platform::Interference{0.99, 0.0, 0.0}},
+                                      {1, platform::Interference{0.97, 0.2, 0.0}}};
+    InterferenceSeen unseen;
+    unseen.single[1] = figures(0.5, 1.5);
+    const Case cases[] = {
+        {"Quiet", seenSingle(1, figures(0.95, 0.10, 0.10)), false},
+        {"ShareBelow", seenSingle(1, figures(0.94, 0.0)), true},
+        {"OthersAbove", seenSingle(1, figures(1.0, 0.11)), true},
+        {"StealAbove", seenSingle(1, figures(1.0, 0.0, 0.11)), true},
+        {"TheThreadedPass", threadedBusy, true},
+        {"OneProcessorsTurn", oneProcessorBusy, true},
+        {"MachineNotSeen", unseen, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(contendedRun(c.seen), c.contended) << c.name;
+}
+
 // The run's own observer hears everything, in order; a test gets figures for
 // the pass it finished, also where the run reports no repetition's end.
 class Heard : public bench::RunObserver {
@@ -115,16 +185,26 @@ public:
     {
         calls << QStringLiteral("threaded %1.%2 on %3").arg(test).arg(repetition).arg(threads);
     }
+    void processorRepetitionStarted(int test, int repetition, int processor) override
+    {
+        calls << QStringLiteral("%1.%2 on processor %3").arg(test).arg(repetition).arg(processor);
+    }
     QStringList calls;
 };
+
+// A fixture machine whose counters can be read.
+void writeMachine(const QTemporaryDir& machine)
+{
+    QDir(machine.path()).mkpath(QStringLiteral("proc/self"));
+    testfiles::write(machine.filePath("proc/stat"), "cpu  10 0 5 900 0 0 0 0 0 0\ncpu0 1 2 3 4 5 6 7 8 9 10\n");
+    testfiles::write(machine.filePath("proc/self/stat"),
+                     "77 (brontel) R 1 1 1 0 -1 0 0 0 0 0 3 1 0 0 20 0 1 0 100 0 0\n");
+}
 
 TEST(InterferenceWatch, PassesEverythingOnAndKeepsEachPass)
 {
     QTemporaryDir machine;
-    QDir(machine.path()).mkpath(QStringLiteral("proc/self"));
-    testfiles::write(machine.filePath("proc/stat"), "cpu  10 0 5 900 0 0 0 0 0 0\n");
-    testfiles::write(machine.filePath("proc/self/stat"),
-                     "77 (brontel) R 1 1 1 0 -1 0 0 0 0 0 3 1 0 0 20 0 1 0 100 0 0\n");
+    writeMachine(machine);
     QTemporaryDir nothing;
     for (const QTemporaryDir* root : {&machine, &nothing}) {
         Heard heard;
@@ -151,6 +231,33 @@ TEST(InterferenceWatch, PassesEverythingOnAndKeepsEachPass)
         EXPECT_EQ(seen.threaded[1].has_value(), seeing);
         EXPECT_FALSE(seen.threaded[2]);
     }
+}
+
+// --per-processor: each processor's turn of a round is a span of its own,
+// kept apart by processor, and still part of the single-thread pass.
+TEST(InterferenceWatch, EachProcessorsTurnApart)
+{
+    QTemporaryDir machine;
+    writeMachine(machine);
+    Heard heard;
+    InterferenceWatch watch(heard, platform::InterferenceMeter(machine.path()));
+    watch.testStarted(2);
+    for (int round = 1; round <= 2; ++round) {
+        watch.repetitionStarted(2, round);
+        watch.processorRepetitionStarted(2, round, 0);
+        watch.processorRepetitionStarted(2, round, 3);
+        watch.repetitionFinished(2, round, 40);
+    }
+    watch.testFinished(2);
+    EXPECT_EQ(heard.calls.mid(0, 5), (QStringList{"start 2", "repetition 2.1", "2.1 on processor 0",
+                                                   "2.1 on processor 3", "done 2.1 in 40"}));
+    const InterferenceSeen& seen = watch.seen();
+    EXPECT_TRUE(seen.single[2]);
+    EXPECT_EQ(seen.processors[2].size(), 2u);
+    EXPECT_TRUE(seen.processors[2].contains(0));
+    EXPECT_TRUE(seen.processors[2].contains(3));
+    EXPECT_DOUBLE_EQ(seen.processors[2].at(3).processors, 1); // the fixture's one line per processor
+    EXPECT_TRUE(seen.processors[1].empty());
 }
 
 } // namespace

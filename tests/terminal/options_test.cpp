@@ -22,9 +22,18 @@ std::vector<int> tickedTests(const RunOptions& run)
     return tests;
 }
 
+CommandLine parsed(const QList<QByteArray>& arguments, const std::vector<int>& allowedProcessors)
+{
+    return parseCommandLine(QList<QByteArray>{"brontel"} + arguments, allowedProcessors);
+}
+
+// On a machine whose processors 0 to logicalProcessors - 1 are all allowed.
 CommandLine parsed(const QList<QByteArray>& arguments, int logicalProcessors = 4)
 {
-    return parseCommandLine(QList<QByteArray>{"brontel"} + arguments, logicalProcessors);
+    std::vector<int> allowed;
+    for (int p = 0; p < logicalProcessors; ++p)
+        allowed.push_back(p);
+    return parsed(arguments, allowed);
 }
 
 } // namespace
@@ -69,6 +78,8 @@ TEST(Options, WrongOptionsAreRefused)
         {{"--run", "--threads", "some"}, "'some'"},
         {{"--run", "--threads", "all", "--save-result", "x"}, "single-thread"},
         {{"--run", "--database", "x.btl"}, "--save-result"},
+        {{"--run", "--force"}, "--force saves a contended result with --save-result"},
+        {{"--burn-in", "--force"}, "--force does not go with --burn-in"},
         {{"--run", "--duration", "5"}, "--duration does not go with --run"},
         {{"--run", "--burn-in"}, "choose one"},
         {{"--burn-in", "--threads", "2"}, "--threads does not go with --burn-in"},
@@ -77,6 +88,17 @@ TEST(Options, WrongOptionsAreRefused)
         {{"--burn-in", "--max-temp", "80.5"}, "'80.5'"},
         {{"--burn-in", "--max-temp", "hot"}, "'hot'"},
         {{"--run", "--max-temp", "80"}, "--max-temp does not go with --run"},
+        {{"--run", "--warmup", "101"}, "--warmup takes a number from 0 to 100, not '101'."},
+        {{"--run", "--warmup", "-1"}, "'-1'"},
+        {{"--burn-in", "--warmup", "1"}, "--warmup does not go with --burn-in"},
+        {{"--compare", "a.json", "b.json", "--quiet"}, "--quiet does not go with --compare"},
+        {{"--run", "--cpu", "1-"}, "--cpu takes logical processors in the kernel's list format, such as "
+                                   "0-3,8,10-11; not '1-'."},
+        {{"--run", "--cpu", ""}, "not ''"},
+        // The machine of these cases has processors 0 to 3.
+        {{"--run", "--cpu", "2-5,9"}, "--cpu names processors this program may not use: 4-5,9 (it may use 0-3)."},
+        {{"--burn-in", "--cpu", "4"}, "may not use: 4 "},
+        {{"--compare", "a.json", "b.json", "--cpu", "0"}, "--cpu does not go with --compare"},
         {{"--burn-in", "--duration", "0"}, "'0'"},
         {{"--burn-in", "--duration", "1.5"}, "'1.5'"},
         {{"--duration", "5"}, "--burn-in"},
@@ -303,6 +325,10 @@ TEST(Options, RunOptionsAreKept)
     const CommandLine program = parsed({"--run", "--save-result", "x"});
     ASSERT_TRUE(program.options);
     EXPECT_TRUE(program.options->run.databasePath.isEmpty());
+    EXPECT_FALSE(program.options->run.force);
+    const CommandLine forced = parsed({"--run", "--save-result", "x", "--force"});
+    ASSERT_TRUE(forced.options);
+    EXPECT_TRUE(forced.options->run.force);
 }
 
 // 'all' is every logical processor, up to the most threads a run takes; on
@@ -322,6 +348,35 @@ TEST(Options, AllThreadsAreTheLogicalProcessors)
     ASSERT_TRUE(each.options);
     EXPECT_TRUE(each.options->run.perProcessor);
     EXPECT_TRUE(parsed({"--run", "--threads", "all", "--save-result", "x"}, 1).options);
+}
+
+// --cpu narrows what the run and the burn-in use, as taskset would: 'all'
+// threads are the chosen processors, which must be among the allowed ones
+// (taskset may have left gaps).
+TEST(Options, ChosenProcessorsAreKept)
+{
+    const CommandLine run = parsed({"--run", "--cpu", "1,3", "--threads", "all", "--warmup", "2", "--quiet"},
+                                   std::vector<int>{1, 2, 3});
+    ASSERT_TRUE(run.options) << run.error.toStdString();
+    EXPECT_EQ(run.options->processors, (std::vector<int>{1, 3}));
+    EXPECT_EQ(run.options->run.threads, 2);
+    EXPECT_EQ(run.options->run.repeat.warmups, 2);
+    EXPECT_TRUE(run.options->run.quiet);
+
+    const CommandLine burn = parsed({"--burn-in", "--cpu", "0", "--quiet"});
+    ASSERT_TRUE(burn.options);
+    EXPECT_EQ(burn.options->processors, std::vector<int>{0});
+    EXPECT_TRUE(burn.options->burnIn.quiet);
+
+    const CommandLine gap = parsed({"--run", "--cpu", "0-2"}, std::vector<int>{0, 2});
+    EXPECT_FALSE(gap.options);
+    EXPECT_EQ(gap.error, "--cpu names processors this program may not use: 1 (it may use 0,2).");
+
+    const CommandLine plain = parsed({"--run"});
+    ASSERT_TRUE(plain.options);
+    EXPECT_TRUE(plain.options->processors.empty());
+    EXPECT_EQ(plain.options->run.repeat.warmups, 0);
+    EXPECT_FALSE(plain.options->run.quiet);
 }
 
 TEST(Options, BurnInOptionsAreKept)

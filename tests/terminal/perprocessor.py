@@ -26,7 +26,9 @@ def run(*args, processors=None):
 
 ROW = re.compile(r"^(\d+) +(.*)$")
 CELL = re.compile(r"(\d+\.\d) ms(?: ± \d+\.\d %)?  (\d+)")
-SLOWER = re.compile(r"^processor (\d+) is (\d+) % slower than processor (\d+) on test (\d)$")
+# The hardware's difference, or one measured while other programs ran.
+SLOWER = re.compile(r"^processor (\d+) (?:is|measured) (\d+) % slower than processor (\d+) on test (\d)(?:$| while "
+                    r"other programs used \d+\.\d processors[^:]*: so it is not the hardware's difference$)")
 
 
 def table(stdout):
@@ -87,6 +89,26 @@ class Run(unittest.TestCase):
         # The single-thread figures are each round's mean over the processors.
         rounds = zip(*(p["repetitionsUs"] for p in test["processors"]))
         self.assertEqual(test["repetitionsUs"], [sum(r) // len(ALLOWED) for r in rounds])
+        # Each processor's turns are watched as the tests are.
+        for p in test["processors"]:
+            self.assertGreater(p["interference"]["ownProcessorShare"], 0, p)
+            self.assertEqual(p["interference"]["processors"], os.cpu_count())
+
+    # Each processor's repetitions get the spread warning a pass gets, and
+    # only where they varied by more than 10 % (a tenth of a per cent either
+    # side is left to the milliseconds the warning counts).
+    def test_spread_warned_for_each_processor(self):
+        done = run("--run", "--tests", "3", "--repetitions", "3", "--per-processor", "--json")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        [test] = json.loads(done.stdout)["tests"]
+        warned = {int(n) for n in re.findall(rb"brontel: warning: test 3 on processor (\d+) varied by ", done.stderr)}
+        for p in test["processors"]:
+            times = p["repetitionsUs"]
+            ratio = max(times) / min(times)
+            if ratio > 1.11:
+                self.assertIn(p["processor"], warned, done.stderr)
+            elif ratio < 1.09:
+                self.assertNotIn(p["processor"], warned, done.stderr)
 
     # Under taskset only the allowed processor runs, and the output says the
     # others were left out.
@@ -152,11 +174,47 @@ class BurnInEach(unittest.TestCase):
             self.assertIn(int(match[2]), ALLOWED)
             self.assertGreaterEqual(int(match[3]), 1)
         loaded = re.fullmatch(r"no wrong result in (\d+\.\d) s on processors? [-0-9,]+ one at a time, 1 s each "
-                              r"\((.*)\), \d+\.\d million steps/s on the loaded one\n", done.stdout.decode())
+                              r"\((.*)\), \d\.\d\d processors busy on average, \d+\.\d million steps/s per busy "
+                              r"processor(; only \d+ % of the load it asked for was reached \(less than 90 %\): the "
+                              r"figures are of a lighter load)?\n", done.stdout.decode())
         self.assertIsNotNone(loaded, done.stdout)
         each = re.findall(r"processor (\d+) (\d+\.\d) s", loaded[2])
         self.assertEqual([int(p) for p, _ in each], ALLOWED)
         self.assertAlmostEqual(sum(float(s) for _, s in each), float(loaded[1]), delta=0.1 * len(ALLOWED) + 0.05)
+
+    # Each processor's own steps per second while it was loaded, in the JSON,
+    # the metrics file and the picture; together they make the burn-in's.
+    def test_each_processor_steps(self):
+        with tempfile.TemporaryDirectory() as root:
+            metrics, picture = os.path.join(root, "b.prom"), os.path.join(root, "b.svg")
+            done = subprocess.run([support.BURNSENSORS, root, "--burn-in", "--per-processor", "--seconds-each", "1",
+                                   "--duration", "4", "--json", "--prometheus", metrics], env=environment(),
+                                  capture_output=True, timeout=120)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            with open(metrics, encoding="utf-8") as f:
+                exposed = f.read()
+            pictured = subprocess.run([support.BURNSENSORS, root, "--burn-in", "--per-processor", "--seconds-each",
+                                       "1", "--duration", "3", "--plot", picture], env=environment(),
+                                      capture_output=True, timeout=120)
+            self.assertEqual(pictured.returncode, 0, pictured.stderr)
+            with open(picture, encoding="utf-8") as f:
+                svg = f.read()
+        result = json.loads(done.stdout)
+        each = result["perProcessor"]["processors"]
+        self.assertEqual([p["processor"] for p in each], ALLOWED)
+        for p in each:
+            self.assertGreater(p["stepsPerSecond"], 0, p)
+            [metric] = re.findall(r'^brontel_burnin_processor_loaded_steps_per_second\{processor="%d"\} (\S+)$'
+                                  % p["processor"], exposed, re.M)
+            self.assertEqual(float(metric), p["stepsPerSecond"])
+        made = sum(p["stepsPerSecond"] * p["loadedSeconds"] for p in each)
+        self.assertAlmostEqual(made / result["durationSeconds"] / result["stepsPerSecond"], 1, delta=0.1)
+        self.assertIn("# TYPE brontel_burnin_processor_loaded_steps_per_second gauge\n", exposed)
+        # A line per turn in its processor's colour, and a legend naming each.
+        self.assertIn(">Steps per second of the loaded processor, millions<", svg)
+        for p in ALLOWED:
+            self.assertIn(">processor %d<" % p, svg)
+        self.assertGreaterEqual(svg.count("<polyline"), len(ALLOWED))
 
     # A wrong result ends with status 3 and names the processor and cycle.
     def test_wrong_result(self):

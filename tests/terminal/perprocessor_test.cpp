@@ -61,4 +61,34 @@ TEST(PerProcessorLines, AMaskThatLeavesProcessorsOut)
     EXPECT_TRUE(restrictionLine({0, 1, 2, 3}, 4).isEmpty());
 }
 
+// A processor slower than the fastest is the hardware's difference only
+// where nothing else ran during either one's turns; otherwise the line says
+// what ran, from the busier turn. Each processor's figures go to its JSON.
+TEST(PerProcessorLines, SlowerWhileOthersRan)
+{
+    const auto slowerLine = [](const std::map<int, platform::Interference>& seen) {
+        Measured m = measured({0, 1}, {{100'000}, {140'000}});
+        m.interference.processors[1] = seen;
+        return perProcessorLines(m).last();
+    };
+    const platform::Interference quiet{1.0, 0.02, 0.0};
+    const platform::Interference busy{0.6, 0.7, 0.0};
+    const platform::Interference busier{0.9, 0.9, 0.2};
+    EXPECT_EQ(slowerLine({}), "processor 1 is 29 % slower than processor 0 on test 1");
+    EXPECT_EQ(slowerLine({{0, quiet}, {1, quiet}}), "processor 1 is 29 % slower than processor 0 on test 1");
+    EXPECT_EQ(slowerLine({{0, quiet}, {1, busy}}),
+              "processor 1 measured 29 % slower than processor 0 on test 1 while other programs used 0.7 processors: "
+              "so it is not the hardware's difference");
+    EXPECT_EQ(slowerLine({{0, busier}, {1, busy}}),
+              "processor 1 measured 29 % slower than processor 0 on test 1 while other programs used 0.9 processors "
+              "and the host took 0.2 (steal): so it is not the hardware's difference");
+
+    Measured m = measured({0, 1}, {{100'000}, {140'000}});
+    m.interference.processors[1] = {{1, busy}};
+    const QJsonArray processors = withProcessors({}, m, 1)["processors"].toArray();
+    EXPECT_FALSE(processors[0].toObject().contains("interference"));
+    EXPECT_EQ(processors[1].toObject()["interference"].toObject(),
+              (QJsonObject{{"ownProcessorShare", 0.6}, {"othersProcessors", 0.7}, {"stealProcessors", 0.0}}));
+}
+
 } // namespace

@@ -5,8 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <cmath>
 
-using terminal::PlannedRepetitions;
+using terminal::ProgressPlan;
 using terminal::RunEstimate;
 
 namespace {
@@ -18,6 +19,12 @@ RunEstimate::Ticked tests(std::initializer_list<int> numbers)
     for (const int t : numbers)
         ticked[t] = true;
     return ticked;
+}
+
+ProgressPlan plan(int passes, int repetitions, int warmups = 0, std::optional<double> testLimitMs = {},
+                  bool quiet = false)
+{
+    return {passes, repetitions, warmups, testLimitMs, quiet};
 }
 
 TEST(RunEstimate, NothingLeftToSayBeforeTheFirstTime)
@@ -87,20 +94,76 @@ TEST(RunEstimate, TestEndingBeforeItsMostLeavesNothing)
 TEST(RunEstimate, LeftText)
 {
     struct Case {
-        double ms;
-        PlannedRepetitions planned;
+        std::optional<double> about;
+        std::optional<double> atMost;
         const char* text;
     };
     for (const Case& c : {
-             Case{0, PlannedRepetitions::Exactly, "about 1 s left"},
-             Case{1000, PlannedRepetitions::Exactly, "about 1 s left"},
-             Case{1001, PlannedRepetitions::Exactly, "about 2 s left"},
-             Case{59000, PlannedRepetitions::Exactly, "about 59 s left"},
-             Case{60000, PlannedRepetitions::Exactly, "about 1 min 0 s left"},
-             Case{125400, PlannedRepetitions::Exactly, "about 2 min 6 s left"},
-             Case{40000, PlannedRepetitions::AtMost, "at most 40 s left"},
+             Case{0, {}, "about 1 s left"},
+             Case{1000, {}, "about 1 s left"},
+             Case{1001, {}, "about 2 s left"},
+             Case{59000, {}, "about 59 s left"},
+             Case{60000, {}, "about 1 min 0 s left"},
+             Case{125400, {}, "about 2 min 6 s left"},
+             Case{{}, 40000, "at most 40 s left"},
+             Case{12000, 303000, "about 12 s, at most 5 min 3 s left"},
+             Case{50000, 40000, "at most 40 s left"}, // the bound says more
+             Case{{}, {}, ""},
          })
-        EXPECT_EQ(terminal::leftText(c.ms, c.planned), QString::fromUtf8(c.text)) << c.ms;
+        EXPECT_EQ(terminal::leftText(c.about, c.atMost), QString::fromUtf8(c.text)) << c.text;
+}
+
+// With --max-seconds a test starts no round once its rounds took the limit:
+// the bound is what is left of each test's limit, and for a test under way
+// its longest round. It never rises, a round longer than any before
+// included, and once every test has started nothing outlasts it.
+TEST(RunEstimate, BoundFromTheTimeLimitNeverRises)
+{
+    constexpr double Limit = 1000;
+    // Each test's rounds as the limit lets them run: test 1 past 1000 ms
+    // after its seventh, test 3 after its fourth.
+    const std::vector<std::pair<int, std::vector<double>>> schedule{{1, {100, 100, 400, 100, 100, 100, 100}},
+                                                                     {3, {300, 300, 300, 300}}};
+    RunEstimate estimate(tests({1, 3}), 1, 30);
+    double lastBound = HUGE_VAL;
+    double left = 0;
+    for (const auto& [test, rounds] : schedule)
+        for (const double ms : rounds)
+            left += ms;
+    for (const auto& [test, rounds] : schedule) {
+        for (std::size_t r = 0; r < rounds.size(); ++r) {
+            const double ms = rounds[r];
+            const std::optional<double> bound = estimate.boundMs(Limit);
+            ASSERT_TRUE(bound);
+            EXPECT_LE(*bound, lastBound) << "test " << test << ", " << left << " ms left";
+            if (test == 3 && r > 0) {
+                EXPECT_GE(*bound, left) << left << " ms left";
+            }
+            lastBound = *bound;
+            estimate.timed(0, test, ms);
+            left -= ms;
+        }
+        estimate.ended(0, test);
+    }
+    EXPECT_EQ(estimate.boundMs(Limit), 0.0);
+}
+
+// Both passes of a round count against the limit; a warm-up still to come
+// has no bound, but counts in the estimate.
+TEST(RunEstimate, BoundCountsBothPassesAndWaitsForTheWarmups)
+{
+    RunEstimate estimate(tests({2}), 2, 30, 1);
+    estimate.timed(0, 2, 500, true);
+    EXPECT_DOUBLE_EQ(*estimate.leftMs(), 30 * 500 + 30 * 500 + 500); // the threads' pass priced as the single one
+    EXPECT_FALSE(estimate.boundMs(5000));
+    estimate.timed(1, 2, 800, true);
+    EXPECT_DOUBLE_EQ(*estimate.boundMs(5000), 5000);
+    estimate.timed(0, 2, 400);
+    estimate.timed(1, 2, 900);
+    EXPECT_DOUBLE_EQ(*estimate.boundMs(5000), 5000 - 1300 + 1300);
+    estimate.timed(0, 2, 300);
+    estimate.timed(1, 2, 700);
+    EXPECT_DOUBLE_EQ(*estimate.boundMs(5000), 5000 - 2300 + 1300);
 }
 
 // The lines elsewhere than on a terminal, on a clock that moves only when told:
@@ -110,7 +173,7 @@ TEST(Progress, LinesTellTheTimeLeft)
     std::uint32_t now = 0xFFFFFF00; // about to wrap, as the tick counter does
     testing::internal::CaptureStderr();
     {
-        terminal::Progress progress(tests({1, 4}), 2, 2, PlannedRepetitions::Exactly, [&] { return now; });
+        terminal::Progress progress(tests({1, 4}), plan(2, 2), [&] { return now; });
         // In rounds: one thread, then two.
         progress.repetitionStarted(1, 1, 1);
         now += 600;
@@ -141,13 +204,54 @@ TEST(Progress, MostRepetitionsMakeTheTimeABound)
     std::uint32_t now = 0;
     testing::internal::CaptureStderr();
     {
-        terminal::Progress progress(tests({3}), 1, 30, PlannedRepetitions::AtMost, [&] { return now; });
+        terminal::Progress progress(tests({3}), plan(1, 30, 0, 60000),
+                                    [&] { return now; });
         progress.repetitionStarted(3, 1, 1);
         now += 100;
         progress.repetitionStarted(3, 2, 1);
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "test 3, repetition 1 of at most 30\ntest 3, repetition 2 of at most 30, at most 3 s left\n");
+              "test 3, repetition 1 of at most 30, at most 1 min 0 s left\n"
+              "test 3, repetition 2 of at most 30, about 3 s, at most 1 min 0 s left\n");
+}
+
+// Warm-up rounds have lines of their own and count in the estimate; the
+// bound waits for the last of them.
+TEST(Progress, WarmupLinesComeFirst)
+{
+    std::uint32_t now = 0;
+    testing::internal::CaptureStderr();
+    {
+        terminal::Progress progress(tests({1}), plan(2, 30, 1, 10000),
+                                    [&] { return now; });
+        progress.warmupStarted(1, 1, 1);
+        now += 1000;
+        progress.warmupStarted(1, 1, 2);
+        now += 1000;
+        progress.repetitionStarted(1, 1, 1);
+        now += 1000;
+        progress.end(false);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "test 1, warm-up 1 of 1\n"
+              "test 1 on 2 threads, warm-up 1 of 1, about 1 min 1 s left\n"
+              "test 1, repetition 1 of at most 30, at most 10 s left\n"
+              "finished\n");
+}
+
+// --quiet: nothing at all, the last word included.
+TEST(Progress, QuietShowsNothing)
+{
+    std::uint32_t now = 0;
+    testing::internal::CaptureStderr();
+    {
+        terminal::Progress progress(tests({2}), plan(1, 1, 0, {}, true), [&] { return now; });
+        progress.repetitionStarted(2, 1, 1);
+        now += 100;
+        progress.testFinished(2);
+        progress.end(true);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 } // namespace

@@ -178,6 +178,10 @@ class Scraped(unittest.TestCase):
         self.assertAlmostEqual(value(found, "brontel_test_interval_seconds", **three), test["intervalMs"] / 1000,
                                delta=1e-6)
         self.assertEqual(named(found, "brontel_total_score"), {})  # four tests did not run
+        # What else ran, as the JSON gives it.
+        self.assertEqual(value(found, "brontel_test_own_processor_share", **three, **{"pass": "single_thread"}),
+                         test["interference"]["ownProcessorShare"])
+        self.assertEqual(value(found, "brontel_run_contended", threads="1"), json.loads(done.stdout)["contended"])
         self.assertLessEqual(started - 1, value(found, "brontel_run_end_timestamp_seconds", threads="1"))
         self.assertLessEqual(value(found, "brontel_run_end_timestamp_seconds", threads="1"), ended + 1)
 
@@ -188,13 +192,19 @@ class Scraped(unittest.TestCase):
         self.assertEqual(value(found, "brontel_test_scaling", **two), test["scaling"])
         self.assertEqual(list(named(found, "brontel_test_scaling")), [(("test", "3"), ("threads", "2"))])
         self.assertEqual(list(named(found, "brontel_test_interval_seconds")), [(("test", "3"), ("threads", "1"))])
+        self.assertEqual(value(found, "brontel_test_own_processor_share", **two, **{"pass": "all_threads"}),
+                         test["interference"]["ownProcessorShare"])
+        self.assertEqual(value(found, "brontel_test_own_processor_share", **two, **{"pass": "single_thread"}),
+                         test["singleThread"]["interference"]["ownProcessorShare"])
 
         burn_in = json.loads(burned.stdout)
         self.assertEqual(value(found, "brontel_burnin_running"), 0)
         self.assertAlmostEqual(value(found, "brontel_burnin_elapsed_seconds"), burn_in["durationSeconds"], delta=0.05)
         self.assertEqual(value(found, "brontel_burnin_processors"), os.cpu_count())
-        self.assertAlmostEqual(value(found, "brontel_burnin_processor_steps_per_second") * os.cpu_count(),
-                               burn_in["stepsPerSecond"], delta=os.cpu_count())  # each rounded to a step
+        # Per busy processor: the steps over the load it got, as its JSON says.
+        self.assertEqual(value(found, "brontel_burnin_busy_processors"), burn_in["busyProcessors"])
+        self.assertEqual(value(found, "brontel_burnin_processor_steps_per_second"),
+                         burn_in["stepsPerSecondPerBusyProcessor"])
         self.assertEqual(value(found, "brontel_burnin_wrong_results_total"), 0)
         self.assertEqual(named(found, "brontel_burnin_outcome"),
                          {(("outcome", "finished"),): 1, (("outcome", "wrong_result"),): 0,
@@ -298,13 +308,30 @@ class InitDatabase(unittest.TestCase):
             self.assertEqual(again.stderr, ("brontel: --init-database: '%s' exists; the factory database is "
                                             "written only as a new file.\n" % path).encode() + TRY_HELP)
 
-            saved = run("--run", "--save-result", "Team PC", "--database", path)
+            saved = run("--run", "--save-result", "Team PC", "--database", path, "--force")  # a busy machine too
             self.assertEqual(saved.returncode, 0, saved.stderr)
             with open(path, "rb") as f:
                 data = f.read()
             self.assertTrue(data.startswith(factory))
             self.assertEqual(data[len(factory):].split(b"\r\n")[0], b"Team PC")
             self.assertEqual(sorted(os.listdir(folder)), ["team.btl"])
+
+
+@needs_promtool
+class OneAtATime(unittest.TestCase):
+    # The per-processor burn-in's file, each processor's steps labelled, as
+    # promtool wants a metrics file.
+    def test_metrics_file_checks(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "brontel-burn-in.prom")
+            done = run("--burn-in", "--per-processor", "--seconds-each", "1", "--duration", "3", "--prometheus", path)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            check_metrics(self, path)
+            with open(path, encoding="utf-8") as f:
+                found = samples(f.read())
+        speeds = named(found, "brontel_burnin_processor_loaded_steps_per_second")
+        self.assertEqual(set(speeds), set(named(found, "brontel_burnin_processor_loaded_seconds")))
+        self.assertTrue(speeds and all(v > 0 for v in speeds.values()), speeds)
 
 
 @needs_promtool

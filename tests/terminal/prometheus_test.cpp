@@ -48,14 +48,15 @@ TEST(BurnInMetrics, EachOutcome)
         end.elapsedMs = 2500;
         end.processors = 4;
         end.stepsPerSecond = 10e6;
+        end.busy = 3.2; // others took the rest: the steps are over the busy processors
         end.stoppedBy = c.stoppedBy;
         if (c.faulty)
             end.fault = fault;
         ASSERT_TRUE(file.finish(end));
         const QStringList lines = sampleLines(testfiles::contents(path));
-        EXPECT_EQ(lines.mid(0, 5), (QStringList{"brontel_burnin_running 0", "brontel_burnin_elapsed_seconds 2.5",
-                                                "brontel_burnin_processors 4",
-                                                "brontel_burnin_processor_steps_per_second 2500000",
+        EXPECT_EQ(lines.mid(0, 6), (QStringList{"brontel_burnin_running 0", "brontel_burnin_elapsed_seconds 2.5",
+                                                "brontel_burnin_processors 4", "brontel_burnin_busy_processors 3.2",
+                                                "brontel_burnin_processor_steps_per_second 3125000",
                                                 QString("brontel_burnin_wrong_results_total %1").arg(c.wrongResults)}));
         for (const char* outcome : {"finished", "wrong_result", "temperature_limit", "interrupted"})
             EXPECT_TRUE(lines.contains(QString("brontel_burnin_outcome{outcome=\"%1\"} %2")
@@ -90,19 +91,23 @@ TEST(BurnInMetrics, SensorsWhereTheSystemGivesThem)
 }
 
 // One processor at a time: the loaded one makes every step, each
-// processor's loaded time is counted, and a wrong result names its processor
-// and cycle.
+// processor's loaded time and own steps per second are counted (its
+// seconds' while it runs, the burn-in's own account at the end), and a wrong
+// result names its processor and cycle.
 TEST(BurnInMetrics, OneProcessorAtATime)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("brontel.prom");
     BurnInMetricsFile file(path, 2, 3);
     file.second({.second = 1, .busy = 1, .stepsPerSecond = 5e6, .reading = {}, .processor = 0, .cycle = 1});
-    file.second({.second = 2, .busy = 1, .stepsPerSecond = 5e6, .reading = {}, .processor = 1, .cycle = 1});
+    file.second({.second = 2, .busy = 1, .stepsPerSecond = 4e6, .reading = {}, .processor = 1, .cycle = 1});
+    file.second({.second = 3, .busy = 1, .stepsPerSecond = 3e6, .reading = {}, .processor = 1, .cycle = 1});
     const QStringList running = sampleLines(testfiles::contents(path));
-    for (const char* line : {"brontel_burnin_processor_steps_per_second 5e+06", "brontel_burnin_seconds_each 3",
+    for (const char* line : {"brontel_burnin_processor_steps_per_second 3e+06", "brontel_burnin_seconds_each 3",
                              "brontel_burnin_processor_loaded_seconds{processor=\"0\"} 1",
-                             "brontel_burnin_processor_loaded_seconds{processor=\"1\"} 1",
+                             "brontel_burnin_processor_loaded_seconds{processor=\"1\"} 2",
+                             "brontel_burnin_processor_loaded_steps_per_second{processor=\"0\"} 5e+06",
+                             "brontel_burnin_processor_loaded_steps_per_second{processor=\"1\"} 3500000",
                              "brontel_burnin_loaded_processor 1"})
         EXPECT_TRUE(running.contains(line)) << line;
 
@@ -112,11 +117,14 @@ TEST(BurnInMetrics, OneProcessorAtATime)
     end.stepsPerSecond = 5e6;
     end.fault = bench::BurnFault{.thread = 2, .threadCount = 2, .value = 1.5,
                                  .after = std::chrono::milliseconds(2400), .processor = 1, .cycle = 1};
-    end.each = EachBurn{.processors = {0, 1}, .loadedMs = {1500, 900}, .secondsEach = 3, .onlineProcessors = 2};
+    end.each = EachBurn{.processors = {0, 1}, .loadedMs = {1500, 900}, .secondsEach = 3, .onlineProcessors = 2,
+                        .steps = {4'500'000, 1'800'000}};
     ASSERT_TRUE(file.finish(end));
     const QStringList ended = sampleLines(testfiles::contents(path));
     for (const char* line : {"brontel_burnin_processor_loaded_seconds{processor=\"0\"} 1.5",
                              "brontel_burnin_processor_loaded_seconds{processor=\"1\"} 0.9",
+                             "brontel_burnin_processor_loaded_steps_per_second{processor=\"0\"} 3e+06",
+                             "brontel_burnin_processor_loaded_steps_per_second{processor=\"1\"} 2e+06",
                              "brontel_burnin_wrong_result_processor{processor=\"1\",cycle=\"1\"} 1"})
         EXPECT_TRUE(ended.contains(line)) << line;
     EXPECT_FALSE(ended.join(u'\n').contains("brontel_burnin_loaded_processor "));

@@ -48,6 +48,16 @@ def assert_estimate(case, figures, us):
     case.assertAlmostEqual(figures["intervalPercent"], 100 * half / mean, delta=0.0051)
 
 
+# Whether a pass's figures make a run contended: its share below 95 % of a
+# processor, or others or the host above a tenth of one; None where a figure
+# is too near its limit for the JSON's two decimals to tell.
+def contended_by(seen):
+    beyond = (0.95 - seen["ownProcessorShare"], seen["othersProcessors"] - 0.1, seen.get("stealProcessors", 0) - 0.1)
+    if any(abs(b) <= 0.005 for b in beyond):
+        return None
+    return any(b > 0 for b in beyond)
+
+
 class OneTest(unittest.TestCase):
     def test_json_and_report_file(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -60,7 +70,9 @@ class OneTest(unittest.TestCase):
             result = json.loads(done.stdout)
             self.assertEqual(set(result),
                              {"program", "format", "workloadsRevision", "system", "threads", "tests", "repetitions",
-                              "time", "cancelled"})
+                              "warmup", "time", "cancelled", "contended"})
+            if contended_by(result["tests"][0]["interference"]) is not None:
+                self.assertEqual(result["contended"], contended_by(result["tests"][0]["interference"]))
             self.assertEqual(result["workloadsRevision"], 2)
             self.assertEqual(result["threads"], 1)
             self.assertEqual(result["repetitions"], 1)
@@ -147,7 +159,8 @@ class OneTest(unittest.TestCase):
         self.assertEqual([result[key] for key in ("repetitions", "precisionPercent", "maxRepetitions", "maxSeconds")],
                          ["auto", 1, 4, 60])
         [test] = result["tests"]
-        self.assertEqual(set(test), TEST_KEYS | INTERVAL_KEYS | {"reachedPrecision"})
+        self.assertEqual(set(test), TEST_KEYS | INTERVAL_KEYS | {"reachedPrecision", "precisionWithoutOutliers",
+                                                                 "outliers"})
         n = test["repetitions"]
         self.assertIn(n, (3, 4))
         self.assertEqual(len(test["repetitionsMs"]), n)
@@ -162,7 +175,8 @@ class OneTest(unittest.TestCase):
             self.assertEqual(len(stopped), 1)
             self.assertTrue(stopped[0].startswith(b"brontel: test 3 reached --max-repetitions 4 with its mean within "
                                                   b"\xc2\xb1 "), stopped[0])
-        self.assertEqual([re.sub(rb", at most \d+ s left$", b"", line) for line in done.stderr.split(b"\n")[:3]],
+        self.assertEqual([re.sub(rb", (about [^,]+, )?at most [^,]+ left$", b"", line)
+                          for line in done.stderr.split(b"\n")[:3]],
                          [b"test 3, repetition %d of at most 4" % r for r in (1, 2, 3)])
 
     # Three repetitions or more: each test's mean time and its interval.
@@ -172,10 +186,11 @@ class OneTest(unittest.TestCase):
         lines = done.stdout.decode().split("\n")
         self.assertEqual(lines[-3], "")
         words = lines[-2].split(" ")
-        self.assertEqual(words[:3] + words[4:6] + words[7:], ["test", "3:", "mean", "ms", "\u00b1", "%,", "over", "3",
-                                                              "repetitions"])
+        self.assertEqual(words[:3] + words[4:6] + words[7:9] + words[10:],
+                         ["test", "3:", "mean", "ms", "\u00b1", "%", "(median", "ms),", "over", "3", "repetitions"])
         self.assertGreater(float(words[3]), 0)
         self.assertGreaterEqual(float(words[6]), 0)
+        self.assertGreater(float(words[9]), 0)
 
 
 class Refusals(unittest.TestCase):
@@ -220,6 +235,46 @@ class Refusals(unittest.TestCase):
                          ["Brontel %s (package %s)" % (support.VERSION, support.PACKAGE_VERSION),
                           "Copyright (c) 2026 The Brontel developers",
                           "MIT licence: see LICENSE, installed as /usr/share/doc/brontel/copyright"])
+
+
+class ExpectedOptions(unittest.TestCase):
+    # --cpu narrows the run as taskset would: --threads all counts the chosen
+    # processors and --per-processor takes each; a processor the program may
+    # not use is refused before anything runs.
+    def test_cpu(self):
+        allowed = sorted(os.sched_getaffinity(0))
+        done = run("--run", "--tests", "3", "--cpu", str(allowed[-1]), "--threads", "all", "--per-processor",
+                   "--json")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        result = json.loads(done.stdout)
+        self.assertEqual(result["threads"], 1)
+        self.assertEqual(result["perProcessor"]["processors"], [allowed[-1]])
+        beyond = allowed[-1] + 1
+        done = run("--burn-in", "--cpu", "0-%d" % beyond)
+        self.assertEqual(done.returncode, 2)
+        self.assertTrue(done.stderr.startswith(b"brontel: --cpu names processors this program may not use: %d (it may "
+                                               b"use " % beyond), done.stderr)
+
+    # The burn-in on the chosen processor, without its line a second.
+    def test_quiet_burn_in_on_one_processor(self):
+        chosen = sorted(os.sched_getaffinity(0))[0]
+        done = run("--burn-in", "--duration", "1", "--cpu", str(chosen), "--quiet", "--json")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stderr, b"")
+        self.assertEqual(json.loads(done.stdout)["processors"], 1)
+
+    # Warm-up rounds come first with lines of their own, and the JSON counts
+    # them; --quiet leaves out every progress line but not the warnings.
+    def test_warmup_and_quiet(self):
+        done = run("--run", "--tests", "3", "--warmup", "1", "--json")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(json.loads(done.stdout)["warmup"], 1)
+        lines = done.stderr.split(b"\n")
+        self.assertEqual(lines[0], b"test 3, warm-up 1 of 1")
+        self.assertTrue(lines[1].startswith(b"test 3, repetition 1 of 1, about "), done.stderr)
+        done = run("--run", "--tests", "3", "--warmup", "1", "--quiet")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(without_interference(done.stderr), virtual_machine_note())
 
 
 class Interrupt(unittest.TestCase):
@@ -325,14 +380,27 @@ class OutputFailures(unittest.TestCase):
             assert_error_lines_named(self, done.stderr)
 
 
-# The burn-in's end line: its seconds (with the tenths under a minute) and the
-# mean steps per second per processor; then whatever sensor figures follow.
+# The burn-in's end line: its seconds (with the tenths under a minute), the
+# processors it kept busy on average and the steps per second per busy
+# processor; then whatever sensor figures follow, and a load below 90 % of
+# the processors said (a shared machine may give less).
+LIGHT_LOAD = re.compile(r"; only (\d+) % of the load it asked for was reached \(less than 90 %\): the figures are of "
+                        r"a lighter load$")
+
+
 def burn_in_summary(case, output):
-    match = re.fullmatch(r"no wrong result in (\d+\.\d) s on %d processors, (\d+\.\d) million steps/s per "
-                         r"processor(.*)\n" % os.cpu_count(), output.decode())
+    match = re.fullmatch(r"no wrong result in (\d+\.\d) s on %d processors, (\d+\.\d\d) of them busy on average, "
+                         r"(\d+\.\d) million steps/s per busy processor(.*)\n" % os.cpu_count(), output.decode())
     case.assertIsNotNone(match, output)
-    case.assertGreater(float(match[2]), 0)
-    return float(match[1]), match[3]
+    busy, rest = float(match[2]), match[4]
+    case.assertGreater(busy, 0)
+    case.assertGreater(float(match[3]), 0)
+    light = LIGHT_LOAD.search(rest)
+    case.assertEqual(light is not None, busy < 0.9 * os.cpu_count(), output)
+    if light:
+        case.assertAlmostEqual(int(light[1]), 100 * busy / os.cpu_count(), delta=1, msg=output)
+        rest = rest[:light.start()]
+    return float(match[1]), rest
 
 
 class BurnIn(unittest.TestCase):
@@ -354,12 +422,36 @@ class BurnIn(unittest.TestCase):
             words = line.decode().split(" ")
             self.assertEqual(words[:3] + words[4:8] + words[9:11] + words[12:],
                              ["burn-in", str(second), "s:", "of", str(os.cpu_count()), "processors", "busy,",
-                              "million", "steps/s", "per", "processor)"])
-            self.assertGreater(float(words[3]), 0)
+                              "million", "steps/s", "per", "busy", "processor)"])
+            busy = float(words[3].rstrip(","))
+            self.assertGreater(busy, 0)
             total = float(words[8])
             self.assertGreater(total, 0)
-            # Each figure is rounded to a tenth.
-            self.assertAlmostEqual(float(words[11].lstrip("(")), total / os.cpu_count(), delta=0.11)
+            # Over the processors it kept busy, not the count it asked for; the
+            # figures are rounded to a hundredth and tenths.
+            self.assertAlmostEqual(float(words[11].lstrip("(")), total / busy, delta=0.06 + total / busy * 0.01 / busy)
+
+    # Allowed one processor of two or more, it asks for them all and keeps one
+    # busy: the end says how much of its load it got and gives the steps of
+    # that one processor, not the steps divided by all of them.
+    @unittest.skipIf(os.cpu_count() < 2, "one processor: a burn-in always gets it")
+    def test_light_load(self):
+        with tempfile.TemporaryDirectory() as root:
+            done = subprocess.run([support.BURNSENSORS, root, "--burn-in", "--duration", "2", "--json"],
+                                  env=environment(), capture_output=True, timeout=120,
+                                  preexec_fn=lambda: os.sched_setaffinity(0, {min(os.sched_getaffinity(0))}))
+            self.assertEqual(done.returncode, 0, done.stderr)
+            result = json.loads(done.stdout)
+            self.assertLessEqual(result["busyProcessors"], 1.05)
+            self.assertAlmostEqual(result["stepsPerSecondPerBusyProcessor"],
+                                   result["stepsPerSecond"] / result["busyProcessors"],
+                                   delta=result["stepsPerSecond"] * 0.01)
+            done = subprocess.run([support.BURNSENSORS, root, "--burn-in", "--duration", "2"], env=environment(),
+                                  capture_output=True, timeout=120,
+                                  preexec_fn=lambda: os.sched_setaffinity(0, {min(os.sched_getaffinity(0))}))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertRegex(done.stdout.decode(), LIGHT_LOAD.pattern[:-1] + "\n$")
+        burn_in_summary(self, done.stdout)
 
     # Stopped by the signal after its first line, with its end and 128 + the
     # signal's number. Returns the end and the seconds the process lived.
@@ -449,8 +541,8 @@ class BurnInSensors(unittest.TestCase):
         self.assertEqual(status, 0, errors)
         lines = errors.decode().split("\n")
         self.assertRegex(lines[0], r"^burn-in \d+ s: ")
-        self.assertTrue(lines[0].endswith(" per processor), hottest 45 °C, clock 2500 MHz"), lines)
-        self.assertTrue(lines[-2].endswith(" per processor), hottest 48 °C, clock 3000 MHz"), lines)
+        self.assertTrue(lines[0].endswith(" per busy processor), hottest 45 °C, clock 2500 MHz"), lines)
+        self.assertTrue(lines[-2].endswith(" per busy processor), hottest 48 °C, clock 3000 MHz"), lines)
         seconds, sensors = burn_in_summary(self, output)
         self.assertGreaterEqual(seconds, 3)
         self.assertEqual(sensors, ", hottest 48 °C, clock 2500 to 3000 MHz")
@@ -461,7 +553,11 @@ class BurnInSensors(unittest.TestCase):
                                               then=lambda: write_sensors(self.root, 47600, [1000000, 1500000]))
         self.assertEqual(status, 0, errors)
         result = json.loads(output)
-        self.assertGreater(result.pop("stepsPerSecond"), 0)
+        total, busy = result.pop("stepsPerSecond"), result.pop("busyProcessors")
+        self.assertGreater(total, 0)
+        self.assertGreater(busy, 0)
+        self.assertLessEqual(busy, os.cpu_count() + 0.05)
+        self.assertAlmostEqual(result.pop("stepsPerSecondPerBusyProcessor") / (total / busy), 1, delta=0.01 / busy)
         duration = result.pop("durationSeconds")  # the time it ran, which a busy machine stretches
         self.assertGreaterEqual(duration, 3)
         self.assertLess(duration, 30)
@@ -522,8 +618,8 @@ class Threads(unittest.TestCase):
         [test] = result["tests"]
         self.assertEqual(set(test), TEST_KEYS - {"repetitionsMs", "repetitionsUs"} | INTERVAL_KEYS |
                          {"threadRepetitionsMs", "threadRepetitionsUs", "singleThread", "scaling", "scalingMin",
-                          "scalingMax", "scalingRounds", "singleThreadProcessors"})
-        self.assertEqual(set(test["singleThread"]), TEST_KEYS - {"test"} | INTERVAL_KEYS)
+                          "scalingMax", "scalingRounds", "singleThreadProcessors", "outliers"})
+        self.assertEqual(set(test["singleThread"]), TEST_KEYS - {"test"} | INTERVAL_KEYS | {"outliers"})
         single = test["singleThread"]
         self.assertEqual(len(single["repetitionsMs"]), 3)
         self.assertEqual(single["score"], 10_000_000 // (sum(single["repetitionsMs"]) // 3))
@@ -548,10 +644,15 @@ class Threads(unittest.TestCase):
             self.assertAlmostEqual(shown, value, delta=0.00051)
 
         # A warning for each pass whose repetitions varied by more than 10 %, and only then.
-        warnings = [line for line in done.stderr.split(b"\n") if b"warning" in line]
+        warnings = [line for line in done.stderr.split(b"\n") if b"warning" in line and b" varied " in line]
         expected = [b"test 3 varied" for t in [single] if t["maxMs"] > 1.1 * t["minMs"]] + \
                    [b"test 3 on 2 threads varied" for t in [test] if t["maxMs"] > 1.1 * t["minMs"]]
         self.assertEqual([w.split(b" by ")[0] for w in warnings], [b"brontel: warning: " + e for e in expected])
+        # A warning for each pass with outliers, naming those of its JSON.
+        named = [re.findall(rb"repetition (\d+) \(", line) for line in done.stderr.split(b"\n")
+                 if b"repetitions are outliers" in line]
+        self.assertEqual(named, [[b"%d" % r for r in t["outliers"]["repetitions"]] for t in [single, test]
+                                 if t["outliers"]["repetitions"]])
         # The repetitions alternate, so a slow spell of the machine meets both
         # kinds; from the first timed repetition on, each line tells the time left.
         progress = [re.fullmatch(rb"(.+?)(, about \d+ s left)?", line).groups()
@@ -654,9 +755,16 @@ class Interference(unittest.TestCase):
             pid, used, done = self.run_beside_a_loop()
             [test] = json.loads(done.stdout)["tests"]
             seen = test["interference"]
-            self.assertTrue({"ownProcessorShare", "othersProcessors"} <= set(seen) <=
-                            {"ownProcessorShare", "othersProcessors", "stealProcessors", "busiest"}, seen)
+            accounting = {"ownProcessors", "idleProcessors", "processors", "unaccountedProcessors"}
+            self.assertTrue({"ownProcessorShare", "othersProcessors"} | accounting <= set(seen) <=
+                            {"ownProcessorShare", "othersProcessors", "stealProcessors", "busiest"} | accounting, seen)
             self.assertLess(seen["ownProcessorShare"], 0.95)
+            self.assertTrue(json.loads(done.stdout)["contended"])
+            # The run's own use, the others', steal and idle add up to the
+            # processors the kernel counts, within the counters' ticks.
+            self.assertEqual(seen["processors"], os.cpu_count())
+            self.assertAlmostEqual(seen["ownProcessors"], seen["ownProcessorShare"], delta=0.011)
+            self.assertLess(abs(seen["unaccountedProcessors"]), 0.25, seen)
             self.assertGreater(seen["othersProcessors"], max(0.1, used - 0.15))
             self.assertGreaterEqual(seen.get("stealProcessors", 0), 0)
             lines = [line for line in done.stderr.decode().split("\n") if line.startswith("brontel: test 3: ")]
@@ -672,6 +780,65 @@ class Interference(unittest.TestCase):
                 return
             self.assertGreater(busiest["processors"], used - 0.15, busiest)
         self.skipTest("other programs were busier than the loop, three times")
+
+    # A run that shared its processor with the loop is not saved: its output
+    # and report are written, a line says nothing was saved and how to save
+    # it anyway, and the status is 2; --force saves it.
+    def test_contended_run_not_saved(self):
+        with tempfile.TemporaryDirectory() as folder:
+            database = os.path.join(folder, "database.btl")
+            factory = factory_bytes(folder)
+            with open(database, "wb") as f:
+                f.write(factory)
+            report = os.path.join(folder, "r.txt")
+            loop = subprocess.Popen(self.PINNED + ["sh", "-c", "while :; do :; done"])
+            try:
+                refused = subprocess.run(self.PINNED + [support.PROGRAM, "--run", "--report", report, "--save-result",
+                                                        "Busy PC", "--database", database, "--json"],
+                                         env=environment(), capture_output=True, timeout=600)
+                forced = subprocess.run(self.PINNED + [support.PROGRAM, "--run", "--save-result", "Busy PC",
+                                                       "--database", database, "--force", "--json"],
+                                        env=environment(), capture_output=True, timeout=600)
+            finally:
+                loop.kill()
+                loop.wait()
+            self.assertEqual(refused.returncode, 2, refused.stderr)
+            self.assertTrue(json.loads(refused.stdout)["contended"])
+            self.assertTrue(os.path.exists(report))
+            self.assertTrue(refused.stderr.endswith(
+                ("brontel: --save-result: other programs or the host took processor time from the tests, as the "
+                 "lines above say, so their scores are not this machine's: nothing was saved to %s. Run again on a "
+                 "quiet machine, or add --force to save it anyway.\n" % database).encode()), refused.stderr)
+            self.assertNotIn(b"added ", refused.stderr)
+
+            self.assertEqual(forced.returncode, 0, forced.stderr)
+            result = json.loads(forced.stdout)
+            self.assertTrue(result["contended"])
+            with open(database, "rb") as f:
+                self.assertEqual(f.read(), factory + record_bytes("Busy PC", result))
+
+    # --per-processor beside a loop on the last processor: a processor named
+    # slower is said to be measured while other programs ran, not as the
+    # hardware's difference.
+    @unittest.skipIf(len(os.sched_getaffinity(0)) < 2, "one processor: nothing to compare")
+    def test_a_processor_shared_with_the_loop(self):
+        last = max(os.sched_getaffinity(0))
+        slower = re.compile(r"^processor %d measured \d+ %% slower than processor \d+ on test 3 while other programs "
+                            r"used \d+\.\d processors[^:]*: so it is not the hardware's difference$" % last)
+        for _ in range(3):
+            loop = subprocess.Popen(["nice", "-n", "-20", "taskset", "-c", str(last), "sh", "-c", "while :; do :; done"])
+            try:
+                done = subprocess.run(["nice", "-n", "-20", support.PROGRAM, "--run", "--tests", "3", "--repetitions",
+                                       "2", "--per-processor"], env=environment(), capture_output=True, timeout=300)
+            finally:
+                loop.kill()
+                loop.wait()
+            self.assertEqual(done.returncode, 0, done.stderr)
+            lines = done.stdout.decode().split("\n")
+            self.assertEqual([line for line in lines if re.match(r"^processor \d+ is ", line)], [], done.stdout)
+            if any(slower.match(line) for line in lines):
+                return
+        self.skipTest("the shared processor was not 10 % slower than the fastest, three times")
 
 
 class SaveResult(unittest.TestCase):
@@ -737,7 +904,7 @@ class SaveResult(unittest.TestCase):
         env = environment()
         env["HOME"] = os.path.join(self.folder.name, "home")
         env["XDG_DATA_HOME"] = os.path.join(self.folder.name, "data")
-        done = subprocess.run([program, "--run", "--save-result", "Мой ПК, 4 ГГц", "--json"], env=env,
+        done = subprocess.run([program, "--run", "--save-result", "Мой ПК, 4 ГГц", "--force", "--json"], env=env,
                               capture_output=True, timeout=300)
         self.assertEqual(done.returncode, 0, done.stderr)
         user = os.path.join(env["XDG_DATA_HOME"], "brontel", "database.btl")
@@ -793,8 +960,9 @@ class SaveResult(unittest.TestCase):
     def test_saving_at_once(self):
         path = self.scratch_database("shared.btl")
         names = ["first", "second", "third"]
-        processes = [subprocess.Popen([support.PROGRAM, "--run", "--save-result", name, "--database", path, "--json"],
-                                      env=environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        # Three runs at once contend for the processors: --force saves them all the same.
+        processes = [subprocess.Popen([support.PROGRAM, "--run", "--save-result", name, "--database", path, "--force",
+                                       "--json"], env=environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                      for name in names]
         records = {}
         for name, process in zip(names, processes):
@@ -835,7 +1003,7 @@ class Signals(unittest.TestCase):
         with open(self.database, "wb") as f:
             f.write(self.old)
         process = subprocess.Popen([support.PROGRAM, "--run", "--report", self.report, "--save-result", "Мой ПК",
-                                    "--database", self.database, "--json"],
+                                    "--database", self.database, "--force", "--json"],
                                    env=environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
             for seen in process.stderr:

@@ -78,7 +78,7 @@ private slots:
         const QString shared = scratch.filePath(QStringLiteral("shared.btl"));
         refdb::restoreFactory(shared);
         const Finished done =
-            runProgram({"--run", "--save-result", name, "--database", shared, "--json"});
+            runProgram({"--run", "--save-result", name, "--database", shared, "--force", "--json"}); // a busy machine too
         QCOMPARE(done.status, 0);
 
         setResults(QJsonDocument::fromJson(done.output).object());
