@@ -16,48 +16,12 @@
         <translation>частота от %1 до %2 МГц</translation>
     </message>
     <message>
-        <source>%1 of %2 processors busy</source>
-        <translation>занято %1 из %2 процессоров</translation>
-    </message>
-    <message>
-        <source>%1 million steps/s</source>
-        <translation>%1 млн шагов/с</translation>
-    </message>
-    <message>
-        <source>processor %1 (cycle %2)</source>
-        <translation>процессор %1 (круг %2)</translation>
-    </message>
-    <message>
-        <source> (%1 per processor)</source>
-        <translation> (%1 на процессор)</translation>
-    </message>
-    <message>
-        <source>burn-in %1 s: </source>
-        <translation>разогрев %1 с: </translation>
-    </message>
-    <message>
         <source>processor %1 %2 s</source>
         <translation>процессор %1 %2 с</translation>
     </message>
     <message>
         <source>on %1 one at a time, %2 s each (%3)</source>
         <translation>по одному: %1, по %2 с каждый (%3)</translation>
-    </message>
-    <message>
-        <source>no wrong result in %1 s %2</source>
-        <translation>ни одного неверного результата за %1 с %2</translation>
-    </message>
-    <message>
-        <source>%1 million steps/s on the loaded one</source>
-        <translation>%1 млн шагов/с на нагруженном</translation>
-    </message>
-    <message>
-        <source>no wrong result in %1 s on %2 processors</source>
-        <translation>ни одного неверного результата за %1 с на %2 процессорах</translation>
-    </message>
-    <message>
-        <source>%1 million steps/s per processor</source>
-        <translation>%1 млн шагов/с на процессор</translation>
     </message>
     <message>
         <source>--max-temp: this machine gives no processor temperature, so nothing could keep the limit.</source>
@@ -72,20 +36,8 @@
         <translation>процессор нагрелся до %1 °C, предела --max-temp %2: разогрев остановлен через %3 с.</translation>
     </message>
     <message>
-        <source>total</source>
-        <translation>итог</translation>
-    </message>
-    <message>
         <source>test %1</source>
         <translation>тест %1</translation>
-    </message>
-    <message>
-        <source> on threads</source>
-        <translation> на потоках</translation>
-    </message>
-    <message>
-        <source>, threads</source>
-        <translation>, потоки</translation>
     </message>
     <message>
         <source>processor</source>
@@ -228,18 +180,6 @@
         <translation>исходная база данных записана в «%1»</translation>
     </message>
     <message>
-        <source>%1: %2 %3 % of a processor; other programs used %4 processors</source>
-        <translation>%1: %2 %3 % процессора; другие программы заняли %4 процессора</translation>
-    </message>
-    <message>
-        <source>each thread had</source>
-        <translation>каждому потоку досталось</translation>
-    </message>
-    <message>
-        <source>the run had</source>
-        <translation>прогону досталось</translation>
-    </message>
-    <message>
         <source>, most of it %1 (pid %2)</source>
         <translation>, большую часть — %1 (pid %2)</translation>
     </message>
@@ -254,10 +194,6 @@
     <message>
         <source>cannot see other programs on this system: nothing will tell whether they slowed the tests down.</source>
         <translation>другие программы в этой системе не видны: ничто не покажет, замедляли ли они тесты.</translation>
-    </message>
-    <message>
-        <source> on %1 threads</source>
-        <translation> на %1 потоках</translation>
     </message>
     <message>
         <source>%1 to %2</source>
@@ -288,44 +224,6 @@ sum of the five.
     <message>
         <source>Examples:</source>
         <translation>Примеры:</translation>
-    </message>
-    <message>
-        <source>  brontel --run
-  brontel --run --tests 1,3 --repetitions 3 --report report.txt --note &quot;fan at full speed&quot;
-  brontel --run --threads all --json &gt; result.json
-  brontel --run --repetitions auto --precision 0.5 --max-repetitions 50
-  brontel --run --save-result &quot;My PC, 4.2 GHz&quot;
-  brontel --run --save-result &quot;Server 12&quot; --database /srv/shared/database.btl
-  brontel --burn-in --duration 600
-  brontel --burn-in --max-temp 90 --json &gt; burn-in.json
-  brontel --run --repetitions 5 --json &gt; before.json
-  brontel --compare before.json after.json --plot ratio.svg --export-markdown ratio.md
-  brontel --compare before.json after.json --fail-if-slower 5 --json
-  brontel --run --repetitions 3 --plot - &gt; run.svg
-  brontel --burn-in --duration 600 --plot burn-in.svg
-  brontel --run --tests 1,3 --repetitions 5 --per-processor
-  brontel --burn-in --per-processor --seconds-each 30 --duration 600
-  brontel --run --prometheus /var/lib/prometheus/node-exporter/brontel.prom
-  brontel --init-database /srv/shared/database.btl
-</source>
-        <translation>  brontel --run
-  brontel --run --tests 1,3 --repetitions 3 --report report.txt --note &quot;вентилятор на полной скорости&quot;
-  brontel --run --threads all --json &gt; result.json
-  brontel --run --repetitions auto --precision 0.5 --max-repetitions 50
-  brontel --run --save-result &quot;Мой ПК, 4.2 ГГц&quot;
-  brontel --run --save-result &quot;Сервер 12&quot; --database /srv/shared/database.btl
-  brontel --burn-in --duration 600
-  brontel --burn-in --max-temp 90 --json &gt; burn-in.json
-  brontel --run --repetitions 5 --json &gt; before.json
-  brontel --compare before.json after.json --plot ratio.svg --export-markdown ratio.md
-  brontel --compare before.json after.json --fail-if-slower 5 --json
-  brontel --run --repetitions 3 --plot — &gt; run.svg
-  brontel --burn-in --duration 600 --plot burn-in.svg
-  brontel --run --tests 1,3 --repetitions 5 --per-processor
-  brontel --burn-in --per-processor --seconds-each 30 --duration 600
-  brontel --run --prometheus /var/lib/prometheus/node-exporter/brontel.prom
-  brontel --init-database /srv/shared/database.btl
-</translation>
     </message>
     <message>
         <source>is a limit of --repetitions auto: use it with that.</source>
@@ -414,10 +312,6 @@ sum of the five.
     <message>
         <source>Compare result files of --run --json, the first the base: each test&apos;s mean time with its 95 % interval, the ratio to the base&apos;s and whether the difference is real (Welch&apos;s test; %1 repetitions or more in both).</source>
         <translation>Сравнить файлы результатов --run --json, первый — база: среднее время каждого теста с 95-процентным интервалом, отношение ко времени базы и настоящая ли разница (критерий Уэлча; %1 повторения или больше в обоих).</translation>
-    </message>
-    <message>
-        <source>With --compare: end with status %1 when a test (or the total) is slower than the base&apos;s by more than PCT per cent, significantly at the 5 % level.</source>
-        <translation>С --compare: завершиться с кодом %1, если тест (или итог) медленнее базы больше чем на PCT процентов, значимо на уровне 5 %.</translation>
     </message>
     <message>
         <source>Also write the run&apos;s or the comparison&apos;s figures to FILE as CSV, a row per test (&apos;-&apos;: standard output, in place of the usual text).</source>
@@ -533,7 +427,7 @@ sum of the five.
     </message>
     <message>
         <source>--report - : the report file is Windows-1251 with CR LF, for the report window; its lines already go to standard output in the terminal&apos;s encoding. Give a file name.</source>
-        <translation>--report — : файл отчета записывается в Windows-1251 с CR LF, для окна отчета; его строки и так выводятся в стандартный вывод в кодировке терминала. Укажите имя файла.</translation>
+        <translation>--report - : файл отчета записывается в Windows-1251 с CR LF, для окна отчета; его строки и так выводятся в стандартный вывод в кодировке терминала. Укажите имя файла.</translation>
     </message>
     <message>
         <source>--repetitions takes a number from %1 or &apos;auto&apos;, not &apos;%2&apos;.</source>
@@ -606,12 +500,6 @@ Copyright (c) 2026 The Brontel developers
 for the windows</source>
         <translation>не удалось записать файл или стандартный вывод; без параметров: нет дисплея
 для окон</translation>
-    </message>
-    <message>
-        <source>a wrong option, a report file or database that would be refused, or a result
-file --compare cannot read: nothing ran</source>
-        <translation>неверный параметр, файл отчета или база данных, которые были бы отвергнуты,
-или файл результатов, который --compare не может прочитать: ничего не запускалось</translation>
     </message>
     <message>
         <source>the burn-in met a wrong result</source>
@@ -736,14 +624,6 @@ which files were written</source>
     <message>
         <source>about %1 left</source>
         <translation>осталось около %1</translation>
-    </message>
-    <message>
-        <source>test %1%2, repetition %3 of %4%5</source>
-        <translation>тест %1%2, повторение %3 из %4%5</translation>
-    </message>
-    <message>
-        <source>at most </source>
-        <translation>не больше </translation>
     </message>
     <message>
         <source>interrupted</source>
@@ -926,28 +806,12 @@ which files were written</source>
         <translation>Тестирование проведено: %1</translation>
     </message>
     <message>
-        <source>%1 ms ± %2 %</source>
-        <translation>%1 мс ± %2 %</translation>
-    </message>
-    <message>
         <source>test %1: 1 thread %2, %3 threads %4, scaling %5</source>
         <translation>тест %1: 1 поток %2, потоков %3: %4, масштабирование %5</translation>
     </message>
     <message>
         <source> (%1 to %2 over %3 rounds)</source>
         <translation> (от %1 до %2, кругов: %3)</translation>
-    </message>
-    <message>
-        <source>warning: test %1%2 varied by %3 % between repetitions (%4 to %5 ms): its score is not steady, the machine was busy</source>
-        <translation>предупреждение: тест %1%2 разошелся на %3 % между повторениями (от %4 до %5 мс): его баллы неустойчивы, машина была занята</translation>
-    </message>
-    <message>
-        <source>--max-seconds %1 after %2 repetitions</source>
-        <translation>--max-seconds %1 после %2 повторений</translation>
-    </message>
-    <message>
-        <source>test %1 reached %2 with its mean within ± %3 %, not the %4 % asked for: close other programs, or allow more</source>
-        <translation>тест %1 дошел до %2 со средним в пределах ± %3 %, а не заданных %4 %: закройте другие программы или разрешите больше</translation>
     </message>
     <message>
         <source>Score (higher is faster); whiskers: the repetitions&apos; range</source>
@@ -988,10 +852,6 @@ which files were written</source>
     <message>
         <source>time, s</source>
         <translation>время, с</translation>
-    </message>
-    <message>
-        <source>Steps per second per processor, millions</source>
-        <translation>Шагов в секунду на процессор, млн</translation>
     </message>
     <message>
         <source>Hottest processor temperature, °C</source>
@@ -1076,6 +936,295 @@ which files were written</source>
     <message>
         <source>test %1: mean %2, over %3 repetitions</source>
         <translation>тест %1: в среднем %2, повторений: %3</translation>
+    </message>
+    <message>
+        <source>burn-in %1 s: processor %2 (cycle %3), %4 of %5 processors busy, %6 million steps/s</source>
+        <translation>разогрев %1 с: процессор %2 (круг %3), занято %4 из %5 процессоров, %6 млн шагов/с</translation>
+    </message>
+    <message>
+        <source>burn-in %1 s: %2 of %3 processors busy, %4 million steps/s (%5 per busy processor)</source>
+        <translation>разогрев %1 с: занято %2 из %3 процессоров, %4 млн шагов/с (%5 на занятый процессор)</translation>
+    </message>
+    <message>
+        <source>no wrong result in %1 s %2, %3 processors busy on average, %4 million steps/s per busy processor</source>
+        <translation>ни одного неверного результата за %1 с %2, в среднем занято %3 процессора, %4 млн шагов/с на занятый процессор</translation>
+    </message>
+    <message>
+        <source>no wrong result in %1 s on %2 processors, %3 of them busy on average, %4 million steps/s per busy processor</source>
+        <translation>ни одного неверного результата за %1 с на %2 процессорах, из них в среднем занято %3, %4 млн шагов/с на занятый процессор</translation>
+    </message>
+    <message>
+        <source>; only %1 % of the load it asked for was reached (less than %2 %): the figures are of a lighter load</source>
+        <translation>; достигнуто лишь %1 % заданной нагрузки (меньше %2 %): показатели относятся к более легкой нагрузке</translation>
+    </message>
+    <message>
+        <source>test %1 on threads</source>
+        <translation>тест %1 на потоках</translation>
+    </message>
+    <message>
+        <source>%1, threads</source>
+        <translation>%1, потоки</translation>
+    </message>
+    <message>
+        <source>no geometric mean: the files ran different code for every test</source>
+        <translation>среднего геометрического нет: в файлах для каждого теста работал разный код</translation>
+    </message>
+    <message>
+        <source>faster by %1 %</source>
+        <translation>быстрее на %1 %</translation>
+    </message>
+    <message>
+        <source>slower by %1 %</source>
+        <translation>медленнее на %1 %</translation>
+    </message>
+    <message>
+        <source>ratio %1 (95 % interval %2 to %3), %4</source>
+        <translation>отношение %1 (95-процентный интервал от %2 до %3), %4</translation>
+    </message>
+    <message>
+        <source>ratio %1, %2</source>
+        <translation>отношение %1, %2</translation>
+    </message>
+    <message>
+        <source>; test %1 left out: the files ran different code for it</source>
+        <translation>; тест %1 не учтен: в файлах для него работал разный код</translation>
+    </message>
+    <message>
+        <source>; tests %1 left out: the files ran different code for them</source>
+        <translation>; тесты %1 не учтены: в файлах для них работал разный код</translation>
+    </message>
+    <message>
+        <source>geometric mean of the %1 time ratios (tests %2 on one thread; not a total):</source>
+        <translation>среднее геометрическое %1 отношений времени (тесты %2 на одном потоке; это не итог):</translation>
+    </message>
+    <message>
+        <source>geometric mean of the time ratios</source>
+        <translation>среднее геометрическое отношений времени</translation>
+    </message>
+    <message>
+        <source>warning: &apos;%1&apos; was measured while other programs or the host took processor time from its tests: its times may tell of that load, not of the machine.</source>
+        <translation>предупреждение: &apos;%1&apos; измерен, пока другие программы или хост отнимали процессорное время у его тестов: его время может отражать эту нагрузку, а не саму машину.</translation>
+    </message>
+    <message>
+        <source>own processor share</source>
+        <translation>своя доля процессора</translation>
+    </message>
+    <message>
+        <source>others processors</source>
+        <translation>процессоры других программ</translation>
+    </message>
+    <message>
+        <source>of the machine&apos;s %1 processors, this run used %2, other programs %3, the host %4 (steal), and %5 stayed idle</source>
+        <translation>из %1 процессоров машины этот прогон занял %2, другие программы %3, хост %4 (steal), а %5 простаивали</translation>
+    </message>
+    <message>
+        <source>of the machine&apos;s %1 processors, this run used %2, other programs %3, and %4 stayed idle</source>
+        <translation>из %1 процессоров машины этот прогон занял %2, другие программы %3, а %4 простаивали</translation>
+    </message>
+    <message>
+        <source>%1 processors unaccounted for</source>
+        <translation>не учтено процессоров: %1</translation>
+    </message>
+    <message>
+        <source>the counters give %1 processors more than there are</source>
+        <translation>счетчики насчитали на %1 процессора больше, чем есть</translation>
+    </message>
+    <message>
+        <source>%1: each thread had %2 % of a processor; other programs used %3 processors</source>
+        <translation>%1: каждому потоку досталось %2 % процессора; другие программы заняли %3 процессора</translation>
+    </message>
+    <message>
+        <source>%1: the run had %2 % of a processor; other programs used %3 processors</source>
+        <translation>%1: прогону досталось %2 % процессора; другие программы заняли %3 процессора</translation>
+    </message>
+    <message>
+        <source>other programs used %1 processors</source>
+        <translation>другие программы заняли %1 процессора</translation>
+    </message>
+    <message>
+        <source>%1 and the host took %2 (steal)</source>
+        <translation>%1, а хост забрал %2 (steal)</translation>
+    </message>
+    <message>
+        <source>test %1 on %2 threads</source>
+        <translation>тест %1 на %2 потоках</translation>
+    </message>
+    <message>
+        <source>  brontel --run
+  brontel --run --tests 1,3 --repetitions 3 --report report.txt --note &quot;fan at full speed&quot;
+  brontel --run --threads all --json &gt; result.json
+  brontel --run --repetitions auto --precision 0.5 --max-repetitions 50
+  brontel --run --repetitions 10 --warmup 2 --cpu 0-1 --quiet
+  brontel --run --save-result &quot;My PC, 4.2 GHz&quot;
+  brontel --run --save-result &quot;Server 12&quot; --database /srv/shared/database.btl
+  brontel --burn-in --duration 600
+  brontel --burn-in --max-temp 90 --json &gt; burn-in.json
+  brontel --run --repetitions 5 --json &gt; before.json
+  brontel --compare before.json after.json --plot ratio.svg --export-markdown ratio.md
+  brontel --compare before.json after.json --fail-if-slower 5 --json
+  brontel --run --repetitions 3 --plot - &gt; run.svg
+  brontel --burn-in --duration 600 --plot burn-in.svg
+  brontel --run --tests 1,3 --repetitions 5 --per-processor
+  brontel --burn-in --per-processor --seconds-each 30 --duration 600
+  brontel --run --prometheus /var/lib/prometheus/node-exporter/brontel.prom
+  brontel --init-database /srv/shared/database.btl
+</source>
+        <translation>  brontel --run
+  brontel --run --tests 1,3 --repetitions 3 --report report.txt --note &quot;вентилятор на полной скорости&quot;
+  brontel --run --threads all --json &gt; result.json
+  brontel --run --repetitions auto --precision 0.5 --max-repetitions 50
+  brontel --run --repetitions 10 --warmup 2 --cpu 0-1 --quiet
+  brontel --run --save-result &quot;Мой ПК, 4.2 ГГц&quot;
+  brontel --run --save-result &quot;Сервер 12&quot; --database /srv/shared/database.btl
+  brontel --burn-in --duration 600
+  brontel --burn-in --max-temp 90 --json &gt; burn-in.json
+  brontel --run --repetitions 5 --json &gt; before.json
+  brontel --compare before.json after.json --plot ratio.svg --export-markdown ratio.md
+  brontel --compare before.json after.json --fail-if-slower 5 --json
+  brontel --run --repetitions 3 --plot - &gt; run.svg
+  brontel --burn-in --duration 600 --plot burn-in.svg
+  brontel --run --tests 1,3 --repetitions 5 --per-processor
+  brontel --burn-in --per-processor --seconds-each 30 --duration 600
+  brontel --run --prometheus /var/lib/prometheus/node-exporter/brontel.prom
+  brontel --init-database /srv/shared/database.btl
+</translation>
+    </message>
+    <message>
+        <source>With --save-result: save the result even when other programs or the host took processor time from the tests, which is refused otherwise.</source>
+        <translation>С --save-result: сохранить результат, даже если другие программы или хост отнимали процессорное время у тестов (без него такой результат не сохраняется).</translation>
+    </message>
+    <message>
+        <source>saves a contended result with --save-result: use it with that.</source>
+        <translation>сохраняет через --save-result результат, измеренный под чужой нагрузкой: укажите его вместе с ним.</translation>
+    </message>
+    <message>
+        <source>With --compare: end with status %1 when a test, or the geometric mean of the time ratios, is slower than the base&apos;s by more than PCT per cent, significantly at the 5 % level.</source>
+        <translation>С --compare: завершиться с кодом %1, если тест или среднее геометрическое отношений времени медленнее базы больше чем на PCT процентов, значимо на уровне 5 %.</translation>
+    </message>
+    <message>
+        <source>Run each test N times untimed before its timed repetitions, so caches and clocks settle first, %range (default: %default).</source>
+        <translation>Прогреть: выполнить каждый тест N раз без замера перед замеряемыми повторениями, чтобы кэши и частоты успели установиться, %range (по умолчанию: %default).</translation>
+    </message>
+    <message>
+        <source>No progress on standard error; warnings are still shown.</source>
+        <translation>Не показывать ход работы в стандартном потоке ошибок; предупреждения выводятся как обычно.</translation>
+    </message>
+    <message>
+        <source>Run only on these logical processors, in the kernel&apos;s list format such as 0-3,8,10-11, as taskset narrows them: --threads all, --per-processor and the burn-in follow it. Each must be one this program may use.</source>
+        <translation>Работать только на этих логических процессорах, заданных списком в формате ядра, например 0-3,8,10-11, как их ограничивает taskset: --threads all, --per-processor и разогрев следуют ему. Каждый должен быть доступен этой программе.</translation>
+    </message>
+    <message>
+        <source>--cpu: this system does not let a program choose its processors.</source>
+        <translation>--cpu: эта система не дает программе выбирать процессоры.</translation>
+    </message>
+    <message>
+        <source>--cpu takes logical processors in the kernel&apos;s list format, such as 0-3,8,10-11; not &apos;%1&apos;.</source>
+        <translation>--cpu принимает логические процессоры списком в формате ядра, например 0-3,8,10-11, а не &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>--cpu names processors this program may not use: %1 (it may use %2).</source>
+        <translation>--cpu называет процессоры, недоступные этой программе: %1 (ей доступны: %2).</translation>
+    </message>
+    <message>
+        <source>--warmup takes a number from %1, not &apos;%2&apos;.</source>
+        <translation>--warmup принимает число %1, а не &apos;%2&apos;.</translation>
+    </message>
+    <message>
+        <source>a wrong option, a report file or database that would be refused, or a result
+file --compare cannot read: nothing ran; or --save-result refused a run that
+other programs slowed (--force saves it)</source>
+        <translation>неверный параметр, файл отчета или база данных, которые были бы отвергнуты,
+или файл результатов, который --compare не может прочитать: ничего не запускалось;
+или --save-result отказался сохранить прогон, замедленный другими программами
+(--force сохраняет его)</translation>
+    </message>
+    <message>
+        <source>processor %1 measured %2 % slower than processor %3 on test %4 while %5: so it is not the hardware&apos;s difference</source>
+        <translation>процессор %1 оказался на %2 % медленнее процессора %3 в тесте %4, но при этом %5: значит, это не разница оборудования</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>about %1, at most %2 left</source>
+        <translation>осталось около %1, не больше %2</translation>
+    </message>
+    <message>
+        <source>%1, repetition %2 of at most %3</source>
+        <translation>%1, повторение %2 (всего не больше %3)</translation>
+    </message>
+    <message>
+        <source>%1, repetition %2 of %3</source>
+        <translation>%1, повторение %2 из %3</translation>
+    </message>
+    <message>
+        <source>%1, warm-up %2 of %3</source>
+        <translation>%1, прогрев %2 из %3</translation>
+    </message>
+    <message>
+        <source>--save-result: other programs or the host took processor time from the tests, as the lines above say, so their scores are not this machine&apos;s: nothing was saved to %1. Run again on a quiet machine, or add --force to save it anyway.</source>
+        <translation>--save-result: другие программы или хост отнимали процессорное время у тестов, как сказано выше, поэтому их баллы — не баллы этой машины: в %1 ничего не сохранено. Запустите снова на свободной машине или добавьте --force, чтобы все равно сохранить.</translation>
+    </message>
+    <message>
+        <source>%1 ms ± %2 % (median %3 ms)</source>
+        <translation>%1 мс ± %2 % (медиана %3 мс)</translation>
+    </message>
+    <message>
+        <source>repetition %1 (%2 ms)</source>
+        <translation>повторение %1 (%2 мс)</translation>
+    </message>
+    <message>
+        <source>%1 more</source>
+        <translation>еще %1</translation>
+    </message>
+    <message>
+        <source>warning: %1: %2 of %3 repetitions are outliers, farther than %4 scaled median absolute deviations (%5 ms) from the median %6 ms: %7</source>
+        <translation>предупреждение: %1: %2 из %3 повторений — выбросы, дальше %4 масштабированных медианных абсолютных отклонений (%5 мс) от медианы %6 мс: %7</translation>
+    </message>
+    <message>
+        <source>warning: %1 varied by %2 % between repetitions (%3 to %4 ms): its score is not steady</source>
+        <translation>предупреждение: %1 разошелся на %2 % между повторениями (от %3 до %4 мс): его баллы неустойчивы</translation>
+    </message>
+    <message>
+        <source>warning: %1 varied by %2 % between repetitions (%3 to %4 ms): its score is not steady, the machine was busy: %5</source>
+        <translation>предупреждение: %1 разошелся на %2 % между повторениями (от %3 до %4 мс): его баллы неустойчивы, машина была занята: %5</translation>
+    </message>
+    <message>
+        <source>warning: %1 varied by %2 % between repetitions (%3 to %4 ms) while nothing else measurable ran: its score is not steady; the host&apos;s other guests cannot be seen from inside this virtual machine</source>
+        <translation>предупреждение: %1 разошелся на %2 % между повторениями (от %3 до %4 мс), хотя ничего другого заметного не работало: его баллы неустойчивы; других гостей хоста изнутри этой виртуальной машины не видно</translation>
+    </message>
+    <message>
+        <source>warning: %1 varied by %2 % between repetitions (%3 to %4 ms) while nothing else measurable ran: its score is not steady</source>
+        <translation>предупреждение: %1 разошелся на %2 % между повторениями (от %3 до %4 мс), хотя ничего другого заметного не работало: его баллы неустойчивы</translation>
+    </message>
+    <message>
+        <source>test %1 on processor %2</source>
+        <translation>тест %1 на процессоре %2</translation>
+    </message>
+    <message>
+        <source>test %1 reached the %2 % asked for on its mean without its outliers (with them, ± %3 %); its score still takes every repetition</source>
+        <translation>тест %1 достиг заданных %2 % для среднего без выбросов (с ними ± %3 %); его баллы все равно учитывают все повторения</translation>
+    </message>
+    <message>
+        <source>test %1 reached --max-repetitions %2 with its mean within ± %3 %, not the %4 % asked for: close other programs, or allow more</source>
+        <translation>тест %1 дошел до --max-repetitions %2 со средним в пределах ± %3 %, а не заданных %4 %: закройте другие программы или разрешите больше</translation>
+    </message>
+    <message>
+        <source>test %1 reached --max-seconds %2 after %3 repetitions with its mean within ± %4 %, not the %5 % asked for: close other programs, or allow more</source>
+        <translation>тест %1 дошел до --max-seconds %2 после %3 повторений со средним в пределах ± %4 %, а не заданных %5 %: закройте другие программы или разрешите больше</translation>
+    </message>
+    <message>
+        <source>Steps per second of the loaded processor, millions</source>
+        <translation>Шагов в секунду на нагруженном процессоре, млн</translation>
+    </message>
+    <message>
+        <source>Steps per second per busy processor, millions</source>
+        <translation>Шагов в секунду на занятый процессор, млн</translation>
+    </message>
+    <message>
+        <source>The system refused to run the program on the chosen processors; one may have gone offline.</source>
+        <translation>Система отказалась запускать программу на выбранных процессорах; возможно, один из них отключился.</translation>
     </message>
 </context>
 </TS>
