@@ -323,8 +323,10 @@ TEST(Rounds, WarmupRoundsComeFirstAndAreNotTimed)
     rule.warmups = 2;
     ASSERT_EQ(fake.run(request({1}, 2), rule), RunOutcome::Finished);
 
-    EXPECT_EQ(fake.log, (std::vector<std::string>{"start 1", "W1", "P0", "P1", "W1x2", "W2", "P0", "P1", "W2x2", "S1",
-                                                  "P0", "P1", "M1x2", "S2", "P0", "P1", "M2x2", "finished 1"}));
+    // Only the timed turns on each processor are announced ("onN").
+    EXPECT_EQ(fake.log, (std::vector<std::string>{"start 1", "W1", "P0", "P1", "W1x2", "W2", "P0", "P1", "W2x2",
+                                                  "S1", "P0", "on0", "P1", "on1", "M1x2", "S2", "P0", "on0", "P1",
+                                                  "on1", "M2x2", "finished 1"}));
     EXPECT_EQ(fake.rounds[1].singleUs(), (std::vector<double>{100'000, 100'000}));
     EXPECT_EQ(fake.rounds[1].threadedUs(), (std::vector<double>{200'000, 200'000}));
     EXPECT_EQ(fake.single.TestTimeMs[1], 100);

@@ -388,17 +388,18 @@ LIGHT_LOAD = re.compile(r"; only (\d+) % of the load it asked for was reached \(
                         r"a lighter load$")
 
 
-def burn_in_summary(case, output):
+def burn_in_summary(case, output, processors=None):
+    processors = processors or os.cpu_count()
     match = re.fullmatch(r"no wrong result in (\d+\.\d) s on %d processors, (\d+\.\d\d) of them busy on average, "
-                         r"(\d+\.\d) million steps/s per busy processor(.*)\n" % os.cpu_count(), output.decode())
+                         r"(\d+\.\d) million steps/s per busy processor(.*)\n" % processors, output.decode())
     case.assertIsNotNone(match, output)
     busy, rest = float(match[2]), match[4]
     case.assertGreater(busy, 0)
     case.assertGreater(float(match[3]), 0)
     light = LIGHT_LOAD.search(rest)
-    case.assertEqual(light is not None, busy < 0.9 * os.cpu_count(), output)
+    case.assertEqual(light is not None, busy < 0.9 * processors, output)
     if light:
-        case.assertAlmostEqual(int(light[1]), 100 * busy / os.cpu_count(), delta=1, msg=output)
+        case.assertAlmostEqual(int(light[1]), 100 * busy / processors, delta=1, msg=output)
         rest = rest[:light.start()]
     return float(match[1]), rest
 
@@ -431,27 +432,37 @@ class BurnIn(unittest.TestCase):
             # figures are rounded to a hundredth and tenths.
             self.assertAlmostEqual(float(words[11].lstrip("(")), total / busy, delta=0.06 + total / busy * 0.01 / busy)
 
-    # Allowed one processor of two or more, it asks for them all and keeps one
-    # busy: the end says how much of its load it got and gives the steps of
-    # that one processor, not the steps divided by all of them.
-    @unittest.skipIf(os.cpu_count() < 2, "one processor: a burn-in always gets it")
+    # Sharing its one allowed processor with a busy loop, it keeps that
+    # processor about half busy: the end says how much of its load it got, and
+    # the steps are over the processor time it had, not over the count.
     def test_light_load(self):
-        with tempfile.TemporaryDirectory() as root:
-            done = subprocess.run([support.BURNSENSORS, root, "--burn-in", "--duration", "2", "--json"],
-                                  env=environment(), capture_output=True, timeout=120,
-                                  preexec_fn=lambda: os.sched_setaffinity(0, {min(os.sched_getaffinity(0))}))
-            self.assertEqual(done.returncode, 0, done.stderr)
-            result = json.loads(done.stdout)
-            self.assertLessEqual(result["busyProcessors"], 1.05)
-            self.assertAlmostEqual(result["stepsPerSecondPerBusyProcessor"],
-                                   result["stepsPerSecond"] / result["busyProcessors"],
-                                   delta=result["stepsPerSecond"] * 0.01)
-            done = subprocess.run([support.BURNSENSORS, root, "--burn-in", "--duration", "2"], env=environment(),
-                                  capture_output=True, timeout=120,
-                                  preexec_fn=lambda: os.sched_setaffinity(0, {min(os.sched_getaffinity(0))}))
+        one = {min(os.sched_getaffinity(0))}
+
+        def pinned():
+            os.sched_setaffinity(0, one)
+
+        loop = subprocess.Popen(["sh", "-c", "while :; do :; done"], preexec_fn=pinned)
+        try:
+            with tempfile.TemporaryDirectory() as root:
+                command = [support.BURNSENSORS, root, "--burn-in", "--duration", "2"]
+                done = subprocess.run(command + ["--json"], env=environment(), capture_output=True, timeout=120,
+                                      preexec_fn=pinned)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                result = json.loads(done.stdout)
+                self.assertEqual(result["processors"], 1)
+                self.assertLess(result["busyProcessors"], 0.9)
+                # busyProcessors is rounded to a hundredth.
+                self.assertAlmostEqual(result["stepsPerSecondPerBusyProcessor"],
+                                       result["stepsPerSecond"] / result["busyProcessors"],
+                                       delta=result["stepsPerSecondPerBusyProcessor"] * 0.006 / result["busyProcessors"])
+                done = subprocess.run(command, env=environment(), capture_output=True, timeout=120,
+                                      preexec_fn=pinned)
+        finally:
+            loop.kill()
+            loop.wait()
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertRegex(done.stdout.decode(), LIGHT_LOAD.pattern[:-1] + "\n$")
-        burn_in_summary(self, done.stdout)
+        burn_in_summary(self, done.stdout, processors=1)
 
     # Stopped by the signal after its first line, with its end and 128 + the
     # signal's number. Returns the end and the seconds the process lived.
