@@ -185,7 +185,7 @@
     </message>
     <message>
         <source>, the busiest %1 (pid %2) with %3</source>
-        <translation>, больше всех — %1 (pid %2), %3</translation>
+        <translation>, больше всех — %1 (pid %2), %3 процессора</translation>
     </message>
     <message>
         <source>; the host took %1 processors (steal)</source>
@@ -1180,7 +1180,7 @@ other programs slowed (--force saves it)</source>
     </message>
     <message>
         <source>warning: %1: %2 of %3 repetitions are outliers, farther than %4 scaled median absolute deviations (%5 ms) from the median %6 ms: %7</source>
-        <translation>предупреждение: %1: %2 из %3 повторений — выбросы, дальше %4 масштабированных медианных абсолютных отклонений (%5 мс) от медианы %6 мс: %7</translation>
+        <translation>предупреждение: %1: выбросы в %2 из %3 повторений, дальше от медианы %6 мс, чем на %4 масштабированных медианных абсолютных отклонения (%5 мс): %7</translation>
     </message>
     <message>
         <source>warning: %1 varied by %2 % between repetitions (%3 to %4 ms): its score is not steady</source>

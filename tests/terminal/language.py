@@ -115,6 +115,10 @@ class Refusals(unittest.TestCase):
                  "brontel: --threads принимает число от 1 до "),
                 (["--run", "--save-result", "PC", "--database", not_a_database], "does not read as a database",
                  "не читается как база данных"),
+                (["--run", "--warmup", "many"], "brontel: --warmup takes a number from 0 to 100, not 'many'.\n",
+                 "brontel: --warmup принимает число от 0 до 100, а не 'many'.\n"),
+                (["--run", "--force"], "brontel: --force saves a contended result with --save-result: use it with",
+                 "brontel: --force сохраняет через --save-result результат, измеренный под чужой нагрузкой"),
             ]
             for args, english, russian in cases:
                 for lang, expected, pointer in ((None, english, "Try 'brontel --help' for more information.\n"),
