@@ -1103,7 +1103,7 @@ which files were written</source>
     </message>
     <message>
         <source>Run each test N times untimed before its timed repetitions, so caches and clocks settle first, %range (default: %default).</source>
-        <translation>Прогреть: выполнить каждый тест N раз без замера перед замеряемыми повторениями, чтобы кэши и частоты успели установиться, %range (по умолчанию: %default).</translation>
+        <translation>Выполнить каждый тест N раз без замера (прогрев) перед замеряемыми повторениями, чтобы кэши и частоты успели установиться, %range (по умолчанию: %default).</translation>
     </message>
     <message>
         <source>No progress on standard error; warnings are still shown.</source>
@@ -1134,9 +1134,9 @@ which files were written</source>
 file --compare cannot read: nothing ran; or --save-result refused a run that
 other programs slowed (--force saves it)</source>
         <translation>неверный параметр, файл отчета или база данных, которые были бы отвергнуты,
-или файл результатов, который --compare не может прочитать: ничего не запускалось;
-или --save-result отказался сохранить прогон, замедленный другими программами
-(--force сохраняет его)</translation>
+или файл результатов, который --compare не может прочитать: ничего
+не запускалось; или --save-result отказался сохранить прогон, замедленный
+другими программами (--force сохраняет его)</translation>
     </message>
     <message>
         <source>processor %1 measured %2 % slower than processor %3 on test %4 while %5: so it is not the hardware&apos;s difference</source>
