@@ -91,14 +91,20 @@ QString secondLine(const BurnSecond& s, int processors)
     const double millions = s.stepsPerSecond / 1e6;
     const QString line =
         s.processor
-            ? platform::Words::tr("burn-in %1 s: processor %2 (cycle %3), %4 of %5 processors busy, %6 million steps/s")
+            ? (processors == 1 ? platform::Words::tr("burn-in %1 s: processor %2 (cycle %3), %4 of %5 processor busy, "
+                                                     "%6 million steps/s")
+                               : platform::Words::tr("burn-in %1 s: processor %2 (cycle %3), %4 of %5 processors busy, "
+                                                     "%6 million steps/s"))
                   .arg(s.second)
                   .arg(*s.processor)
                   .arg(s.cycle)
                   .arg(s.busy, 0, 'f', 2)
                   .arg(processors)
                   .arg(millions, 0, 'f', 1)
-            : platform::Words::tr("burn-in %1 s: %2 of %3 processors busy, %4 million steps/s (%5 per busy processor)")
+            : (processors == 1 ? platform::Words::tr("burn-in %1 s: %2 of %3 processor busy, %4 million steps/s (%5 per "
+                                                     "busy processor)")
+                               : platform::Words::tr("burn-in %1 s: %2 of %3 processors busy, %4 million steps/s (%5 per "
+                                                     "busy processor)"))
                   .arg(s.second)
                   .arg(s.busy, 0, 'f', 2)
                   .arg(processors)
@@ -323,8 +329,10 @@ QByteArray summaryText(const BurnInFigures& f, const SensorRange& range)
         f.each ? platform::Words::tr("no wrong result in %1 s %2, %3 processors busy on average, %4 million steps/s "
                                      "per busy processor")
                      .arg(elapsed, eachText(*f.each), busy, perBusy)
-               : platform::Words::tr("no wrong result in %1 s on %2 processors, %3 of them busy on average, %4 million "
-                                     "steps/s per busy processor")
+               : (f.processors == 1 ? platform::Words::tr("no wrong result in %1 s on %2 processor, %3 of it busy on "
+                                                          "average, %4 million steps/s per busy processor")
+                                    : platform::Words::tr("no wrong result in %1 s on %2 processors, %3 of them busy on "
+                                                          "average, %4 million steps/s per busy processor"))
                      .arg(elapsed, QString::number(f.processors), busy, perBusy);
     QString line = joined(QStringList{figures} + rangeParts(range));
     if (f.lightLoad())

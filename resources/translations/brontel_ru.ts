@@ -1226,5 +1226,17 @@ other programs slowed (--force saves it)</source>
         <source>The system refused to run the program on the chosen processors; one may have gone offline.</source>
         <translation>Система отказалась запускать программу на выбранных процессорах; возможно, один из них отключился.</translation>
     </message>
+    <message>
+        <source>burn-in %1 s: processor %2 (cycle %3), %4 of %5 processor busy, %6 million steps/s</source>
+        <translation>разогрев %1 с: процессор %2 (круг %3), занято %4 из %5 процессора, %6 млн шагов/с</translation>
+    </message>
+    <message>
+        <source>burn-in %1 s: %2 of %3 processor busy, %4 million steps/s (%5 per busy processor)</source>
+        <translation>разогрев %1 с: занято %2 из %3 процессора, %4 млн шагов/с (%5 на занятый процессор)</translation>
+    </message>
+    <message>
+        <source>no wrong result in %1 s on %2 processor, %3 of it busy on average, %4 million steps/s per busy processor</source>
+        <translation>ни одного неверного результата за %1 с на %2 процессоре, в среднем он занят на %3, %4 млн шагов/с на занятый процессор</translation>
+    </message>
 </context>
 </TS>

@@ -390,8 +390,9 @@ LIGHT_LOAD = re.compile(r"; only (\d+) % of the load it asked for was reached \(
 
 def burn_in_summary(case, output, processors=None):
     processors = processors or os.cpu_count()
-    match = re.fullmatch(r"no wrong result in (\d+\.\d) s on %d processors, (\d+\.\d\d) of them busy on average, "
-                         r"(\d+\.\d) million steps/s per busy processor(.*)\n" % processors, output.decode())
+    on = "%d processors, (\\d+\\.\\d\\d) of them" % processors if processors > 1 else "1 processor, (\\d+\\.\\d\\d) of it"
+    match = re.fullmatch(r"no wrong result in (\d+\.\d) s on %s busy on average, "
+                         r"(\d+\.\d) million steps/s per busy processor(.*)\n" % on, output.decode())
     case.assertIsNotNone(match, output)
     busy, rest = float(match[2]), match[4]
     case.assertGreater(busy, 0)
