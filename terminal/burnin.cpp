@@ -355,7 +355,7 @@ int runBurnInMode(const BurnInOptions& options)
     const platform::Sensors sensors(sensorRoot());
     if (options.maxCelsius && !sensors.read().hottestCelsius) {
         errorLine(platform::Words::tr("--max-temp: this machine gives no processor temperature, so nothing could keep "
-                                 "the limit."));
+                                      "the limit."));
         return WrongUsage;
     }
     const std::vector<int> allowed = platform::allowedProcessors();
@@ -398,7 +398,7 @@ int runBurnInMode(const BurnInOptions& options)
                           .arg(fault->cycle));
     } else if (watch.tooHot)
         errorLine(platform::Words::tr("the processor reached %1 °C, the limit of --max-temp %2: burn-in stopped after "
-                                 "%3 s.")
+                                      "%3 s.")
                       .arg(*watch.tooHot, 0, 'f', 1)
                       .arg(*options.maxCelsius)
                       .arg(watch.elapsedMs() / 1000));

@@ -243,8 +243,8 @@ const std::vector<OptionRow>& optionRows()
              platform::Words::tr("is each processor's turn of --per-processor: use it with that.")},
             {Opt::Compare, "compare", {}, {}, {},
              platform::Words::tr("Compare result files of --run --json, the first the base: each test's mean time with "
-                            "its 95 % interval, the ratio to the base's and whether the difference is real (Welch's "
-                            "test; %1 repetitions or more in both).")
+                                 "its 95 % interval, the ratio to the base's and whether the difference is real "
+                                 "(Welch's test; %1 repetitions or more in both).")
                  .arg(bench::FewestToCompare),
              InCompare},
             {Opt::FailIfSlower, "fail-if-slower", "PCT", {}, {},
@@ -469,7 +469,7 @@ std::optional<Options> Parser::parse(const QList<QByteArray>& arguments)
     }
     if (!isSet(Opt::Run))
         return refuse(platform::Words::tr("Nothing to do: the tests run with --run, the burn-in with --burn-in, a "
-                                     "comparison of results with --compare."));
+                                          "comparison of results with --compare."));
     if (refuseOtherMode(InRun, QStringLiteral("--run")) || refuseWithoutNeeds())
         return std::nullopt;
     return runOptions();
@@ -526,7 +526,7 @@ std::optional<Options> Parser::compareOptions()
     for (qsizetype i = 0; i < c.files.size(); ++i)
         if (QFile::encodeName(c.files[i]) != bytes.value(i).toLatin1())
             return refuse(platform::Words::tr("--compare: '%1' is not UTF-8 text; the program takes only file names in "
-                                         "UTF-8.")
+                                              "UTF-8.")
                               .arg(shownBytes(bytes.value(i).toLatin1())));
     if (isSet(Opt::FailIfSlower)) {
         c.failIfSlower = decimalIn(valueOf(Opt::FailIfSlower), 0, MostSlowerPercent);
@@ -635,8 +635,8 @@ std::optional<Options> Parser::runOptions()
     // Windows-1251 with CR LF, and standard output already gets its lines.
     if (valueOf(Opt::Report) == StandardOutput)
         return refuse(platform::Words::tr("--report - : the report file is Windows-1251 with CR LF, for the report "
-                                     "window; its lines already go to standard output in the terminal's encoding. "
-                                     "Give a file name."));
+                                          "window; its lines already go to standard output in the terminal's encoding. "
+                                          "Give a file name."));
     run.reportPath = valueOf(Opt::Report);
     run.note = valueOf(Opt::Note);
     run.json = isSet(Opt::Json);
@@ -770,10 +770,10 @@ bool Parser::checkSave(RunOptions& run)
     case refdb::Refusal::NameNotStorable:
         if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
             error = platform::Words::tr("--save-result: the name has a control character (a tab, an escape), which the "
-                                   "list of processors cannot show.");
+                                        "list of processors cannot show.");
         else
             error = platform::Words::tr("--save-result: the name has a character the database cannot store "
-                                   "(Windows-1251 holds Cyrillic and Western European letters).");
+                                        "(Windows-1251 holds Cyrillic and Western European letters).");
         return false;
     }
     if (run.threads > 1) {
@@ -805,7 +805,7 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments, const std::vect
 QString versionText()
 {
     return platform::Words::tr("Brontel %1 (package %2)\nCopyright (c) 2026 The Brontel developers\n"
-                          "MIT licence: see LICENSE, installed as /usr/share/doc/brontel/copyright\n")
+                               "MIT licence: see LICENSE, installed as /usr/share/doc/brontel/copyright\n")
         .arg(platform::programVersion(), platform::packageVersion());
 }
 

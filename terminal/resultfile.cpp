@@ -419,7 +419,7 @@ QString formatRefusal(const FileSeen& seen)
         return platform::Words::tr("its \"format\" is not a format number");
     if (seen.format.number > ResultFormat)
         return platform::Words::tr("written in format %1 by a newer Brontel (%2); this one reads format %3: compare "
-                              "it with the newer one")
+                                   "it with the newer one")
             .arg(seen.format.number)
             .arg(seen.version.text)
             .arg(ResultFormat);

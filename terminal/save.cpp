@@ -9,7 +9,6 @@
 #include "platform/core/words.h"
 #include "refdb/append.h"
 #include "report/reporttext.h"
-#include "platform/core/words.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -62,7 +62,7 @@ int runBenchmark(const RunOptions& options)
         errorLine(interruptedLine(options, saved));
     if (m.lostProcessor && !cut)
         errorLine(platform::Words::tr("processor %1 went offline or refused the thread: the run stopped there, and the "
-                                 "tests that finished are shown; nothing was written.")
+                                      "tests that finished are shown; nothing was written.")
                       .arg(*m.lostProcessor));
     if (!outputWritten || saved.failed)
         return Failed;
@@ -74,7 +74,7 @@ int runBenchmark(const RunOptions& options)
         return WrongUsage;
     if (options.request.repetitions == 1 && !options.repeat.untilPrecise && platform::systemInfo().hypervisor)
         errorLine(platform::Words::tr("note: scores of virtual machines drift from run to run; --repetitions 3 or more "
-                                 "shows by how much."));
+                                      "shows by how much."));
     return Done;
 }
 
@@ -115,7 +115,7 @@ int runMode(const QList<QByteArray>& arguments)
     }
     if (options.run.threads > usable)
         errorLine(platform::Words::tr("warning: %1 threads on %2 this program may use: the threads will share "
-                                 "processors, and each gets less than one.")
+                                      "processors, and each gets less than one.")
                       .arg(options.run.threads)
                       .arg(usable == 1 ? platform::Words::tr("the one processor")
                                        : platform::Words::tr("the %1 processors").arg(usable)));

@@ -18,7 +18,7 @@ void pinCallingThread(int processor)
     // Where the system cannot say, the pin is taken on trust.
     if (!runOnlyOn({processor}) || currentProcessor().value_or(processor) != processor)
         throw Error(Words::tr("The thread could not be moved to processor %1: the system refused it, or the "
-                                   "processor went offline.")
+                              "processor went offline.")
                         .arg(processor));
 }
 
