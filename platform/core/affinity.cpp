@@ -1,5 +1,4 @@
 #include "platform/core/affinity.h"
-#include "platform/core/words.h"
 
 #include "platform/core/errors.h"
 #include "platform/core/words.h"
