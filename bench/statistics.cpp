@@ -80,7 +80,7 @@ Outliers outliersOf(const std::vector<double>& values)
     for (const double v : values)
         deviations.push_back(std::abs(v - o.median));
     o.scaledMad = 1.4826 * spreadOf(deviations).median;
-    if (o.scaledMad == 0)
+    if (o.scaledMad == 0 || values.size() < FewestForOutliers)
         return o;
     for (std::size_t i = 0; i < values.size(); ++i)
         if (deviations[i] > o.limit())

@@ -31,10 +31,13 @@ Estimate estimateOf(const std::vector<double>& values);
 
 // Repetitions far from the rest, as a run names them: farther from the
 // median than OutlierMads scaled median absolute deviations (the MAD times
-// 1.4826, which is the standard deviation for normally spread values). Fewer
-// than three values have none, and so do values more than half of which are
+// 1.4826, which is the standard deviation for normally spread values). The
+// median and the limit come from three values on, but fewer than
+// FewestForOutliers have no outliers (of three, the MAD is only the nearer
+// neighbour's distance), and neither do values more than half of which are
 // equal: with no spread to measure against, nothing is far.
 inline constexpr double OutlierMads = 3;
+inline constexpr std::size_t FewestForOutliers = 5;
 struct Outliers {
     double median = 0;
     double scaledMad = 0;

@@ -28,7 +28,6 @@ std::int32_t plus(std::int32_t value, std::int32_t amount)
                           inEnglish + QStringLiteral(": the record was not added"));
 }
 
-
 // The file with the lines appended, once it is sure that the program can
 // read it back and that its list of records ends with the new one.
 QByteArray checkedAppend(const QString& path, const QByteArray& oldBytes, const QStringList& newLines,

@@ -138,6 +138,9 @@ TEST(Statistics, OutliersBeyondThreeScaledMads)
         {"just beyond it", {9, 11, 12, 13, 16.448}, 12, {4}},
         {"more than half alike: no spread to judge by", {100, 100, 100, 130}, 100, {}},
         {"two values have none", {100, 500}, 0, {}},
+        // Of three, the MAD is the nearer neighbour's 0.1 ms: 0.4 ms would pass
+        // for an outlier.
+        {"three values have none", {167.7, 168.1, 168.2}, 168.1, {}},
     };
     for (const auto& c : cases) {
         const bench::Outliers o = bench::outliersOf(c.values);
