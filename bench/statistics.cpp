@@ -38,13 +38,24 @@ double studentTwoSidedP(double t, double df)
     return std::min(1.0, 2 * tail);
 }
 
-double studentT975(double df)
+double studentUpperP(double t, double df)
+{
+    const double twoSided = studentTwoSidedP(t, df);
+    return t > 0 ? twoSided / 2 : 1 - twoSided / 2;
+}
+
+double studentQuantile(double probability, double df)
 {
     if (!(df > 0))
         return HUGE_VAL; // no degrees of freedom: nothing is known
     if (std::isinf(df))
-        return boost::math::quantile(Normal(), 0.975);
-    return boost::math::quantile(Student(df), 0.975);
+        return boost::math::quantile(Normal(), probability);
+    return boost::math::quantile(Student(df), probability);
+}
+
+double studentT975(double df)
+{
+    return studentQuantile(0.975, df);
 }
 
 double Estimate::percent() const
@@ -52,19 +63,19 @@ double Estimate::percent() const
     return mean > 0 ? 100.0 * halfWidth / mean : 0.0;
 }
 
-Estimate estimateOf(const std::vector<double>& values)
+Estimate estimateOf(const std::vector<double>& us)
 {
     Estimate e;
-    e.count = static_cast<int>(values.size());
-    if (values.empty())
+    e.count = static_cast<int>(us.size());
+    if (us.empty())
         return e;
-    e.mean = std::accumulate(values.begin(), values.end(), 0.0) / e.count;
+    e.mean = std::accumulate(us.begin(), us.end(), 0.0) / e.count;
     if (e.count < 2)
         return e;
     double squares = 0;
-    for (const double v : values)
+    for (const double v : us)
         squares += (v - e.mean) * (v - e.mean);
-    e.sd = std::sqrt(squares / (e.count - 1));
+    e.sd = std::max(TimeResolutionUs, std::sqrt(squares / (e.count - 1)));
     e.halfWidth = studentT975(e.count - 1) * e.sd / std::sqrt(double(e.count));
     return e;
 }

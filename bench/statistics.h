@@ -16,18 +16,31 @@ double studentT975(double df);
 // fractional) lies farther from 0 than |t|: the two-sided p-value of t.
 double studentTwoSidedP(double t, double df);
 
+// The chance that it lies above t: the one-sided p-value of t.
+double studentUpperP(double t, double df);
+
+// The value it lies below with the chance probability (0 to 1): the
+// quantile that a one-sided bound at that level takes.
+double studentQuantile(double probability, double df);
+
+// The repetitions are timed in whole microseconds: a sample's standard
+// deviation is never taken below that, so that times alike to the clock's
+// tick claim no certainty the clock cannot give.
+inline constexpr double TimeResolutionUs = 1;
+
 // The mean of a sample and how sure it is.
 struct Estimate {
     int count = 0;
     double mean = 0;
-    double sd = 0;        // the sample's (n - 1); 0 below two values
+    double sd = 0;        // the sample's (n - 1), at least TimeResolutionUs; 0 below two values
     double halfWidth = 0; // of the mean's 95 % interval; 0 below two values
 
     // The half-width in percent of the mean; 0 when the mean is 0.
     double percent() const;
 };
 
-Estimate estimateOf(const std::vector<double>& values);
+// Of repetitions' times in microseconds.
+Estimate estimateOf(const std::vector<double>& us);
 
 // Repetitions far from the rest, as a run names them: farther from the
 // median than OutlierMads scaled median absolute deviations (the MAD times

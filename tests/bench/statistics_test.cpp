@@ -35,7 +35,8 @@ TEST(Statistics, MeanDeviationAndInterval)
         {"three", {10, 12, 14}, 3, 12, 2, 4.302653 * 2 / std::sqrt(3.0), 100 * 4.302653 * 2 / std::sqrt(3.0) / 12},
         {"five", {3, 1, 4, 2, 5}, 5, 3, std::sqrt(2.5), 2.776445 * std::sqrt(2.5) / std::sqrt(5.0),
          100 * 2.776445 * std::sqrt(2.5) / std::sqrt(5.0) / 3},
-        {"all alike", {250, 250, 250}, 3, 250, 0, 0, 0},
+        // No spread below the clock's microsecond: alike to it is not certain.
+        {"all alike", {250, 250, 250}, 3, 250, 1, 4.302653 / std::sqrt(3.0), 100 * 4.302653 / std::sqrt(3.0) / 250},
     };
     for (const auto& c : cases) {
         const bench::Estimate e = bench::estimateOf(c.values);
@@ -100,7 +101,7 @@ TEST(Statistics, WelchPValue)
     EXPECT_NEAR(p({100, 102, 98, 101, 99}, {103, 105, 104, 106, 102}), 0.0039498, 1e-6); // t = -4, df = 8
     EXPECT_NEAR(p({100, 102, 98, 101, 99}, {101, 99, 102, 100, 98, 100}), 1, 1e-9);
     EXPECT_EQ(p({5}, {6, 7}), 1); // nothing to test
-    EXPECT_EQ(p({5, 5}, {6, 6}), 0);
+    EXPECT_NEAR(p({5, 5}, {6, 6}), 0.4226497, 1e-6); // a microsecond apart, each known to a microsecond
 }
 
 // Satterthwaite's degrees of freedom of a sum: two equal samples' sum has
