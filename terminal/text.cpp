@@ -48,10 +48,10 @@ QString msText(double us)
     return QString::number(us / 1000, 'f', 1);
 }
 
-// "1234.5 ms ± 0.6 % (median 1230.1 ms)"
+// "1234.5 ms, 95 % CI ± 0.6 % (median 1230.1 ms)"
 QString meanText(const PassSummary& pass)
 {
-    return platform::Words::tr("%1 ms ± %2 % (median %3 ms)")
+    return platform::Words::tr("%1 ms, 95 % CI ± %2 % (median %3 ms)")
         .arg(msText(pass.time.mean))
         .arg(pass.time.percent(), 0, 'f', 1)
         .arg(msText(pass.outliers.median));
