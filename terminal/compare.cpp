@@ -191,6 +191,8 @@ QString verdictText(const bench::Comparison& c, double marginPercent)
 int ratioDecimals(const bench::Comparison& c)
 {
     int places = 2;
+    if (!c.judged())
+        return places;
     const auto shown = [&](double v) { return std::round(v * std::pow(10, places)) / std::pow(10, places); };
     while (places < 4 && ((c.low > 1 && shown(c.low) <= 1) || (c.high < 1 && shown(c.high) >= 1)))
         ++places;

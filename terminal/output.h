@@ -30,7 +30,8 @@ inline constexpr std::array<ExitStatus, 10> ExitStatuses{{
     {2, "WrongUsage",
      QT_TRANSLATE_NOOP("Brontel", "a wrong option, a report file or database that would be refused, or a result\n"
                                   "file --compare cannot read: nothing ran; or --save-result refused a run that\n"
-                                  "other programs slowed (--force saves it)")},
+                                  "other programs slowed (--force saves it); or --fail-if-slower could not\n"
+                                  "judge a ratio it gates")},
     {3, "WrongResult", QT_TRANSLATE_NOOP("Brontel", "the burn-in met a wrong result")},
     {4, "TooHot", QT_TRANSLATE_NOOP("Brontel", "the burn-in stopped at the temperature limit (--max-temp)")},
     {5, "Slower",

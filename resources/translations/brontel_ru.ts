@@ -64,10 +64,6 @@
         <translation>тесты</translation>
     </message>
     <message>
-        <source>no clear difference (p = %1)</source>
-        <translation>явной разницы нет (p = %1)</translation>
-    </message>
-    <message>
         <source>no verdict: the files ran different code for it (another workloads revision)</source>
         <translation>без вывода: в файлах для него работал разный код (другая редакция кода тестов)</translation>
     </message>
@@ -88,20 +84,12 @@
         <translation>%1 мс (%2)</translation>
     </message>
     <message>
-        <source>%1 ms ± %2 % (%3)</source>
-        <translation>%1 мс ± %2 % (%3)</translation>
-    </message>
-    <message>
         <source>Brontel %1: mean times against %2</source>
         <translation>Brontel %1: среднее время в сравнении с %2</translation>
     </message>
     <message>
         <source>not in this file</source>
         <translation>нет в этом файле</translation>
-    </message>
-    <message>
-        <source>: ratio %1, %2</source>
-        <translation>: отношение %1, %2</translation>
     </message>
     <message>
         <source>test</source>
@@ -162,10 +150,6 @@
     <message>
         <source>--compare: &apos;%1&apos;: %2</source>
         <translation>--compare: &apos;%1&apos;: %2</translation>
-    </message>
-    <message>
-        <source>slower than %1 by more than %2 %: see the verdicts above.</source>
-        <translation>медленнее %1 больше чем на %2 %: см. выводы выше.</translation>
     </message>
     <message>
         <source>min ms</source>
@@ -308,10 +292,6 @@ sum of the five.
     <message>
         <source>is each processor&apos;s turn of --per-processor: use it with that.</source>
         <translation>задает очередь каждого процессора в --per-processor: укажите его вместе с ним.</translation>
-    </message>
-    <message>
-        <source>Compare result files of --run --json, the first the base: each test&apos;s mean time with its 95 % interval, the ratio to the base&apos;s and whether the difference is real (Welch&apos;s test; %1 repetitions or more in both).</source>
-        <translation>Сравнить файлы результатов --run --json, первый — база: среднее время каждого теста с 95-процентным интервалом, отношение ко времени базы и настоящая ли разница (критерий Уэлча; %1 повторения или больше в обоих).</translation>
     </message>
     <message>
         <source>Also write the run&apos;s or the comparison&apos;s figures to FILE as CSV, a row per test (&apos;-&apos;: standard output, in place of the usual text).</source>
@@ -902,14 +882,6 @@ which files were written</source>
         <translation>не удается запустить %1 потоков: %2</translation>
     </message>
     <message>
-        <source>faster by %1</source>
-        <translation>быстрее на %1</translation>
-    </message>
-    <message>
-        <source>slower by %1</source>
-        <translation>медленнее на %1</translation>
-    </message>
-    <message>
         <source>the files differ in %1</source>
         <translation>файлы различаются: %1</translation>
     </message>
@@ -968,22 +940,6 @@ which files were written</source>
     <message>
         <source>no geometric mean: the files ran different code for every test</source>
         <translation>среднего геометрического нет: в файлах для каждого теста работал разный код</translation>
-    </message>
-    <message>
-        <source>faster by %1 %</source>
-        <translation>быстрее на %1 %</translation>
-    </message>
-    <message>
-        <source>slower by %1 %</source>
-        <translation>медленнее на %1 %</translation>
-    </message>
-    <message>
-        <source>ratio %1 (95 % interval %2 to %3), %4</source>
-        <translation>отношение %1 (95-процентный интервал от %2 до %3), %4</translation>
-    </message>
-    <message>
-        <source>ratio %1, %2</source>
-        <translation>отношение %1, %2</translation>
     </message>
     <message>
         <source>; test %1 left out: the files ran different code for it</source>
@@ -1098,10 +1054,6 @@ which files were written</source>
         <translation>сохраняет через --save-result результат, измеренный под чужой нагрузкой: укажите его вместе с ним.</translation>
     </message>
     <message>
-        <source>With --compare: end with status %1 when a test, or the geometric mean of the time ratios, is slower than the base&apos;s by more than PCT per cent, significantly at the 5 % level.</source>
-        <translation>С --compare: завершиться с кодом %1, если тест или среднее геометрическое отношений времени медленнее базы больше чем на PCT процентов, значимо на уровне 5 %.</translation>
-    </message>
-    <message>
         <source>Run each test N times untimed before its timed repetitions, so caches and clocks settle first, %range (default: %default).</source>
         <translation>Выполнить каждый тест N раз без замера (прогрев) перед замеряемыми повторениями, чтобы кэши и частоты успели установиться, %range (по умолчанию: %default).</translation>
     </message>
@@ -1130,15 +1082,6 @@ which files were written</source>
         <translation>--warmup принимает число %1, а не &apos;%2&apos;.</translation>
     </message>
     <message>
-        <source>a wrong option, a report file or database that would be refused, or a result
-file --compare cannot read: nothing ran; or --save-result refused a run that
-other programs slowed (--force saves it)</source>
-        <translation>неверный параметр, файл отчета или база данных, которые были бы отвергнуты,
-или файл результатов, который --compare не может прочитать: ничего
-не запускалось; или --save-result отказался сохранить прогон, замедленный
-другими программами (--force сохраняет его)</translation>
-    </message>
-    <message>
         <source>processor %1 measured %2 % slower than processor %3 on test %4 while %5: so it is not the hardware&apos;s difference</source>
         <translation>процессор %1 оказался на %2 % медленнее процессора %3 в тесте %4, но при этом %5: значит, это не разница оборудования</translation>
     </message>
@@ -1165,10 +1108,6 @@ other programs slowed (--force saves it)</source>
     <message>
         <source>--save-result: other programs or the host took processor time from the tests, as the lines above say, so their scores are not this machine&apos;s: nothing was saved to %1. Run again on a quiet machine, or add --force to save it anyway.</source>
         <translation>--save-result: другие программы или хост отнимали процессорное время у тестов, как сказано выше, поэтому их баллы — не баллы этой машины: в %1 ничего не сохранено. Запустите снова на свободной машине или добавьте --force, чтобы все равно сохранить.</translation>
-    </message>
-    <message>
-        <source>%1 ms ± %2 % (median %3 ms)</source>
-        <translation>%1 мс ± %2 % (медиана %3 мс)</translation>
     </message>
     <message>
         <source>repetition %1 (%2 ms)</source>
@@ -1237,6 +1176,105 @@ other programs slowed (--force saves it)</source>
     <message>
         <source>no wrong result in %1 s on %2 processor, %3 of it busy on average, %4 million steps/s per busy processor</source>
         <translation>ни одного неверного результата за %1 с на %2 процессоре, в среднем он занят на %3, %4 млн шагов/с на занятый процессор</translation>
+    </message>
+    <message>
+        <source>faster (p %1)</source>
+        <translation>быстрее (p %1)</translation>
+    </message>
+    <message>
+        <source>slower (p %1)</source>
+        <translation>медленнее (p %1)</translation>
+    </message>
+    <message>
+        <source>within %1 %</source>
+        <translation>в пределах %1 %</translation>
+    </message>
+    <message>
+        <source>no clear difference (p %1)</source>
+        <translation>явной разницы нет (p %1)</translation>
+    </message>
+    <message>
+        <source>%1× the time (score ×%2)</source>
+        <translation>%1× времени (балл ×%2)</translation>
+    </message>
+    <message>
+        <source>, 95 % CI %1 to %2</source>
+        <translation>, 95 % ДИ от %1 до %2</translation>
+    </message>
+    <message>
+        <source>%1 ms, 95 % CI ± %2 % (%3)</source>
+        <translation>%1 мс, 95 % ДИ ± %2 % (%3)</translation>
+    </message>
+    <message>
+        <source>the geometric mean</source>
+        <translation>среднее геометрическое</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 в %2</translation>
+    </message>
+    <message>
+        <source>not in %1</source>
+        <translation>нет в %1</translation>
+    </message>
+    <message>
+        <source>fewer than %1 repetitions</source>
+        <translation>меньше %1 повторений</translation>
+    </message>
+    <message>
+        <source>a test without an interval</source>
+        <translation>у теста нет интервала</translation>
+    </message>
+    <message>
+        <source>another workloads revision</source>
+        <translation>другая редакция нагрузок</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>contended</source>
+        <translation>под нагрузкой</translation>
+    </message>
+    <message>
+        <source>--fail-if-slower cannot judge %1: passing needs a verdict on each; run with --repetitions 3 or auto, on the same workloads revision.</source>
+        <translation>--fail-if-slower не может судить о %1: чтобы пройти, нужен вывод о каждом; запустите с --repetitions 3 или auto, на той же редакции нагрузок.</translation>
+    </message>
+    <message>
+        <source>slower than %1 by more than %2 %: %3 (the lower end of the 95 % CI above %4, Holm-corrected over the ratios judged).</source>
+        <translation>медленнее %1 больше чем на %2 %: %3 (нижний край 95 % ДИ выше %4, с поправкой Холма на все оценённые отношения).</translation>
+    </message>
+    <message>
+        <source>Compare result files of --run --json, the first the base: each test&apos;s mean time with its 95 % confidence interval, the ratio to the base&apos;s time (and the score&apos;s) with its 95 % CI, built on the log scale from both files&apos; spreads, and a verdict: slower or faster when the CI leaves out 1 and the change passes --min-difference, within it when the change is smaller, else no clear difference (%1 repetitions or more in both).</source>
+        <translation>Сравнить файлы результатов --run --json, первый — база: среднее время каждого теста с 95-процентным доверительным интервалом, отношение ко времени базы (и к баллу) с его 95 % ДИ, построенным в логарифмической шкале по разбросу обоих файлов, и вывод: медленнее или быстрее, если ДИ не содержит 1 и изменение больше --min-difference, в пределах него, если изменение меньше, иначе явной разницы нет (%1 повторения или больше в обоих).</translation>
+    </message>
+    <message>
+        <source>With --compare: end with status %1 when the data show a test, or the geometric mean of the time ratios, slower than the base&apos;s by more than PCT per cent: the lower end of its 95 % CI lies above 1 + PCT/100, to the two decimals printed, with Holm&apos;s correction over all the ratios gated, so that the whole family has a 5 % chance of a false alarm. A ratio it cannot judge (too few repetitions, another workloads revision, a test missing from a file) ends it with status %2.</source>
+        <translation>С --compare: завершиться с кодом %1, если данные показывают, что тест или среднее геометрическое отношений времени медленнее базы больше чем на PCT процентов: нижний край его 95 % ДИ лежит выше 1 + PCT/100 с точностью до двух печатаемых знаков, с поправкой Холма на все проверяемые отношения, так что у всего семейства 5 % шанс ложной тревоги. Отношение, о котором судить нельзя (мало повторений, другая редакция нагрузок, тест есть не во всех файлах), завершает с кодом %2.</translation>
+    </message>
+    <message>
+        <source>With --compare: the smallest change of time, either way, that a verdict calls slower or faster, %range per cent (default: %default); a smaller one is &apos;within PCT %&apos;.</source>
+        <translation>С --compare: наименьшее изменение времени в любую сторону, которое вывод называет «медленнее» или «быстрее», %range процентов (по умолчанию %default); меньшее — «в пределах PCT %».</translation>
+    </message>
+    <message>
+        <source>--min-difference takes per cent from 0 to %1, not &apos;%2&apos;.</source>
+        <translation>--min-difference принимает проценты от 0 до %1, а не &apos;%2&apos;.</translation>
+    </message>
+    <message>
+        <source>%1 ms, 95 % CI ± %2 % (median %3 ms)</source>
+        <translation>%1 мс, 95 % ДИ ± %2 % (медиана %3 мс)</translation>
+    </message>
+    <message>
+        <source>a wrong option, a report file or database that would be refused, or a result
+file --compare cannot read: nothing ran; or --save-result refused a run that
+other programs slowed (--force saves it); or --fail-if-slower could not
+judge a ratio it gates</source>
+        <translation>неверный параметр, файл отчета или база данных, которые были бы отвергнуты,
+или файл результатов, который --compare не может прочитать: ничего
+не запускалось; или --save-result отказался сохранить прогон, замедленный
+другими программами (--force сохраняет его); или --fail-if-slower не смог
+судить об отношении, которое проверяет</translation>
     </message>
 </context>
 </TS>

@@ -87,27 +87,50 @@ class Compare(Folder):
         self.assertEqual(done.stderr, b"")
         text = done.stdout.decode()
         verdict = {int(m[0]): m[1] for m in re.findall(r"\ntest (\d), [^\n]*:\n[^\n]*\n[^\n]*r1.json +[^:]*: (.*)", text)}
-        self.assertRegex(verdict[1], r"^ratio 1\.100, slower by 10\.0 % \(± 1\.\d %\)$")
-        self.assertRegex(verdict[2], r"^ratio 1\.000, no clear difference \(p = [01]\.\d\d\)$")
-        self.assertRegex(verdict[3], r"^ratio 0\.800, faster by 20\.0 % \(± \d\.\d %\)$")
-        self.assertEqual(verdict[4], "ratio 1.005, no verdict: fewer than 3 repetitions; "
+        self.assertRegex(verdict[1], r"^1\.10× the time \(score ×0\.91\), 95 % CI 1\.0\d to 1\.1\d: slower "
+                                     r"\(p < 0\.001\)$")
+        # A change of 0.02 % whose interval lies within the 2 % that matter.
+        self.assertEqual(verdict[2], "1.00× the time (score ×1.00), 95 % CI 0.99 to 1.01: within 2 %")
+        self.assertRegex(verdict[3], r"^0\.80× the time \(score ×1\.25\), 95 % CI 0\.79 to 0\.81: faster "
+                                     r"\(p < 0\.001\)$")
+        self.assertEqual(verdict[4], "1.00× the time (score ×1.00): no verdict: fewer than 3 repetitions; "
                                      "run with --repetitions 3 or auto")
         # The summary: the four ratios' geometric mean, test 4 giving it no interval.
         self.assertTrue(text.endswith("\ngeometric mean of the 4 time ratios (tests 1, 2, 3, 4 on one thread; not a "
-                                      "total):\n  r1.json  ratio 0.970, no verdict: fewer than 3 repetitions; run "
-                                      "with --repetitions 3 or auto\n"), text[-300:])
-        self.assertIn("  r0.json  100.0 ms ± 1.0 % (5 repetitions)\n", text)
+                                      "total):\n  r1.json  0.97× the time (score ×1.03): no verdict: fewer than 3 "
+                                      "repetitions; run with --repetitions 3 or auto\n"), text[-300:])
+        self.assertIn("  r0.json  100.0 ms, 95 % CI ± 1.0 % (5 repetitions)\n", text)
         self.assertNotIn("the files differ", text)
 
+    # The gate fails where the data show a slowdown beyond the limit, and
+    # will not pass what it could not judge: test 4's two repetitions (and
+    # so the geometric mean) end a comparison that found nothing with
+    # status 2, named.
     def test_fail_if_slower(self):
         base, new = self.results(result(BASE), result(NEW))
-        for limit, status in (("5", 5), ("10.5", 0), ("0", 5)):
+        unjudged = ("brontel: --fail-if-slower cannot judge test 4 of r1.json (fewer than 3 repetitions), the "
+                    "geometric mean of r1.json (a test without an interval): passing needs a verdict on each; run "
+                    "with --repetitions 3 or auto, on the same workloads revision.\n")
+        for limit, status in (("5", 5), ("8", 5), ("10.5", 2), ("0", 5)):
             with self.subTest(limit=limit):
                 done = self.compare(base, new, "--fail-if-slower", limit)
                 self.assertEqual(done.returncode, status, done.stderr)
-                self.assertEqual(done.stderr != b"", status == 5)
+                self.assertTrue(done.stderr.decode().startswith(unjudged), done.stderr)
+        self.assertIn("slower than r0.json by more than 5 %: test 1 of r1.json (the lower end of the 95 % CI above "
+                      "1.05, Holm-corrected over the ratios judged).",
+                      self.compare(base, new, "--fail-if-slower", "5").stderr.decode())
         # The base against itself is never slower.
         self.assertEqual(self.compare(base, base, "--fail-if-slower", "0").returncode, 0)
+        # Files of one repetition, a 50 % slowdown among them: not a silent pass.
+        one, slow = self.results(result({1: [100_000]}), result({1: [150_000]}))
+        done = self.compare(one, slow, "--fail-if-slower", "5")
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertIn(b"cannot judge test 1 of r1.json (fewer than 3 repetitions)", done.stderr)
+        # A ratio of exactly 1.05 with no spread beyond the clock's is no more than 5 % slower.
+        exact, five = self.results(result({1: [100_000] * 5, 2: [100_000] * 5}),
+                                   result({1: [105_000] * 5, 2: [105_000] * 5}))
+        self.assertEqual(self.compare(exact, five, "--fail-if-slower", "5").returncode, 0)
+        self.assertEqual(self.compare(exact, five, "--fail-if-slower", "4.9").returncode, 5)
 
     def test_json(self):
         base, new = self.results(result(BASE), result(NEW, processor="AMD Ryzen 5 5600"))
@@ -121,15 +144,24 @@ class Compare(Folder):
         self.assertEqual(set(rows), {1, 2, 3, 4})
         self.assertIsNone(rows[1]["files"][0].get("verdict"))
         self.assertEqual([rows[t]["files"][1]["verdict"] for t in (1, 2, 3, 4)],
-                         ["slower", "noClearDifference", "faster", "tooFewRepetitions"])
+                         ["slower", "within", "faster", "tooFewRepetitions"])
         slower = rows[1]["files"][1]
         self.assertAlmostEqual(slower["ratio"], 1.1, places=4)
+        self.assertAlmostEqual(slower["scoreRatio"], 1 / 1.1, places=4)
         self.assertLess(slower["ratioLow"], 1.1)
         self.assertGreater(slower["ratioLow"], 1)
         self.assertLess(slower["p"], 0.05)
         self.assertNotIn("p", rows[4]["files"][1])
         self.assertEqual(shown["geometricMean"], {"tests": [1, 2, 3, 4], "files": [None, {
-            "ratios": 4, "leftOut": [], "ratio": 0.9698, "verdict": "tooFewRepetitions"}]})
+            "ratios": 4, "leftOut": [], "ratio": 0.9698, "scoreRatio": 1.0312, "verdict": "tooFewRepetitions"}]})
+        self.assertEqual(shown["minDifferencePercent"], 2)
+        gated = json.loads(self.compare(base, new, "--json", "--fail-if-slower", "5").stdout)
+        self.assertEqual(gated["gate"], {"correction": "holm",
+                                         "slower": [{"file": new, "test": 1, "threaded": False}],
+                                         "unjudged": [{"file": new, "test": 4, "threaded": False,
+                                                       "why": "tooFewRepetitions"},
+                                                      {"file": new, "test": "geometricMean",
+                                                       "why": "tooFewRepetitions"}]})
 
     # Two revisions of the workloads' code: a test whose code changed between
     # them, and a total that holds one, get no verdict and cannot fail a run;
@@ -142,27 +174,29 @@ class Compare(Folder):
                                                dict(result({1: slower}), workloadsRevision=2))
         done = self.compare(base, new, "--fail-if-slower", "5")
         self.assertEqual(done.returncode, 5, done.stderr)
+        self.assertIn(b"cannot judge test 1 of r1.json (another workloads revision)", done.stderr)
         text = done.stdout.decode()
         self.assertIn("the files differ in workloads revision (r0.json: 1; r1.json: 2)\n", text)
-        self.assertIn("r1.json  110.0 ms ± 1.0 % (5 repetitions): ratio 1.100, no verdict: the files ran different "
-                      "code for it (another workloads revision)\n\ntest 4", text)
-        self.assertRegex(text, r"test 4, [^\n]*:\n[^\n]*\n[^\n]*r1.json [^\n]*slower by 10\.0 %")
+        self.assertIn("r1.json  110.0 ms, 95 % CI ± 1.0 % (5 repetitions): 1.10× the time (score ×0.91): no verdict: "
+                      "the files ran different code for it (another workloads revision)\n\ntest 4", text)
+        self.assertRegex(text, r"test 4, [^\n]*:\n[^\n]*\n[^\n]*r1.json [^\n]*: slower \(p < 0\.001\)")
         # The summary leaves test 1 out and says so.
         self.assertRegex(text, r"\ngeometric mean of the 2 time ratios \(tests 1, 4 on one thread; not a total\):\n"
-                               r"  r1.json  ratio 1\.100 \(95 % interval 1\.0\d\d to 1\.1\d\d\), slower by 10\.0 %; "
-                               r"test 1 left out: the files ran different code for it\n$")
-        self.assertEqual(self.compare(base, only_changed, "--fail-if-slower", "5").returncode, 0)
+                               r"  r1.json  1\.10× the time \(score ×0\.91\), 95 % CI 1\.0\d to 1\.1\d: slower "
+                               r"\(p < 0\.001\); test 1 left out: the files ran different code for it\n$")
+        # Test 1's changed code and test 4's absence leave the gate nothing it may pass on.
+        self.assertEqual(self.compare(base, only_changed, "--fail-if-slower", "5").returncode, 2)
         shown = json.loads(self.compare(base, new, "--json").stdout)
         rows = {r["test"]: r for r in shown["rows"]}
         self.assertEqual([rows[t]["files"][1]["verdict"] for t in (1, 4)], ["codeChanged", "slower"])
         self.assertNotIn("p", rows[1]["files"][1])
         summary = shown["geometricMean"]["files"][1]
         self.assertEqual((summary["ratios"], summary["leftOut"], summary["verdict"]), (1, [1], "slower"))
-        # Every test's code changed: no summary figure, and nothing to fail on.
+        # Every test's code changed: no summary figure, and nothing the gate may pass on.
         both_changed = dict(result({1: slower, 2: slower}), workloadsRevision=2)
         base, new = self.results(result({1: STEADY, 2: STEADY}), both_changed)
         done = self.compare(base, new, "--fail-if-slower", "5")
-        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.returncode, 2, done.stderr)
         self.assertTrue(done.stdout.decode().endswith("  r1.json  no geometric mean: the files ran different code "
                                                       "for every test\n"), done.stdout)
 
@@ -187,14 +221,26 @@ class Compare(Folder):
         shown = json.loads(self.compare(base, new, "--json").stdout)
         self.assertEqual([r["files"][1]["verdict"] for r in shown["rows"]], ["noClearDifference"] * 4)
         self.assertEqual(shown["geometricMean"]["files"][1]["verdict"], "slower")
-        for limit, status in (("5", 5), ("6.5", 0)):
-            with self.subTest(limit=limit):
-                done = self.compare(base, new, "--fail-if-slower", limit, "--export-csv", "c.csv")
-                self.assertEqual(done.returncode, status, done.stderr)
+        # Slower, but not beyond what five ratios gated at once may call so.
+        done = self.compare(base, new, "--fail-if-slower", "0", "--export-csv", "c.csv")
+        self.assertEqual(done.returncode, 0, done.stderr)
         with open(os.path.join(self.folder, "c.csv"), encoding="utf-8") as f:
             summary = [row for row in csv.DictReader(f) if row["test"] == "geomean"]
         self.assertEqual([(row["file"], row["ratio"], row["verdict"]) for row in summary],
                          [(new, "1.0600", "slower")])
+        # With 3 % noise, four tests 10 % slower: each one's interval reaches
+        # below 1.05 at the level Holm's correction asks of it, and their
+        # geometric mean's, four times as precise, does not.
+        steady = [100_000, 103_000, 97_000, 101_500, 98_500]
+        slower = [[x * 1.10 for x in steady[i:] + steady[:i]] for i in range(4)]
+        base, new = self.results(result({t: steady for t in (1, 2, 3, 4)}),
+                                 result({t: slower[t - 1] for t in (1, 2, 3, 4)}))
+        for limit, status in (("5", 5), ("7", 5), ("8", 0)):
+            with self.subTest(limit=limit):
+                done = self.compare(base, new, "--fail-if-slower", limit)
+                self.assertEqual(done.returncode, status, done.stderr)
+        self.assertIn(b"by more than 5 %: the geometric mean of r1.json (",
+                      self.compare(base, new, "--fail-if-slower", "5").stderr)
 
     # Files of other machines and thread counts are compared, and the
     # differences said first; a test only one file has stands alone.
@@ -211,9 +257,9 @@ class Compare(Folder):
                         lines[1])
         text = "\n".join(lines)
         self.assertIn("test 1 on threads, simple calculations:\n", text)
-        self.assertRegex(text, r"test 1 on threads, [^\n]*\n  r0.json  105.0 ms [^\n]*\n  r1.json  130.0 ms "
-                               r"[^\n]*ratio 1.238, slower by 23.8 %")
-        self.assertIn("test 2, complex calculations:\n  r0.json  100.0 ms ± 1.0 % (5 repetitions)\n"
+        self.assertRegex(text, r"test 1 on threads, [^\n]*\n  r0.json  105.0 ms[^\n]*\n  r1.json  130.0 ms"
+                               r"[^\n]*: 1\.24× the time \(score ×0\.81\), 95 % CI [^:]*: slower")
+        self.assertIn("test 2, complex calculations:\n  r0.json  100.0 ms, 95 % CI ± 1.0 % (5 repetitions)\n"
                       "  r1.json  not in this file\n", text)
 
     # A file whose run was contended is warned of on standard error; one
@@ -247,8 +293,9 @@ class Compare(Folder):
             self.assertAlmostEqual(float(row["mean ms"]), test["meanMs"], places=3)
         done = self.compare(*paths, "--export-markdown", "c.md")
         self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertRegex(done.stdout.decode(), r"b\.json +[\d.]+ ms ± [\d.]+ % \(3 repetitions\): ratio [\d.]+, "
-                                               r"(faster by|slower by|no clear difference)")
+        self.assertRegex(done.stdout.decode(), r"b\.json +[\d.]+ ms, 95 % CI ± [\d.]+ % \(3 repetitions\): [\d.]+× "
+                                               r"the time \(score ×[\d.]+\), 95 % CI [\d.]+ to [\d.]+: "
+                                               r"(faster|slower|within 2 %|no clear difference)")
         with open(os.path.join(self.folder, "c.md"), encoding="utf-8") as f:
             table = f.read().split("\n")
         self.assertTrue(table[0].startswith("| test | title | threads | file |"), table)

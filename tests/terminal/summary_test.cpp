@@ -65,7 +65,7 @@ TEST(Summary, EveryWriterPrintsTheRecord)
     s.scaling = {1.5, 1.7, 1.9};
 
     const QString text = (meanLines(m) + scalingLines(m)).join(u'\n');
-    EXPECT_TRUE(text.contains(QStringLiteral("123.5 ms ± 1.6 % (median 120.0 ms) on 2 threads"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("123.5 ms, 95 % CI ± 1.6 % (median 120.0 ms) on 2 threads"))) << text.toStdString();
     EXPECT_TRUE(outlierWarnings(m).join(u'\n').contains(QStringLiteral(
         "test 3 on 2 threads: 1 of 3 repetitions are outliers, farther than 3 scaled median absolute deviations (8.9 "
         "ms) from the median 120.0 ms: repetition 2 (117.0 ms)")))
