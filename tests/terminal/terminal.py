@@ -186,11 +186,12 @@ class OneTest(unittest.TestCase):
         lines = done.stdout.decode().split("\n")
         self.assertEqual(lines[-3], "")
         words = lines[-2].split(" ")
-        self.assertEqual(words[:3] + words[4:6] + words[7:9] + words[10:],
-                         ["test", "3:", "mean", "ms", "\u00b1", "%", "(median", "ms),", "over", "3", "repetitions"])
+        self.assertEqual(words[:3] + words[4:9] + words[10:12] + words[13:],
+                         ["test", "3:", "mean", "ms,", "95", "%", "CI", "\u00b1", "%", "(median", "ms),", "over", "3",
+                          "repetitions"])
         self.assertGreater(float(words[3]), 0)
-        self.assertGreaterEqual(float(words[6]), 0)
-        self.assertGreater(float(words[9]), 0)
+        self.assertGreaterEqual(float(words[9]), 0)
+        self.assertGreater(float(words[12]), 0)
 
 
 class Refusals(unittest.TestCase):
