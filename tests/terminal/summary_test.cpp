@@ -67,8 +67,8 @@ TEST(Summary, EveryWriterPrintsTheRecord)
     const QString text = (meanLines(m) + scalingLines(m)).join(u'\n');
     EXPECT_TRUE(text.contains(QStringLiteral("123.5 ms ± 1.6 % (median 120.0 ms) on 2 threads"))) << text.toStdString();
     EXPECT_TRUE(outlierWarnings(m).join(u'\n').contains(QStringLiteral(
-        "test 3 on 2 threads: 1 of 3 repetitions are outliers, farther than 3 scaled median absolute deviations (8.9 "
-        "ms) from the median 120.0 ms: repetition 2 (117.0 ms)")))
+        "test 3 on 2 threads: 1 of 3 repetitions are outliers, farther than 9 scaled median absolute deviations and 2 "
+        "% (26.7 ms) from the median 120.0 ms: repetition 2 (117.0 ms)")))
         << outlierWarnings(m).join(u'\n').toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("scaling 1.70 (1.50 to 1.90 over 3 rounds)"))) << text.toStdString();
 
