@@ -20,8 +20,8 @@ struct RepeatRule {
     // The fewest before the precision is first judged. Stopping at the first
     // round whose interval looks narrow enough favours rounds that happened
     // to agree, and the interval then misses the true mean more often than 5 %
-    // (one time in ten from three repetitions on); from twelve it keeps its
-    // 95 % (benchmarks/stoprule_simulation.cpp).
+    // (one time in ten from three repetitions on); from twelve it holds it in
+    // 94 to 96 % of simulated runs (benchmarks/stoprule_simulation.cpp).
     static constexpr int FirstCheck = 12;
 
     bool untilPrecise = false; // else RunRequest::repetitions rounds

@@ -62,6 +62,7 @@ TEST(Summary, EveryWriterPrintsTheRecord)
     s.threaded->time.halfWidth = 2'000;
     s.threaded->outliers.median = 120'000;
     s.threaded->outliers.indices = {1};
+    s.threaded->outliers.warmup = 1;
     s.scaling = {1.5, 1.7, 1.9};
 
     const QString text = (meanLines(m) + scalingLines(m)).join(u'\n');
@@ -83,6 +84,7 @@ TEST(Summary, EveryWriterPrintsTheRecord)
     const QJsonObject outliers = test[QStringLiteral("outliers")].toObject();
     EXPECT_DOUBLE_EQ(outliers[QStringLiteral("medianMs")].toDouble(), 120);
     EXPECT_EQ(outliers[QStringLiteral("repetitions")].toArray(), QJsonArray{2});
+    EXPECT_EQ(outliers[QStringLiteral("warmupRepetitions")].toInt(), 1);
 
     const QStringList row = runExports(m).table.rows.at(0);
     EXPECT_TRUE(row.contains(QStringLiteral("123.456"))) << row.join(u',').toStdString();
