@@ -80,6 +80,11 @@ Estimate estimateOf(const std::vector<double>& us)
     return e;
 }
 
+double Outliers::limit() const
+{
+    return std::max(mads * scaledMad, OutlierPercent / 100 * std::abs(median));
+}
+
 Outliers outliersOf(const std::vector<double>& values)
 {
     Outliers o;
@@ -91,25 +96,18 @@ Outliers outliersOf(const std::vector<double>& values)
     for (const double v : values)
         deviations.push_back(std::abs(v - o.median));
     o.scaledMad = 1.4826 * spreadOf(deviations).median;
+    o.mads = values.size() < ManyForOutliers ? FewOutlierMads : OutlierMads;
     if (o.scaledMad == 0 || values.size() < FewestForOutliers)
         return o;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        if (deviations[i] > o.limit())
-            o.indices.push_back(static_cast<int>(i));
-    return o;
-}
-
-std::vector<double> withoutOutliers(const std::vector<double>& values, const Outliers& outliers)
-{
-    std::vector<double> kept;
-    std::size_t next = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (next < outliers.indices.size() && static_cast<std::size_t>(outliers.indices[next]) == i)
-            ++next;
+        if (deviations[i] <= o.limit())
+            continue;
+        if (o.indices.empty() && o.warmup == static_cast<int>(i) && values[i] > o.median)
+            ++o.warmup; // still the leading run of slow ones
         else
-            kept.push_back(values[i]);
+            o.indices.push_back(static_cast<int>(i));
     }
-    return kept;
+    return o;
 }
 
 double Welch::p() const

@@ -3,7 +3,7 @@
 // the README and the manual page quote. The times go through the program's
 // own estimateOf, compareMeans, geometricMeanOf and slowerBeyond.
 //
-// brontel-compare-simulation [TRIALS]   (default 20000 per cell)
+// brontel-bench-compare [TRIALS]   (default 20000 per cell)
 #include "bench/comparison.h"
 
 #include <cmath>

@@ -180,7 +180,9 @@ const std::vector<OptionRow>& optionRows()
              InRun},
             {Opt::Repetitions, "repetitions", "N|auto", RepetitionCounts.text(), QString::number(run.repetitions),
              platform::Words::tr("How often each test runs, %range (default: %default), or 'auto': until the 95 % "
-                                 "confidence interval of its mean time is within --precision of the mean."),
+                                 "confidence interval of its mean time is within --precision of the mean, judged "
+                                 "from %1 repetitions on, so a few that happen to agree cannot stop it early.")
+                 .arg(bench::RepeatRule::FirstCheck),
              InRun},
             {Opt::Precision, "precision", "P", platform::Words::tr("%1 to %2").arg(LowestPrecision).arg(HighestPrecision),
              QString::number(rule.precisionPercent),

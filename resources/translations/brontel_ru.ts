@@ -222,8 +222,8 @@ sum of the five.
         <translation>Какие тесты запустить: номера %range через запятую (по умолчанию: %default).</translation>
     </message>
     <message>
-        <source>How often each test runs, %range (default: %default), or &apos;auto&apos;: until the 95 % confidence interval of its mean time is within --precision of the mean.</source>
-        <translation>Сколько раз запускать каждый тест, %range (по умолчанию: %default), или &apos;auto&apos;: пока 95-процентный доверительный интервал его среднего времени не уложится в --precision от среднего.</translation>
+        <source>How often each test runs, %range (default: %default), or &apos;auto&apos;: until the 95 % confidence interval of its mean time is within --precision of the mean, judged from %1 repetitions on, so a few that happen to agree cannot stop it early.</source>
+        <translation>Сколько раз запускать каждый тест, %range (по умолчанию: %default), или &apos;auto&apos;: пока 95-процентный доверительный интервал его среднего времени не уложится в --precision от среднего; проверяется начиная с %1 повторений, чтобы несколько случайно совпавших не остановили его раньше времени.</translation>
     </message>
     <message>
         <source>With --repetitions auto: the interval&apos;s half-width in per cent of the mean, %range (default: %default).</source>
@@ -1118,8 +1118,12 @@ which files were written</source>
         <translation>еще %1</translation>
     </message>
     <message>
-        <source>warning: %1: %2 of %3 repetitions are outliers, farther than %4 scaled median absolute deviations (%5 ms) from the median %6 ms: %7</source>
-        <translation>предупреждение: %1: выбросы в %2 из %3 повторений, дальше от медианы %6 мс, чем на %4 масштабированных медианных абсолютных отклонения (%5 мс): %7</translation>
+        <source>warning: %1: %2 of %3 repetitions are outliers, farther than %4 scaled median absolute deviations and %5 % (%6 ms) from the median %7 ms: %8</source>
+        <translation>предупреждение: %1: выбросы в %2 из %3 повторений, дальше от медианы %7 мс, чем на %4 масштабированных медианных абсолютных отклонений и %5 % (%6 мс): %8</translation>
+    </message>
+    <message>
+        <source>warning: %1: the first repetitions were slower than the median %2 ms, a warm-up rather than outliers: %3; --warmup %4 runs that many untimed first</source>
+        <translation>предупреждение: %1: первые повторения шли медленнее медианы %2 мс, это разогрев, а не выбросы: %3; --warmup %4 сначала выполнит столько же без замера времени</translation>
     </message>
     <message>
         <source>warning: %1 varied by %2 % between repetitions (%3 to %4 ms): its score is not steady</source>
@@ -1140,10 +1144,6 @@ which files were written</source>
     <message>
         <source>test %1 on processor %2</source>
         <translation>тест %1 на процессоре %2</translation>
-    </message>
-    <message>
-        <source>test %1 reached the %2 % asked for on its mean without its outliers (with them, ± %3 %); its score still takes every repetition</source>
-        <translation>тест %1 достиг заданных %2 % для среднего без выбросов (с ними ± %3 %); его баллы все равно учитывают все повторения</translation>
     </message>
     <message>
         <source>test %1 reached --max-repetitions %2 with its mean within ± %3 %, not the %4 % asked for: close other programs, or allow more</source>

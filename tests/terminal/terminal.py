@@ -150,8 +150,9 @@ class OneTest(unittest.TestCase):
             self.assertEqual(sorted(os.listdir(folder)), ["fifo.txt", "stdout"])
 
 
-    # --repetitions auto: at least three repetitions, at most the limit; a
-    # test that stops at the limit before the precision says so.
+    # --repetitions auto: a limit below twelve repetitions stops it there,
+    # judged precise or not; a test that stops at the limit before the
+    # precision says so.
     def test_repetitions_until_precise(self):
         done = run("--run", "--tests", "3", "--repetitions", "auto", "--max-repetitions", "4", "--json")
         self.assertEqual(done.returncode, 0, done.stderr)
@@ -159,10 +160,9 @@ class OneTest(unittest.TestCase):
         self.assertEqual([result[key] for key in ("repetitions", "precisionPercent", "maxRepetitions", "maxSeconds")],
                          ["auto", 1, 4, 60])
         [test] = result["tests"]
-        self.assertEqual(set(test), TEST_KEYS | INTERVAL_KEYS | {"reachedPrecision", "precisionWithoutOutliers",
-                                                                 "outliers"})
+        self.assertEqual(set(test), TEST_KEYS | INTERVAL_KEYS | {"reachedPrecision", "outliers"})
         n = test["repetitions"]
-        self.assertIn(n, (3, 4))
+        self.assertEqual(n, 4)
         self.assertEqual(len(test["repetitionsMs"]), n)
         self.assertEqual(test["score"], 10_000_000 // (sum(test["repetitionsMs"]) // n))
         assert_estimate(self, test, test["repetitionsUs"])
@@ -171,7 +171,7 @@ class OneTest(unittest.TestCase):
             self.assertLessEqual(test["intervalPercent"], 1)
             self.assertEqual(stopped, [])
         else:
-            self.assertEqual(n, 4)
+            self.assertGreaterEqual(test["intervalPercent"], 1)
             self.assertEqual(len(stopped), 1)
             self.assertTrue(stopped[0].startswith(b"brontel: test 3 reached --max-repetitions 4 with its mean within "
                                                   b"\xc2\xb1 "), stopped[0])
