@@ -466,7 +466,7 @@ int runCompareMode(const CompareOptions& options)
     // finishes, and the last line says what was written.
     const auto cut = [](const Exported& exported) {
         errorLine(interruptedLine({}, Saved{.exported = exported.files}));
-        return exported.failed ? Failed : interruptedStatus();
+        return exported.failed ? failedStatus() : interruptedStatus();
     };
     if (interrupted())
         return cut({});
@@ -488,7 +488,7 @@ int runCompareMode(const CompareOptions& options)
         return written ? status : Failed;
     }
     if (exported.failed || !written)
-        return Failed;
+        return failedStatus();
     if (options.failIfSlower && anySlowerBeyond(rows, summary, *options.failIfSlower)) {
         errorLine(platform::Words::tr("slower than %1 by more than %2 %: see the verdicts above.")
                       .arg(files[0].path)
