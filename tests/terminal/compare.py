@@ -522,8 +522,8 @@ class Outputs(Folder):
             process.wait()
         self.assertTrue(first.startswith(b"test "), first)
         self.assertEqual(process.returncode, 2, errors)
-        self.assertIn(("brontel: '%s' has become '%s', a file this program reads: it was left as it was, and nothing "
-                       "was written." % (os.path.join(self.folder, "r.txt"), database)).encode(), errors)
+        self.assertIn(("brontel: 'r.txt' has become '%s', a file this program reads: it was left as it was, and "
+                       "nothing was written." % database).encode(), errors)
         self.assertNotIn(b"added", errors)
         with open(database, "rb") as f:
             self.assertEqual(f.read(), before)
