@@ -5,8 +5,8 @@
 #include "platform/core/files.h"
 #include "platform/core/files_os.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 

@@ -528,6 +528,29 @@ class Outputs(Folder):
         with open(database, "rb") as f:
             self.assertEqual(f.read(), before)
 
+    # A file's name may hold what steers a terminal, reorders the line it is
+    # shown on, splits a CSV row or makes a Markdown link: every output shows
+    # it as text.
+    def test_hostile_file_name(self):
+        name = "[x](javascript:alert(1))\u202Egnp\t.json"
+        base = self.results(result(BASE))[0]
+        self.write(name, json.dumps(result(NEW)))
+        done = self.compare(base, name, "--export-csv", "c.csv", "--export-markdown", "t.md")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        shown = "[x](javascript:alert(1))\\u202Egnp\\x09.json"
+        self.assertIn(shown, done.stdout.decode())
+        with open(os.path.join(self.folder, "c.csv"), encoding="utf-8", newline="") as f:
+            text = f.read()
+        rows = list(csv.DictReader(io.StringIO(text)))
+        self.assertEqual(len(text.splitlines()), len(rows) + 1)  # a row is a line
+        self.assertEqual(len([row for row in rows if row["file"] == shown]), 4 + 1)  # each test, and the geomean
+        with open(os.path.join(self.folder, "t.md"), encoding="utf-8") as f:
+            table = f.read()
+        self.assertIn("| \\[x\\](javascript:alert(1))\\u202Egnp\\x09.json |", table)
+        for output in (done.stdout.decode(), table, text):
+            self.assertNotIn("\u202E", output)
+            self.assertNotIn("\t", output)
+
     # A refused picture or table costs no run.
     def test_refused_before_the_run(self):
         for option in ("--plot", "--export-csv", "--export-markdown"):
