@@ -128,7 +128,7 @@ bool ofTheKernel(int folder)
                                                   SECURITYFS_MAGIC,    EFIVARFS_MAGIC, BPF_FS_MAGIC,
                                                   PSTOREFS_MAGIC};
     struct statfs info {};
-    return ::fstatfs(folder, &info) == 0 && std::find(std::begin(Kinds), std::end(Kinds), info.f_type) != std::end(Kinds);
+    return ::fstatfs(folder, &info) == 0 && std::ranges::find(Kinds, info.f_type) != std::end(Kinds);
 }
 
 // Whether the folder's access list lets a named user or group write it.
