@@ -353,6 +353,11 @@ TEST(Preflight, AnOutputThatBecameAnInputIsNotWritten)
     keepInputs(compare);
     keepInputs(run);
     const auto forget = qScopeGuard([] { platform::forgetKeptFiles(); });
+    // Another file at the compared one's name: kept by the name, as the hard
+    // link below is kept by its inode.
+    testfiles::write(dir.filePath("b.new"), "compared");
+    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath("b.new")).constData(), QFile::encodeName(compared).constData()),
+              0);
     ASSERT_TRUE(QFile::link(compared, dir.filePath("soft.csv")));
     ASSERT_EQ(::link(QFile::encodeName(base).constData(), QFile::encodeName(dir.filePath("hard.md")).constData()), 0);
     ASSERT_TRUE(QFile::link(dir.path(), dir.filePath("here")));
