@@ -516,7 +516,7 @@ class Outputs(Folder):
         try:
             first = process.stderr.readline()  # the first repetition is under way
             os.symlink(database, os.path.join(self.folder, "r.txt"))
-            output, errors = process.communicate(timeout=300)
+            _, errors = process.communicate(timeout=300)
         finally:
             process.kill()
             process.wait()
