@@ -602,7 +602,7 @@ int runCompareMode(const CompareOptions& options)
     // finishes, and the last line says what was written.
     const auto cut = [](const Exported& exported) {
         errorLine(interruptedLine({}, Saved{.exported = exported.files}));
-        return exported.failed ? Failed : interruptedStatus();
+        return exported.failed ? failedStatus() : interruptedStatus();
     };
     if (interrupted())
         return cut({});
@@ -626,7 +626,7 @@ int runCompareMode(const CompareOptions& options)
         return written ? status : Failed;
     }
     if (exported.failed || !written)
-        return Failed;
+        return failedStatus();
     return gate ? gateStatus(*gate, files) : Done;
 }
 

@@ -476,6 +476,8 @@ class Outputs(Folder):
         base, new = self.results(result(BASE), result(NEW))
         os.link(os.path.join(self.folder, base), os.path.join(self.folder, "hard.json"))
         os.symlink(new, os.path.join(self.folder, "soft.json"))
+        os.symlink("new.out", os.path.join(self.folder, "l1"))  # both lead nowhere yet
+        os.symlink("run.prom", os.path.join(self.folder, "rl"))
         database = os.path.join(self.folder, "database.btl")
         self.assertEqual(run("--init-database", database).returncode, 0)
         cases = [
@@ -491,6 +493,10 @@ class Outputs(Folder):
              "--prometheus: 'database.btl' is the file --database reads"),
             (("--burn-in", "--duration", "1", "--plot", "m", "--prometheus", "./m"), "--prometheus: './m' is the file "
                                                                                      "--plot writes"),
+            (("--compare", base, new, "--export-csv", "l1", "--export-markdown", "new.out"),
+             "--export-markdown: 'new.out' is the file --export-csv writes ('l1')"),
+            (("--run", "--tests", "3", "--report", "rl", "--prometheus", "run.prom"),
+             "--prometheus: 'run.prom' is the file --report writes ('rl')"),
         ]
         os.mkdir(os.path.join(self.folder, "sub"))
         def contents(name):
@@ -505,8 +511,92 @@ class Outputs(Folder):
                 self.assertEqual(done.stdout, b"")
                 for name, content in before.items():
                     self.assertEqual(contents(name), content)
-                for made in ("t", "m", "r.txt"):
+                for made in ("t", "m", "r.txt", "new.out", "run.prom"):
                     self.assertFalse(os.path.exists(os.path.join(self.folder, made)))
+
+    # A folder mounted a second time is the same folder: its files are found
+    # by device and inode, not by the path's letters. Mounting needs root, or
+    # a namespace of one's own.
+    def test_bind_mounted_folder(self):
+        unshare = shutil.which("unshare")
+        flags = "-m" if os.geteuid() == 0 else "-rm"
+        if not unshare or subprocess.run([unshare, flags, "true"], capture_output=True).returncode != 0:
+            self.skipTest("no mount namespace may be made here")
+        base, new = self.results(result(BASE), result(NEW))
+        os.mkdir(os.path.join(self.folder, "bdir"))
+        script = 'mount --bind . bdir && exec "$@"'
+        done = subprocess.run([unshare, flags, "sh", "-c", script, "sh", support.PROGRAM, "--compare", base, new,
+                               "--export-csv", "out1.csv", "--export-markdown", "bdir/out1.csv"],
+                              cwd=self.folder, env=environment(), capture_output=True, timeout=60)
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertIn(b"--export-markdown: 'bdir/out1.csv' is the file --export-csv writes ('out1.csv')", done.stderr)
+        self.assertEqual(sorted(os.listdir(self.folder)), ["bdir", base, new])
+
+    # Standard output sent to an input would be written into it: refused
+    # before anything is read, and the file stays as it was.
+    def test_standard_output_into_an_input(self):
+        base, new = self.results(result(BASE), result(NEW))
+        path = os.path.join(self.folder, new)
+        with open(path, "rb") as f:
+            before = f.read()
+        for extra in (("--export-csv", "-"), ()):
+            with self.subTest(extra=extra), open(path, "ab") as appended:
+                done = subprocess.run([support.PROGRAM, "--compare", base, new, *extra], cwd=self.folder,
+                                      env=environment(), stdout=appended, stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(("brontel: standard output is the file --compare reads ('%s')" % new).encode(),
+                              done.stderr)
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(), before)
+
+    # An output's name made a link to the database once the run has begun
+    # (which preflight cannot see): the write finds the database on the
+    # descriptor it opens, refuses it with status 2 and adds no record.
+    def test_output_made_a_link_to_an_input_meanwhile(self):
+        database = os.path.join(self.folder, "database.btl")
+        self.assertEqual(run("--init-database", database).returncode, 0)
+        with open(database, "rb") as f:
+            before = f.read()
+        process = subprocess.Popen([support.PROGRAM, "--run", "--save-result", "x", "--database", database,
+                                    "--report", "r.txt", "--force"], cwd=self.folder, env=environment(),
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            first = process.stderr.readline()  # the first repetition is under way
+            os.symlink(database, os.path.join(self.folder, "r.txt"))
+            _, errors = process.communicate(timeout=300)
+        finally:
+            process.kill()
+            process.wait()
+        self.assertTrue(first.startswith(b"test "), first)
+        self.assertEqual(process.returncode, 2, errors)
+        self.assertIn(("brontel: 'r.txt' has become '%s', a file this program reads: it was left as it was, and "
+                       "nothing was written." % database).encode(), errors)
+        self.assertNotIn(b"added", errors)
+        with open(database, "rb") as f:
+            self.assertEqual(f.read(), before)
+
+    # A file's name may hold what steers a terminal, reorders the line it is
+    # shown on, splits a CSV row or makes a Markdown link: every output shows
+    # it as text.
+    def test_hostile_file_name(self):
+        name = "[x](javascript:alert(1))\u202Egnp\t.json"
+        base = self.results(result(BASE))[0]
+        self.write(name, json.dumps(result(NEW)))
+        done = self.compare(base, name, "--export-csv", "c.csv", "--export-markdown", "t.md")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        shown = "[x](javascript:alert(1))\\u202Egnp\\x09.json"
+        self.assertIn(shown, done.stdout.decode())
+        with open(os.path.join(self.folder, "c.csv"), encoding="utf-8", newline="") as f:
+            text = f.read()
+        rows = list(csv.DictReader(io.StringIO(text)))
+        self.assertEqual(len(text.splitlines()), len(rows) + 1)  # a row is a line
+        self.assertEqual(len([row for row in rows if row["file"] == shown]), 4 + 1)  # each test, and the geomean
+        with open(os.path.join(self.folder, "t.md"), encoding="utf-8") as f:
+            table = f.read()
+        self.assertIn("| \\[x\\](javascript:alert(1))\\u202Egnp\\x09.json |", table)
+        for output in (done.stdout.decode(), table, text):
+            self.assertNotIn("\u202E", output)
+            self.assertNotIn("\t", output)
 
     # A refused picture or table costs no run.
     def test_refused_before_the_run(self):

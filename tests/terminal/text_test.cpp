@@ -1,4 +1,5 @@
 #include "terminal/text.h"
+#include "terminal/output.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,22 @@ TEST(FactLines, NamesShownSafely)
     const QStringList lines = terminal::factLines(1, system);
     EXPECT_EQ(lines[1], QStringLiteral("processor: Evil\\x1B]0;owned\\x07 CPU"));
     EXPECT_EQ(lines[3], QStringLiteral("system: Debian\\x1B[2J, linux 6.1, x86_64"));
+}
+
+// A name that reorders what follows it on the screen would show a file or a
+// processor as another: each direction control is escaped as the control
+// characters are, the letters of right-to-left scripts are not.
+TEST(ShownSafely, ControlCharactersAndDirectionControls)
+{
+    const QList<std::pair<QString, QString>> cases{
+        {QStringLiteral("a\tb\r\n\x7F\u0085"), QStringLiteral("a\\x09b\\x0D\\x0A\\x7F\\x85")},
+        {QStringLiteral("report\u202Etxt.exe"), QStringLiteral("report\\u202Etxt.exe")},
+        {QStringLiteral("\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069\u200E\u200F\u061C"),
+         QStringLiteral("\\u202A\\u202B\\u202C\\u202D\\u2066\\u2067\\u2068\\u2069\\u200E\\u200F\\u061C")},
+        {QStringLiteral("שלום مرحبا тест 𝄞"), QStringLiteral("שלום مرحبا тест 𝄞")},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(terminal::shownSafely(text), shown) << text.toStdString();
 }
 
 namespace {
