@@ -231,7 +231,8 @@ QStringList limitWarnings(const Measured& m, const bench::RepeatRule& rule)
         const bench::TestRounds& rounds = m.rounds[t];
         if (!m.finished[t] || (rounds.stop != bench::Stop::RepetitionLimit && rounds.stop != bench::Stop::TimeLimit))
             continue;
-        const QString within = QString::number(widestPercent(m.summary(t)), 'f', 1);
+        // Two decimals: 1.04 % must not read "1.0 %, not the 1 % asked for".
+        const QString within = QString::number(widestPercent(m.summary(t)), 'f', 2);
         const QString asked = QString::number(rule.precisionPercent);
         warnings << (rounds.stop == bench::Stop::RepetitionLimit
                          ? platform::Words::tr("test %1 reached --max-repetitions %2 with its mean within ± %3 %, not "
