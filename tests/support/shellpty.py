@@ -2,8 +2,9 @@
 typed at as a user types: Tab goes through readline, which calls the
 completion and inserts what it offers, quoting included.
 
-The shell has no job control, so every process it starts stays in its
-process group, and close() ends them all, one stuck in a completion too."""
+The shell has no job control, so what it starts stays in its process group
+(but for timeout's own group, which ends itself), and close() ends them
+all, one stuck in a completion too."""
 import fcntl
 import os
 import pty
@@ -21,8 +22,9 @@ class Stuck(Exception):
 
 
 class InteractiveBash:
-    def __init__(self, completion, folder, home=None):
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home or folder, "TERM": "dumb",
+    def __init__(self, completion, folder):
+        """bash in folder, which is also its home."""
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": folder, "TERM": "dumb",
                "INPUTRC": "/dev/null", "LC_ALL": "C.UTF-8"}
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
