@@ -65,13 +65,13 @@ class Completion(unittest.TestCase):
         first, second = (os.path.join(self.folder, name).encode() for name in ("a.json", "b.json"))
         self.write("a.json")
         os.mkfifo(second)
-        exchange = 2  # RENAME_EXCHANGE
-        if libc.renameat2(-100, first, -100, second, exchange) != 0:
+        here, exchange = -100, 2  # AT_FDCWD, RENAME_EXCHANGE
+        if libc.renameat2(here, first, here, second, exchange) != 0:
             self.skipTest("this file system cannot exchange names: " + os.strerror(ctypes.get_errno()))
         swapper = os.fork()
         if swapper == 0:
             while True:
-                libc.renameat2(-100, first, -100, second, exchange)
+                libc.renameat2(here, first, here, second, exchange)
         self.addCleanup(lambda: (os.kill(swapper, signal.SIGKILL), os.waitpid(swapper, 0)))
         offered = set()
         for _ in range(150):

@@ -4,8 +4,9 @@
 prometheus.py BRONTEL VERSION [TestClass ...]. The metrics files are read by
 Debian's node_exporter (prometheus-node-exporter), started here on a free
 loopback port with its textfile collector on a scratch folder, and checked by
-promtool (prometheus), as are the rules of packaging/prometheus/; a test
-whose program is missing skips, saying which."""
+promtool (prometheus), as are the rules of packaging/prometheus/; the user
+example's exporter is scraped by Prometheus itself. A test whose program is
+missing skips, saying which."""
 import http.server
 import json
 import os
@@ -41,7 +42,7 @@ needs_node_exporter = unittest.skipUnless(
 needs_promtool = unittest.skipUnless(PROMTOOL, "needs promtool (scripts/install-deps.sh --tests installs prometheus)")
 needs_prometheus = unittest.skipUnless(
     NODE_EXPORTER and PROMETHEUS and OPENSSL, "needs node_exporter, prometheus and openssl (scripts/install-deps.sh "
-                                              "--tests installs prometheus-node-exporter and prometheus)")
+                                              "--tests installs prometheus-node-exporter, prometheus and openssl)")
 
 SAMPLE = re.compile(r'^([a-zA-Z_:][a-zA-Z0-9_:]*)(?:\{(.*)\})? (\S+)$')
 LABEL = re.compile(r'([a-zA-Z_][a-zA-Z0-9_]*)="((?:[^"\\]|\\.)*)"')
