@@ -45,6 +45,17 @@ class Completion(unittest.TestCase):
                 self.shell.tab(line.format(mark))
                 self.assertFalse(os.path.exists(os.path.join(self.folder, mark)))
 
+    # A folder the user's PATH names first (here the current one) holding
+    # programs named as the tools completion starts: none of them runs.
+    def test_tools_come_from_the_system(self):
+        for tool in ("perl", "find", "timeout"):
+            self.write(tool, b"#!/bin/sh\ntouch ran-" + tool.encode() + b"\n")
+            os.chmod(os.path.join(self.folder, tool), 0o755)
+        self.shell.type("PATH=$PWD:$PATH\r")
+        self.write("run.json")
+        self.assertEqual(self.shell.completed("brontel --compare r"), "brontel --compare run.json ")
+        self.assertEqual([name for name in os.listdir(self.folder) if name.startswith("ran-")], [])
+
     # Nothing a file holds makes Tab wait: a 10 GB sparse file of NUL bytes
     # is read for its first bytes only; a FIFO and a device, by a link or
     # not, are never read. The one run result is offered.
