@@ -152,6 +152,16 @@ class Compare(Folder):
                                r"  r1.json  ratio 1\.100 \(95 % interval 1\.0\d\d to 1\.1\d\d\), slower by 10\.0 %; "
                                r"test 1 left out: the files ran different code for it\n$")
         self.assertEqual(self.compare(base, only_changed, "--fail-if-slower", "5").returncode, 0)
+        # A revision newer than this program knows is code it cannot tell
+        # apart: no test gets a verdict, and a line says why.
+        newer = os.path.basename(self.write("newer.json", json.dumps(dict(result({1: slower, 4: slower}),
+                                                                          workloadsRevision=3))))
+        done = self.compare(base, newer, "--fail-if-slower", "5", "--json")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stderr.decode(), "brontel: warning: '%s' ran revision 3 of the workloads, newer than "
+                         "this Brontel knows (2): no test of it gets a verdict; compare it with a newer Brontel.\n"
+                         % newer)
+        self.assertEqual([r["files"][1]["verdict"] for r in json.loads(done.stdout)["rows"]], ["codeChanged"] * 2)
         shown = json.loads(self.compare(base, new, "--json").stdout)
         rows = {r["test"]: r for r in shown["rows"]}
         self.assertEqual([rows[t]["files"][1]["verdict"] for t in (1, 4)], ["codeChanged", "slower"])
@@ -275,6 +285,10 @@ class BadFiles(Folder):
         # 6,000,000 repetitions in 12 MB: refused as they are read.
         crafted = self.write("crafted.json", json.dumps(good)[:-1] + ', "tests": [{"test": 1, "score": 1, '
                              '"repetitionsUs": [' + "1," * 5_999_999 + '1]}]}')
+        tiny_times = changed(lambda r: r["tests"][0].update(repetitionsUs=[1e-300, 100_000, 99_000]))
+        twice = json.dumps(good)[:-1] + ', "tests": [{"test": 2, "score": 1, "repetitionsUs": [100000]}]}'
+        # One number of 8 MiB: refused before the parser copies it, and not quoted.
+        long_number = self.write("number.json", '{"program": {"name": "Brontel"}, "threads": ' + "9" * (8 << 20) + "}")
         fifo = os.path.join(self.folder, "fifo.json")
         os.mkfifo(fifo)
         huge = os.path.join(self.folder, "huge.json")
@@ -293,6 +307,9 @@ class BadFiles(Folder):
             (self.write("inf.json", huge_times), '"tests[1].repetitionsUs" holds a time of more than a day'),
             (self.write("day.json", over_a_day), '"tests[1].repetitionsUs" holds a time of more than a day'),
             (self.write("many.json", too_many), '"tests[0].repetitionsUs" holds more than 1000 repetitions'),
+            (self.write("tiny.json", tiny_times), '"tests[0].repetitionsUs" holds a time below 1 microsecond'),
+            (self.write("twice.json", twice), '"tests" appears twice, which no run writes'),
+            (long_number, "holds a number of more than 100 characters at byte 44"),
             (self.write("threads.json", threads), '"threads" is not a thread count from 1 to 1024'),
             (crafted, '"tests[0].repetitionsUs" holds more than 1000 repetitions'),
             (self.write("deep.json", "[" * 100_000 + "]" * 100_000), "not a result of brontel --run --json"),
@@ -326,6 +343,7 @@ class BadFiles(Folder):
                 self.assertTrue(line.startswith("brontel: --compare: "), line)
                 self.assertIn(path, line)
                 self.assertIn(reason, line)
+                self.assertLess(len(line.replace(path, "").encode()), 250, line)
                 if "link" in reason:
                     self.assertNotIn("67108865", line)
                 self.assertFalse(os.path.exists(os.path.join(self.folder, "c.csv")))
@@ -351,22 +369,30 @@ class BadFiles(Folder):
                     self.assertIn(b"crafted.json", done.stderr)
 
     # Reading holds little more than the file: peak memory grows by at most
-    # four times the file's size over a small file's.
+    # twice the file's size over a small file's, whether it is many small
+    # numbers, one text or one number of nearly all of it.
     @unittest.skipUnless(os.path.exists("/usr/bin/time"), "GNU time is not installed")
     def test_memory_follows_the_file_size(self):
         small = self.write("small.json", json.dumps(result(BASE)))
-        large = self.write("large.json", json.dumps(result(BASE))[:-1] + ', "padding": [' +
-                           "1," * 9_999_999 + '1]}')
+        cases = [
+            ("many.json", json.dumps(result(BASE))[:-1] + ', "padding": [' + "1," * 9_999_999 + '1]}', 0),
+            ("text.json", json.dumps(result(BASE))[:-1] + ', "padding": "' + "x" * (60 << 20) + '"}', 2),
+            ("number.json", '{"threads": ' + "1" * (60 << 20) + "}", 2),
+        ]
 
-        def peak_kb(path):
+        def peak_kb(path, status):
             # GNU time reads the program's own peak (a child of Python's would
             # start from Python's).
             done = subprocess.run(["/usr/bin/time", "-f", "%M", support.PROGRAM, "--compare", small, path],
                                   env=environment(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
-            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertEqual(done.returncode, status, done.stderr[-500:])
             return int(done.stderr.split()[-1])
-        grown = (peak_kb(large) - peak_kb(small)) * 1024
-        self.assertLess(grown, 4 * os.path.getsize(large))
+        alone = peak_kb(small, 0)
+        for name, content, status in cases:
+            with self.subTest(file=name):
+                large = self.write(name, content)
+                grown = (peak_kb(large, status) - alone) * 1024
+                self.assertLess(grown, 2 * os.path.getsize(large))
 
     def test_one_file(self):
         done = self.compare(self.write("base.json", json.dumps(result(BASE))))
@@ -403,6 +429,38 @@ class CompareSignals(Folder):
                     process.wait()
                 self.assertEqual(process.returncode, status, errors)
                 self.assertTrue(errors.endswith(b'brontel: interrupted: "c.csv" was written\n'), errors[-300:])
+
+
+    # A long parse stops at the signal: the file's end, which is no JSON,
+    # is never reached.
+    def test_signal_while_parsing(self):
+        base = self.write("base.json", json.dumps(result(BASE)))
+        large = self.write("large.json", json.dumps(result(BASE))[:-1] + ', "padding": [' +
+                           "1," * 30_000_000 + '1] no JSON')
+        for sent, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143), (signal.SIGHUP, 129)):
+            with self.subTest(signal=sent.name):
+                process = subprocess.Popen([support.PROGRAM, "--compare", base, large], env=environment(),
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                try:
+                    # Once the file is in memory, its parse has begun.
+                    while process.poll() is None and resident_bytes(process.pid) < os.path.getsize(large):
+                        time.sleep(0.01)
+                    process.send_signal(sent)
+                    output, errors = process.communicate(timeout=60)
+                finally:
+                    process.kill()
+                    process.wait()
+                self.assertEqual(process.returncode, status, errors)
+                self.assertEqual(errors, b"brontel: interrupted: nothing was written\n")
+                self.assertEqual(output, b"")
+
+
+def resident_bytes(pid):
+    try:
+        with open("/proc/%d/statm" % pid) as f:
+            return int(f.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+    except (FileNotFoundError, ProcessLookupError):
+        return 0
 
 
 class Outputs(Folder):
