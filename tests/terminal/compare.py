@@ -283,7 +283,8 @@ class BadFiles(Folder):
         too_many = changed(lambda r: r["tests"][0].update(repetitionsUs=[100_000] * 1001))
         threads = changed(lambda r: r.update(threads=100_000))
         # 6,000,000 repetitions in 12 MB: refused as they are read.
-        crafted = self.write("crafted.json", json.dumps(good)[:-1] + ', "tests": [{"test": 1, "score": 1, '
+        untested = {k: v for k, v in good.items() if k != "tests"}
+        crafted = self.write("crafted.json", json.dumps(untested)[:-1] + ', "tests": [{"test": 1, "score": 1, '
                              '"repetitionsUs": [' + "1," * 5_999_999 + '1]}]}')
         tiny_times = changed(lambda r: r["tests"][0].update(repetitionsUs=[1e-300, 100_000, 99_000]))
         twice = json.dumps(good)[:-1] + ', "tests": [{"test": 2, "score": 1, "repetitionsUs": [100000]}]}'

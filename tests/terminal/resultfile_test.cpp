@@ -2,8 +2,8 @@
 // file a refusal may quote, and that a file is read whole or not at all.
 #include "terminal/resultfile.h"
 
-#include "testfiles.h"
-
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace terminal;
@@ -30,7 +30,9 @@ protected:
     std::optional<ResultFile> read(const QByteArray& bytes, QString& why)
     {
         const QString path = folder.filePath(QStringLiteral("r.json"));
-        testfiles::write(path, bytes);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
+        file.close();
         return readResultFile(path, why);
     }
 };

@@ -375,11 +375,11 @@ class FakedClock(unittest.TestCase):
                                          rb"trusted, and none was kept\.\n$")
                 self.assertFalse(os.path.exists(os.path.join(folder, "r.txt")))
 
-    # In the year 12026, with the clocks at a tenth of their speed: the
-    # JSON has no "time" rather than an empty one, and no share of the
+    # Ten thousand years ahead, with the clocks at a tenth of their speed:
+    # the JSON has no "time" rather than an empty one, and no share of the
     # processors is more than there are.
     def test_slow_clock_far_ahead(self):
-        folder, _, env = self.faked("@12026-01-01 00:00:00 x0.1")
+        folder, _, env = self.faked("+3652000d x0.1")
         done = subprocess.run([support.PROGRAM, "--run", "--tests", "3", "--repetitions", "2", "--json"], cwd=folder,
                               env=env, capture_output=True, timeout=120)
         self.assertEqual(done.returncode, 0, done.stderr)
@@ -390,6 +390,7 @@ class FakedClock(unittest.TestCase):
             self.skipTest("this system does not let the program see the others")
         for name in ("othersProcessors", "ownProcessors", "idleProcessors"):
             self.assertLessEqual(seen[name], seen["processors"] + 0.5, seen)
+        self.assertLessEqual(seen["ownProcessorShare"], 1.05, seen)
 
 
 class OutputFailures(unittest.TestCase):
