@@ -362,6 +362,7 @@ class FakedClock(unittest.TestCase):
                     for line in process.stderr:
                         if line.startswith(b"test 2, repetition 2 "):
                             break
+                    time.sleep(0.5)  # within the repetition (a second or more), past its start
                     with open(setting_file, "w") as f:
                         f.write("-1h")
                     output, errors = process.communicate(timeout=120)
