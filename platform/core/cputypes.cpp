@@ -91,7 +91,8 @@ std::optional<std::vector<int>> parseProcessorList(const QString& text)
         // as the kernel reads it; "a-b:stride" is taskset's every stride-th,
         // a group of `stride` with one used.
         const bool grouped = !match.captured(4).isEmpty();
-        const int group = grouped ? match.captured(4).toInt() : match.captured(3).isEmpty() ? 1 : match.captured(3).toInt();
+        const bool strided = !grouped && !match.captured(3).isEmpty();
+        const int group = grouped ? match.captured(4).toInt() : strided ? match.captured(3).toInt() : 1;
         const int used = grouped ? match.captured(3).toInt() : 1;
         if (last < first || last >= MaxProcessor || group < 1 || used > group)
             return std::nullopt;
