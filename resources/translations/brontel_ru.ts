@@ -1240,7 +1240,7 @@ other programs slowed (--force saves it)</source>
     </message>
     <message>
         <source>warning: &apos;%1&apos; ran revision %2 of the workloads, newer than this Brontel knows (%3): no test of it gets a verdict; compare it with a newer Brontel.</source>
-        <translation>предупреждение: &apos;%1&apos; измерен на ревизии %2 рабочих нагрузок, более новой, чем знает этот Brontel (%3): ни один его тест не получает вердикта; сравните его более новым Brontel.</translation>
+        <translation>предупреждение: &apos;%1&apos; измерен на ревизии %2 рабочих нагрузок, более новой, чем знает этот Brontel (%3): ни один его тест не получает вердикта; сравните его с помощью более нового Brontel.</translation>
     </message>
     <message>
         <source>holds a text of more than %1 bytes at byte %2</source>
