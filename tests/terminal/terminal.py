@@ -349,10 +349,10 @@ class FakedClock(unittest.TestCase):
         return folder.name, setting_file, env
 
     # The monotonic clock set back an hour during a repetition, on one
-    # thread and on two: the run ends with status 1 and a message, and
-    # writes nothing, neither a negative time nor any other.
+    # thread and on two at once: the run ends with status 1 and a message,
+    # and writes nothing, neither a negative time nor any other.
     def test_clock_set_back(self):
-        for threads in ("1", "2"):
+        for threads, started in (("1", b"test 2, repetition 2 "), ("2", b"test 2 on 2 threads, repetition 2 ")):
             with self.subTest(threads=threads):
                 folder, setting_file, env = self.faked("+0")
                 process = subprocess.Popen([support.PROGRAM, "--run", "--tests", "2", "--repetitions", "3",
@@ -360,7 +360,7 @@ class FakedClock(unittest.TestCase):
                                            cwd=folder, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                 try:
                     for line in process.stderr:
-                        if line.startswith(b"test 2, repetition 2 "):
+                        if line.startswith(started):
                             break
                     time.sleep(0.5)  # within the repetition (a second or more), past its start
                     with open(setting_file, "w") as f:
