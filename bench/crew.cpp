@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "bench/testrun.h"
 #include "platform/core/affinity.h"
 #include "platform/core/computethread.h"
 #include "platform/core/errors.h"
@@ -51,7 +52,11 @@ bool Crew::runRepetition(int test)
     current = test;
     release.arrive_and_wait();
     finish.arrive_and_wait();
-    return std::all_of(completed.begin(), completed.end(), [](char c) { return c != 0; });
+    const bool done = std::all_of(completed.begin(), completed.end(), [](char c) { return c != 0; });
+    if (done)
+        for (const Timed& time : times)
+            checkRepetitionTime(time.us);
+    return done;
 }
 
 void Crew::work(std::size_t index, const std::atomic<int>& cancelFlag, std::optional<int> pin)

@@ -22,13 +22,20 @@ struct Timed {
     std::int64_t us = 0;
 };
 
-// Started where it is made; read() gives the time since.
+// Started where it is made; read() gives the time since, both figures of
+// one reading of the clock, the milliseconds as the tick counter would count
+// them. checkRepetitionTime (bench/testrun.h) is for its reader to call on
+// the thread that may raise.
 class Stopwatch {
 public:
-    Timed read() const { return {platform::tickCount() - startMs, platform::microseconds() - startUs}; }
+    Timed read() const
+    {
+        const std::int64_t endUs = platform::microseconds();
+        return {ticks(endUs) - ticks(startUs), endUs - startUs};
+    }
 
 private:
-    std::uint32_t startMs = platform::tickCount();
+    static std::uint32_t ticks(std::int64_t us) { return static_cast<std::uint32_t>(us / 1000); }
     std::int64_t startUs = platform::microseconds();
 };
 
@@ -53,7 +60,7 @@ public:
     Crew& operator=(const Crew&) = delete;
 
     // One repetition of `test` on every thread; false when any stopped on the
-    // cancel flag.
+    // cancel flag. Raises checkRepetitionTime's error on a thread's time.
     bool runRepetition(int test);
 
     std::vector<Timed> times; // the last repetition's, per thread

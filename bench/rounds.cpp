@@ -282,7 +282,9 @@ RunOutcome runRounds(const RunRequest& request, const RepeatRule& rule, int thre
         const Stopwatch watch;
         if (!runWorkload(test, workspace, context))
             return std::nullopt;
-        return watch.read();
+        const Timed time = watch.read();
+        checkRepetitionTime(time.us);
+        return time;
     };
     if (crew)
         runner.threaded = [&](int test) -> std::optional<std::vector<Timed>> {

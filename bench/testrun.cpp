@@ -5,6 +5,8 @@
 
 #include "bench/workloads.h"
 #include "platform/core/computethread.h"
+#include "platform/core/errors.h"
+#include "platform/core/words.h"
 
 namespace bench {
 
@@ -21,6 +23,16 @@ std::int32_t scoreForAverage(std::int32_t averageMs)
     if (averageMs == 0)
         averageMs = 1;
     return 10'000'000 / averageMs;
+}
+
+void checkRepetitionTime(std::int64_t us)
+{
+    const auto time = static_cast<double>(us);
+    if (time < ShortestRepetitionUs || time > LongestRepetitionUs)
+        throw platform::Error(platform::Words::tr("the system's monotonic clock stepped during a repetition, which it "
+                                                  "timed at %1 microseconds: no time of this run can be trusted, "
+                                                  "and none was kept")
+                                  .arg(us));
 }
 
 namespace {
@@ -96,6 +108,9 @@ RunOutcome runTests(const RunRequest& request, RunResults& results, const Repeti
             if (!repetition(t))
                 return std::nullopt; // this repetition's time is not kept
             const std::uint32_t ms = ticks() - start;
+            // The tick counter's 0 is a time under 1 ms; set back, it counts
+            // on from 2^32.
+            checkRepetitionTime(std::max<std::int64_t>(1, std::int64_t{ms} * 1000));
             totalMs += ms;
             observer.repetitionFinished(t, r, ms);
             results.TestTimeMs[t] = static_cast<std::int32_t>(totalMs); // what a cancel leaves

@@ -31,6 +31,20 @@ RunResults& runResults();
 // An average of 0 ms scores as 1 ms would: 10,000,000.
 std::int32_t scoreForAverage(std::int32_t averageMs);
 
+// The times a repetition can take: from 1 microsecond to a day. One outside
+// them was measured across a step of the monotonic clock (set back, or on by
+// a day), which no figure made of it survives: a ratio, a score or an
+// interval would come out negative or infinite.
+inline constexpr double ShortestRepetitionUs = 1;
+inline constexpr double LongestRepetitionUs = 86'400e6;
+
+// Raises platform::Error when `us` is outside them. The run ends there with
+// nothing of it kept: a step the check missed (back by less than one
+// repetition, on by less than a day) may have moved any time around it, and
+// a clock that stepped once may step again, so repeating the repetition
+// would publish figures no more to be trusted.
+void checkRepetitionTime(std::int64_t us);
+
 // Called by the run while it goes, so a progress display can follow it.
 class RunObserver {
 public:

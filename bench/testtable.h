@@ -79,9 +79,12 @@ inline constexpr std::array<WorkloadsChange, 1> WorkloadsChanges{{
 
 static_assert(WorkloadsChanges.back().revision == WorkloadsRevision, "the latest revision says what it changed");
 
-// True when test's code differs between revisions a and b.
+// True when test's code differs between revisions a and b, or may: a
+// revision newer than this program's is code it does not know.
 constexpr bool workloadDiffers(int test, int a, int b)
 {
+    if (a > WorkloadsRevision || b > WorkloadsRevision)
+        return true;
     const int low = a < b ? a : b;
     const int high = a < b ? b : a;
     for (const WorkloadsChange& change : WorkloadsChanges)

@@ -219,6 +219,14 @@ struct RowBlock {
     int decimals = 0;                // of the figure beside each mark
 };
 
+// The mark, when it can be drawn: a figure that overflowed (an infinite or
+// undefined ratio) has no place on an axis and leaves its slot empty.
+const Whiskered* drawable(const std::optional<Whiskered>& mark)
+{
+    return mark && std::isfinite(mark->value) && std::isfinite(mark->low) && std::isfinite(mark->high) ? &*mark
+                                                                                                      : nullptr;
+}
+
 double rowBlockHeight(const RowBlock& block)
 {
     return TitleHeight + RowHeight * static_cast<double>(block.labels.size()) + AxisHeight;
@@ -231,8 +239,8 @@ Axis rowAxis(const RowBlock& block)
     if (block.reference)
         low = std::min(low, *block.reference);
     for (const auto& row : block.marks)
-        for (const auto& mark : row)
-            if (mark) {
+        for (const auto& each : row)
+            if (const Whiskered* mark = drawable(each)) {
                 low = std::min(low, mark->low);
                 high = std::max(high, mark->high);
             }
@@ -257,7 +265,7 @@ double drawRowBlock(Svg& svg, const RowBlock& block, double top)
         const auto& marks = block.marks[r];
         const double slot = (RowHeight - 8) / static_cast<double>(std::max<qsizetype>(1, marks.size()));
         for (qsizetype s = 0; s < marks.size(); ++s) {
-            if (!marks[s])
+            if (!drawable(marks[s]))
                 continue;
             const Whiskered& mark = *marks[s];
             const double y = rowTop + 4 + slot * (static_cast<double>(s) + 0.5);

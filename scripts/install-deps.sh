@@ -24,6 +24,8 @@ test_packages=(
   libgtest-dev
   # The peak memory of reading a large result file.
   time
+  # A monotonic clock stepped back under a run.
+  faketime
   xvfb xauth x11-utils python3-xlib openbox
   # The package test: dpkg-shlibdeps, lintian, the AppStream and desktop
   # entry checks.

@@ -589,6 +589,8 @@ int runCompareMode(const CompareOptions& options)
     for (const QString& path : options.files) {
         QString why;
         auto file = readResultFile(path, why);
+        if (!file && interrupted()) // a signal stopped the reading
+            break;
         if (!file) {
             errorLine(why.contains(path) ? QStringLiteral("--compare: ") + why
                                          : platform::Words::tr("--compare: '%1': %2").arg(path, why));
@@ -611,6 +613,13 @@ int runCompareMode(const CompareOptions& options)
             errorLine(platform::Words::tr("warning: '%1' was measured while other programs or the host took processor "
                                           "time from its tests: its times may tell of that load, not of the machine.")
                           .arg(file.path));
+    for (const ResultFile& file : files)
+        if (file.workloadsRevision > bench::WorkloadsRevision)
+            errorLine(platform::Words::tr("warning: '%1' ran revision %2 of the workloads, newer than this Brontel "
+                                          "knows (%3): no test of it gets a verdict; compare it with a newer Brontel.")
+                          .arg(file.path)
+                          .arg(file.workloadsRevision)
+                          .arg(bench::WorkloadsRevision));
     const std::vector<Row> rows = rowsOf(files, options.minDifference);
     const std::optional<Summary> summary = summaryOf(files, rows, options.minDifference);
     const std::optional<Gate> gate =

@@ -131,8 +131,11 @@ QByteArray runJson(const Measured& m, const bench::RunRequest& request, const be
                        {key::Tests, tests},
                        {key::Repetitions, request.repetitions},
                        {key::Warmup, rule.warmups},
-                       {key::Time, time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate)},
                        {key::Cancelled, m.cancelled}};
+    // A clock set beyond the year 9999 has no ISO 8601 date: the field is
+    // left out rather than written empty.
+    if (const QString iso = time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate); !iso.isEmpty())
+        object.insert(key::Time, iso);
     if (rule.untilPrecise) {
         object.insert(key::Repetitions, "auto");
         object.insert(key::PrecisionPercent, rule.precisionPercent);

@@ -10,6 +10,7 @@
 #include "platform/core/words.h"
 
 #include <QRegularExpression>
+#include <cctype>
 #include <cmath>
 #include <new>
 #include <nlohmann/json.hpp>
@@ -32,8 +33,14 @@ QString field(const char* object, const char* name)
 constexpr int DeepestNesting = 32;
 // The longest name of a processor, a system or a version kept.
 constexpr std::size_t LongestText = 1000;
-// A repetition of a day or more is no run's.
-constexpr double LongestRepetitionUs = 86'400e6;
+// The longest token the parser is let buffer whole: a number a run writes
+// has under 30 characters, a text of the file under LongestText bytes. A
+// longer one is refused before the parser copies it, so memory stays near
+// the file's size and no message carries it.
+constexpr qsizetype LongestNumber = 100;
+constexpr qsizetype LongestString = 64 * 1024;
+// The most bytes of the file's own words a message quotes.
+constexpr qsizetype LongestQuote = 160;
 
 // A field the file lacks, has of another kind, or holds beyond what a run
 // writes: its name says which, `reason` how when it is known.
@@ -47,6 +54,60 @@ struct BadField {
 struct Refusal {
     QString why;
 };
+
+// A signal came while the file was read: the caller ends as a run does.
+struct Interrupted {};
+
+void stopIfInterrupted()
+{
+    if (interrupted())
+        throw Interrupted{};
+}
+
+// At most LongestQuote bytes of what the file holds, for a message.
+QString quoted(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return utf8.size() <= LongestQuote ? text : QString::fromUtf8(utf8.left(LongestQuote)) + QStringLiteral("...");
+}
+
+// Refuses a number or a text longer than the parser should buffer, before
+// it does; reads the signals every MiB, so a large file can be stopped.
+void checkTokens(const QByteArray& bytes)
+{
+    qsizetype numberStart = -1, stringStart = -1;
+    bool escaped = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if ((i & 0xFFFFF) == 0)
+            stopIfInterrupted();
+        const char c = bytes[i];
+        if (stringStart >= 0) {
+            if (i - stringStart > LongestString)
+                throw Refusal{platform::Words::tr("holds a text of more than %1 bytes at byte %2")
+                                  .arg(LongestString)
+                                  .arg(stringStart)};
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                stringStart = -1;
+            continue;
+        }
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E') {
+            if (numberStart < 0)
+                numberStart = i;
+            if (i - numberStart >= LongestNumber)
+                throw Refusal{platform::Words::tr("holds a number of more than %1 characters at byte %2")
+                                  .arg(LongestNumber)
+                                  .arg(numberStart)};
+            continue;
+        }
+        numberStart = -1;
+        if (c == '"')
+            stringStart = i;
+    }
+}
 
 // A field of the file as read: absent, its kind, and its value where kept.
 struct Seen {
@@ -107,6 +168,7 @@ public:
     }
     bool key(string_t& value) override
     {
+        stopIfInterrupted();
         Frame& frame = frames.back();
         // Only the names of fields that are read are kept.
         frame.key = frame.role == Role::Ignored || value.size() > 32 ? std::string() : value;
@@ -123,7 +185,7 @@ public:
         QString what = QString::fromStdString(e.what());
         what.remove(QRegularExpression(QStringLiteral("^\\[[^]]*\\] (parse error at line \\d+, column \\d+: )?")));
         what = what.section(QStringLiteral("; last read"), 0, 0);
-        throw Refusal{platform::Words::tr("not JSON (%1 at byte %2)").arg(what).arg(position)};
+        throw Refusal{platform::Words::tr("not JSON (%1 at byte %2)").arg(quoted(what)).arg(position)};
     }
 
 private:
@@ -204,6 +266,15 @@ private:
         }
     }
 
+    // A field read twice in one object would be taken together with, or
+    // in place of, its first: a run writes each once.
+    Seen* onceOnly(Seen* field) const
+    {
+        if (field->kind != Seen::Absent)
+            throw BadField{name(), platform::Words::tr("appears twice")};
+        return field;
+    }
+
     // What a container opened in the frame on top is.
     Role roleOfNew(bool array) const
     {
@@ -254,17 +325,20 @@ private:
         if (role == Role::Tests || role == Role::Times || role == Role::ThreadTimes || role == Role::ThreadRow)
             throw BadField{name()};
         if (Seen* field = slot())
-            *field = seen;
+            *onceOnly(field) = seen;
         itemDone();
         return true;
     }
 
-    // A time of a list: above 0, finite and within a day.
+    // A time of a list: from 1 microsecond to a day, so that no ratio of
+    // two times, nor any figure made of them, can overflow.
     double checkedTime(double us) const
     {
-        if (!(us > 0) || !std::isfinite(us))
+        if (!(us > 0))
             throw BadField{name(), platform::Words::tr("holds a time that is not above 0")};
-        if (us > LongestRepetitionUs)
+        if (us < bench::ShortestRepetitionUs)
+            throw BadField{name(), platform::Words::tr("holds a time below 1 microsecond")};
+        if (us > bench::LongestRepetitionUs)
             throw BadField{name(), platform::Words::tr("holds a time of more than a day")};
         return us;
     }
@@ -277,6 +351,7 @@ private:
 
     bool number(double value)
     {
+        stopIfInterrupted();
         if (!frames.empty() && frames.back().role == Role::Times) {
             std::vector<double>& us = passOf(frames[frames.size() - 2].role).us;
             checkCount(us.size() + 1);
@@ -306,7 +381,7 @@ private:
             (parent == Role::ThreadTimes && !array))
             throw BadField{name()};
         if (Seen* field = slot())
-            *field = Seen{array ? Seen::Array : Seen::Object};
+            *onceOnly(field) = Seen{array ? Seen::Array : Seen::Object};
         const Role role = roleOfNew(array);
         switch (role) {
         case Role::Test:
@@ -421,7 +496,7 @@ QString formatRefusal(const FileSeen& seen)
         return platform::Words::tr("written in format %1 by a newer Brontel (%2); this one reads format %3: compare "
                                    "it with the newer one")
             .arg(seen.format.number)
-            .arg(seen.version.text)
+            .arg(quoted(seen.version.text))
             .arg(ResultFormat);
     return {};
 }
@@ -469,6 +544,7 @@ std::optional<ResultFile> readResultFile(const QString& path, QString& why)
 {
     try {
         const QByteArray bytes = platform::readWholeFile(path, MaxResultBytes);
+        checkTokens(bytes);
         Reader reader;
         nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &reader);
         why = formatRefusal(reader.file);
@@ -491,6 +567,8 @@ std::optional<ResultFile> readResultFile(const QString& path, QString& why)
                   : platform::Words::tr("\"%1\" %2, which no run writes").arg(bad.name, bad.reason);
     } catch (const std::bad_alloc&) {
         why = platform::Words::tr("out of memory while reading it");
+    } catch (const Interrupted&) {
+        why.clear(); // the caller sees interrupted() and says so
     }
     return std::nullopt;
 }

@@ -35,7 +35,8 @@ struct ResultFile {
     std::array<std::optional<ResultTest>, bench::TestCount + 1> tests; // index 1..TestCount
 };
 
-// The file, or nothing with the reason in `why` (without the file's name).
+// The file, or nothing with the reason in `why` (without the file's name);
+// nothing and no reason when a signal stopped the reading (interrupted()).
 std::optional<ResultFile> readResultFile(const QString& path, QString& why);
 
 } // namespace terminal

@@ -340,8 +340,14 @@ void TfrmMain::btnRunTestsClick()
     setEnabled(false);
     request.repetitions = platform::textToInt(edtTimesRun->text());
     bench::RunResults& results = bench::runResults();
-    if (bench::runTestsLive(request, results, frmTest->btnAbortTest->Tag, *frmTest) ==
-        bench::RunOutcome::Cancelled) {
+    bench::RunOutcome outcome = bench::RunOutcome::Cancelled;
+    try {
+        outcome = bench::runTestsLive(request, results, frmTest->btnAbortTest->Tag, *frmTest);
+    } catch (const platform::Error&) { // a clock that stepped: as a cancel, then the error box
+        endUnfinishedRun();
+        throw;
+    }
+    if (outcome == bench::RunOutcome::Cancelled) {
         endUnfinishedRun();
         return;
     }

@@ -79,18 +79,26 @@ std::optional<std::vector<int>> parseProcessorList(const QString& text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::vector<int>{};
-    static const QRegularExpression item(QStringLiteral("^([0-9]{1,6})(?:-([0-9]{1,6})(?::([0-9]{1,6}))?)?$"));
+    static const QRegularExpression item(
+        QStringLiteral("^([0-9]{1,6})(?:-([0-9]{1,6})(?::([0-9]{1,6})(?:/([0-9]{1,6}))?)?)?$"));
     for (const QString& part : trimmed.split(u',')) {
         const QRegularExpressionMatch match = item.match(part);
         if (!match.hasMatch())
             return std::nullopt;
         const int first = match.captured(1).toInt();
         const int last = match.captured(2).isEmpty() ? first : match.captured(2).toInt();
-        const int stride = match.captured(3).isEmpty() ? 1 : match.captured(3).toInt();
-        if (last < first || last >= MaxProcessor || stride < 1)
+        // "a-b:used/group": the first `used` of each group of `group` from a,
+        // as the kernel reads it; "a-b:stride" is taskset's every stride-th,
+        // a group of `stride` with one used.
+        const bool grouped = !match.captured(4).isEmpty();
+        const bool strided = !grouped && !match.captured(3).isEmpty();
+        const int group = grouped ? match.captured(4).toInt() : strided ? match.captured(3).toInt() : 1;
+        const int used = grouped ? match.captured(3).toInt() : 1;
+        if (last < first || last >= MaxProcessor || group < 1 || used > group)
             return std::nullopt;
-        for (int p = first; p <= last; p += stride)
-            processors.insert(p);
+        for (int start = first; start <= last; start += group)
+            for (int p = start; p < start + used && p <= last; ++p)
+                processors.insert(p);
     }
     return std::vector<int>(processors.begin(), processors.end());
 }

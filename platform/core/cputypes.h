@@ -15,8 +15,9 @@ struct CoreType {
 };
 
 // A kernel's processor list, such as "0-7,16" or "0,2-3\n" (a range may take
-// a stride, "0-7:2", as the kernel's parser and taskset do), in ascending
-// order without repeats; nothing when it is not one.
+// the kernel's groups, "0-7:2/4" for the first two of each four, or
+// taskset's stride, "0-7:2"), in ascending order without repeats; nothing
+// when it is not one.
 std::optional<std::vector<int>> parseProcessorList(const QString& text);
 
 // "0-3,8": the list as the kernel writes it.

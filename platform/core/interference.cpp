@@ -39,16 +39,28 @@ MachineTimes spentBetween(const MachineTimes& start, const MachineTimes& end)
 Interference interferenceOf(const MachineTimes& spent, int computingThreads)
 {
     Interference figures;
-    if (spent.wall <= 0)
+    // Clocks slowed or set back (as faked ones may be) make the span shorter
+    // than the kernel counted it, and its shares more processors than there
+    // are: the kernel's own counts, every processor's time over the
+    // processors and this process's ticks, then stand for them. Within twice
+    // the clocks' figures they differ only by the counters' ticks.
+    double wall = spent.wall;
+    if (spent.processors > 0) {
+        const double counted = (spent.busy + spent.idle + spent.steal.value_or(0)) / spent.processors;
+        if (counted > 2 * wall)
+            wall = counted;
+    }
+    const double own = spent.ownCounted > 2 * spent.own ? spent.ownCounted : spent.own;
+    if (wall <= 0)
         return figures;
-    figures.ownProcessorShare = spent.own / (spent.wall * std::max(1, computingThreads));
+    figures.ownProcessorShare = own / (wall * std::max(1, computingThreads));
     // Ticks fall to whichever task ran when they came: the two counts may
     // miss each other by one, never by less than nothing.
-    figures.othersProcessors = std::max(0.0, spent.busy - spent.ownCounted) / spent.wall;
+    figures.othersProcessors = std::max(0.0, spent.busy - spent.ownCounted) / wall;
     if (spent.steal)
-        figures.stealProcessors = std::max(0.0, *spent.steal) / spent.wall;
-    figures.ownProcessors = spent.own / spent.wall;
-    figures.idleProcessors = std::max(0.0, spent.idle) / spent.wall;
+        figures.stealProcessors = std::max(0.0, *spent.steal) / wall;
+    figures.ownProcessors = own / wall;
+    figures.idleProcessors = std::max(0.0, spent.idle) / wall;
     figures.processors = spent.processors;
     return figures;
 }

@@ -1289,6 +1289,28 @@ judge a ratio it gates</source>
 другими программами (--force сохраняет его), или выходной файл стал файлом,
 который программа читает (тот оставлен как был); или --fail-if-slower не смог
 судить об отношении, которое проверяет</translation>
+        <source>warning: &apos;%1&apos; ran revision %2 of the workloads, newer than this Brontel knows (%3): no test of it gets a verdict; compare it with a newer Brontel.</source>
+        <translation>предупреждение: &apos;%1&apos; измерен на ревизии %2 рабочих нагрузок, более новой, чем знает этот Brontel (%3): ни один его тест не получает вердикта; сравните его с помощью более нового Brontel.</translation>
+    </message>
+    <message>
+        <source>holds a text of more than %1 bytes at byte %2</source>
+        <translation>содержит текст длиннее %1 байт на байте %2</translation>
+    </message>
+    <message>
+        <source>holds a number of more than %1 characters at byte %2</source>
+        <translation>содержит число длиннее %1 символов на байте %2</translation>
+    </message>
+    <message>
+        <source>appears twice</source>
+        <translation>встречается дважды</translation>
+    </message>
+    <message>
+        <source>holds a time below 1 microsecond</source>
+        <translation>содержит время меньше 1 микросекунды</translation>
+    </message>
+    <message>
+        <source>the system&apos;s monotonic clock stepped during a repetition, which it timed at %1 microseconds: no time of this run can be trusted, and none was kept</source>
+        <translation>монотонные часы системы скакнули во время повторения, которое они измерили в %1 микросекунд: ни одному времени этого запуска нельзя доверять, и ни одно не сохранено</translation>
     </message>
 </context>
 </TS>

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "bench/testrun.h"
+#include "bench/testtable.h"
+#include "platform/core/errors.h"
 
 using bench::RunOutcome;
 using bench::RunRequest;
@@ -133,6 +135,50 @@ TEST(RunTests, AveragesRepetitionsOnA32BitClock)
         EXPECT_EQ(results.TestTimeMs[2], c.average) << c.what;
         EXPECT_EQ(results.TestScore[2], c.score) << c.what;
     }
+}
+
+// A time no repetition takes is a clock that stepped: the run raises, as a
+// cancel the results keep no figure of the test it stopped in.
+TEST(RepetitionTime, OnlyFromAMicrosecondToADay)
+{
+    const std::pair<std::int64_t, bool> cases[] = {
+        {1, true}, {86'400'000'000, true}, {0, false}, {-3'599'756'551, false}, {86'400'000'001, false},
+    };
+    for (const auto& [us, kept] : cases) {
+        bool raised = false;
+        try {
+            bench::checkRepetitionTime(us);
+        } catch (const platform::Error&) {
+            raised = true;
+        }
+        EXPECT_EQ(raised, !kept) << us;
+    }
+}
+
+TEST(RunTests, AClockSetBackEndsTheRunAndKeepsTheResults)
+{
+    FakeRun fake;
+    fake.now = 5000;
+    fake.durations = {{1, {1000, 1000}}, {2, {1000, 0xFFFFFFFFu - 999u}}}; // the second one a second back
+    RunResults results = earlierResults(true);
+    EXPECT_THROW(fake.run(request({1, 2, 3, 4, 5}, 2), results), platform::Error);
+    EXPECT_EQ(results.TestScore[2], 22);
+    EXPECT_EQ(results.TestTimeMs[2], 1000); // the repetition before, as a cancel leaves it
+    EXPECT_EQ(results.TotalScore, 4242);
+}
+
+// A newer revision than the program's is code it does not know: never the same.
+TEST(WorkloadDiffers, ByTheRevisionsBetween)
+{
+    const struct {
+        int test, a, b;
+        bool differs;
+    } cases[] = {
+        {1, 1, 1, false}, {4, 1, 2, false}, {1, 1, 2, true}, {1, 2, 1, true}, {1, 2, 2, false},
+        {4, 2, 3, true},  {4, 3, 3, true},  {4, bench::WorkloadsRevision + 1, 1, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bench::workloadDiffers(c.test, c.a, c.b), c.differs) << c.test << ": " << c.a << ", " << c.b;
 }
 
 // The terminal's progress is drawn before the start tick: its time is never

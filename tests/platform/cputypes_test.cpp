@@ -25,6 +25,16 @@ TEST(ProcessorList, ParsesTheKernelsForm)
         {"0:2", std::nullopt},
         {"1 ,2", std::nullopt},
         {"0x1", std::nullopt},
+        // The kernel's groups: the first `used` of each group, the last one cut at the range's end.
+        {"0-1:1/2", std::vector<int>{0}},
+        {"0-9:2/4", std::vector<int>{0, 1, 4, 5, 8, 9}},
+        {"2-6:3/3,0", std::vector<int>{0, 2, 3, 4, 5, 6}},
+        {"0-7:0/4", std::vector<int>{}},
+        {"0-7:5/4", std::nullopt}, // more used than the group holds
+        {"0-7:1/0", std::nullopt},
+        {"0-7:/2", std::nullopt},
+        {"0-7:2/", std::nullopt},
+        {"0:1/2", std::nullopt},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(platform::parseProcessorList(QString::fromLatin1(text)), expected) << text;

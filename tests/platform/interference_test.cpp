@@ -254,6 +254,21 @@ TEST(InterferenceMeter, SpansAddUp)
     EXPECT_DOUBLE_EQ(processors.idle, 1.5);
 }
 
+// A monotonic clock slowed or set back under the program: the kernel's count
+// of the span (every processor's time over the processors) stands for it,
+// so no share names more processors than there are.
+TEST(InterferenceMeter, AClockThatStepped)
+{
+    for (const double clock : {0.01, 0.0, -3600.0}) {
+        // Two processors for one second: this process used 0.9 of one, others 1.1.
+        const platform::MachineTimes spent{clock, clock < 0 ? clock : 0.9 * clock, 2.0, 0.9, 0.0, 0.0, 2};
+        const platform::Interference figures = platform::interferenceOf(spent, 1);
+        EXPECT_NEAR(figures.ownProcessorShare, 0.9, 1e-9) << clock;
+        EXPECT_NEAR(figures.othersProcessors, 1.1, 1e-9) << clock;
+        EXPECT_NEAR(figures.unaccountedProcessors(), 0, 1e-9) << clock;
+    }
+}
+
 // The real machine: this process is seen, and is no competitor of its own.
 TEST(InterferenceMeter, ThisMachine)
 {

@@ -1,6 +1,7 @@
 #include "report/svgplot.h"
 
 #include <QXmlStreamReader>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,4 +92,19 @@ TEST(SvgPlot, BurnInDrawsEachProcessorsTurns)
     ASSERT_EQ(strokes.size(), 3);
     EXPECT_EQ(strokes[0], strokes[2]);
     EXPECT_NE(strokes[0], strokes[1]);
+}
+
+// A ratio that overflowed or is undefined has no place on the axis: its slot
+// stays empty, the others are drawn, and no figure reads "inf" or "nan".
+TEST(SvgPlot, FiguresThatOverflowedAreLeftOut)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const report::RatioRow row{QStringLiteral("test"),
+                               {{{inf, 1, inf}}, {{nan, nan, nan}}, {{1.25, 1.2, 1.3}}}};
+    const QByteArray svg = report::comparisonSvg("a.json", {"b.json", "c.json", "d.json"}, {row});
+    EXPECT_EQ(readBack(svg).error, QString());
+    EXPECT_FALSE(svg.toLower().contains("inf")) << svg.constData();
+    EXPECT_FALSE(svg.toLower().contains("nan")) << svg.constData();
+    EXPECT_TRUE(readBack(svg).texts.contains(u"1.250"));
 }

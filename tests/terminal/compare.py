@@ -186,6 +186,17 @@ class Compare(Folder):
                                r"\(p < 0\.001\); test 1 left out: the files ran different code for it\n$")
         # Test 1's changed code and test 4's absence leave the gate nothing it may pass on.
         self.assertEqual(self.compare(base, only_changed, "--fail-if-slower", "5").returncode, 2)
+        # A revision newer than this program knows is code it cannot tell
+        # apart: no test gets a verdict, a line says why, and the gate cannot pass it.
+        newer = os.path.basename(self.write("newer.json", json.dumps(dict(result({1: slower, 4: slower}),
+                                                                          workloadsRevision=3))))
+        done = self.compare(base, newer, "--fail-if-slower", "5", "--json")
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertTrue(done.stderr.decode().startswith(
+            "brontel: warning: '%s' ran revision 3 of the workloads, newer than this Brontel knows (2): no test of it "
+            "gets a verdict; compare it with a newer Brontel.\nbrontel: --fail-if-slower cannot judge test 1 of %s "
+            "(another workloads revision)" % (newer, newer)), done.stderr)
+        self.assertEqual([r["files"][1]["verdict"] for r in json.loads(done.stdout)["rows"]], ["codeChanged"] * 2)
         shown = json.loads(self.compare(base, new, "--json").stdout)
         rows = {r["test"]: r for r in shown["rows"]}
         self.assertEqual([rows[t]["files"][1]["verdict"] for t in (1, 4)], ["codeChanged", "slower"])
@@ -320,8 +331,13 @@ class BadFiles(Folder):
         too_many = changed(lambda r: r["tests"][0].update(repetitionsUs=[100_000] * 1001))
         threads = changed(lambda r: r.update(threads=100_000))
         # 6,000,000 repetitions in 12 MB: refused as they are read.
-        crafted = self.write("crafted.json", json.dumps(good)[:-1] + ', "tests": [{"test": 1, "score": 1, '
+        untested = {k: v for k, v in good.items() if k != "tests"}
+        crafted = self.write("crafted.json", json.dumps(untested)[:-1] + ', "tests": [{"test": 1, "score": 1, '
                              '"repetitionsUs": [' + "1," * 5_999_999 + '1]}]}')
+        tiny_times = changed(lambda r: r["tests"][0].update(repetitionsUs=[1e-300, 100_000, 99_000]))
+        twice = json.dumps(good)[:-1] + ', "tests": [{"test": 2, "score": 1, "repetitionsUs": [100000]}]}'
+        # One number of 8 MiB: refused before the parser copies it, and not quoted.
+        long_number = self.write("number.json", '{"program": {"name": "Brontel"}, "threads": ' + "9" * (8 << 20) + "}")
         fifo = os.path.join(self.folder, "fifo.json")
         os.mkfifo(fifo)
         huge = os.path.join(self.folder, "huge.json")
@@ -340,6 +356,9 @@ class BadFiles(Folder):
             (self.write("inf.json", huge_times), '"tests[1].repetitionsUs" holds a time of more than a day'),
             (self.write("day.json", over_a_day), '"tests[1].repetitionsUs" holds a time of more than a day'),
             (self.write("many.json", too_many), '"tests[0].repetitionsUs" holds more than 1000 repetitions'),
+            (self.write("tiny.json", tiny_times), '"tests[0].repetitionsUs" holds a time below 1 microsecond'),
+            (self.write("twice.json", twice), '"tests" appears twice, which no run writes'),
+            (long_number, "holds a number of more than 100 characters at byte 44"),
             (self.write("threads.json", threads), '"threads" is not a thread count from 1 to 1024'),
             (crafted, '"tests[0].repetitionsUs" holds more than 1000 repetitions'),
             (self.write("deep.json", "[" * 100_000 + "]" * 100_000), "not a result of brontel --run --json"),
@@ -373,6 +392,7 @@ class BadFiles(Folder):
                 self.assertTrue(line.startswith("brontel: --compare: "), line)
                 self.assertIn(path, line)
                 self.assertIn(reason, line)
+                self.assertLess(len(line.replace(path, "").encode()), 250, line)
                 if "link" in reason:
                     self.assertNotIn("67108865", line)
                 self.assertFalse(os.path.exists(os.path.join(self.folder, "c.csv")))
@@ -398,22 +418,30 @@ class BadFiles(Folder):
                     self.assertIn(b"crafted.json", done.stderr)
 
     # Reading holds little more than the file: peak memory grows by at most
-    # four times the file's size over a small file's.
+    # twice the file's size over a small file's, whether it is many small
+    # numbers, one text or one number of nearly all of it.
     @unittest.skipUnless(os.path.exists("/usr/bin/time"), "GNU time is not installed")
     def test_memory_follows_the_file_size(self):
         small = self.write("small.json", json.dumps(result(BASE)))
-        large = self.write("large.json", json.dumps(result(BASE))[:-1] + ', "padding": [' +
-                           "1," * 9_999_999 + '1]}')
+        cases = [
+            ("many.json", json.dumps(result(BASE))[:-1] + ', "padding": [' + "1," * 9_999_999 + '1]}', 0),
+            ("text.json", json.dumps(result(BASE))[:-1] + ', "padding": "' + "x" * (60 << 20) + '"}', 2),
+            ("number.json", '{"threads": ' + "1" * (60 << 20) + "}", 2),
+        ]
 
-        def peak_kb(path):
+        def peak_kb(path, status):
             # GNU time reads the program's own peak (a child of Python's would
             # start from Python's).
             done = subprocess.run(["/usr/bin/time", "-f", "%M", support.PROGRAM, "--compare", small, path],
                                   env=environment(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=120)
-            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertEqual(done.returncode, status, done.stderr[-500:])
             return int(done.stderr.split()[-1])
-        grown = (peak_kb(large) - peak_kb(small)) * 1024
-        self.assertLess(grown, 4 * os.path.getsize(large))
+        alone = peak_kb(small, 0)
+        for name, content, status in cases:
+            with self.subTest(file=name):
+                large = self.write(name, content)
+                grown = (peak_kb(large, status) - alone) * 1024
+                self.assertLess(grown, 2 * os.path.getsize(large))
 
     def test_one_file(self):
         done = self.compare(self.write("base.json", json.dumps(result(BASE))))
@@ -450,6 +478,38 @@ class CompareSignals(Folder):
                     process.wait()
                 self.assertEqual(process.returncode, status, errors)
                 self.assertTrue(errors.endswith(b'brontel: interrupted: "c.csv" was written\n'), errors[-300:])
+
+
+    # A long parse stops at the signal: the file's end, which is no JSON,
+    # is never reached.
+    def test_signal_while_parsing(self):
+        base = self.write("base.json", json.dumps(result(BASE)))
+        large = self.write("large.json", json.dumps(result(BASE))[:-1] + ', "padding": [' +
+                           "1," * 30_000_000 + '1] no JSON')
+        for sent, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143), (signal.SIGHUP, 129)):
+            with self.subTest(signal=sent.name):
+                process = subprocess.Popen([support.PROGRAM, "--compare", base, large], env=environment(),
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                try:
+                    # Once the file is in memory, its parse has begun.
+                    while process.poll() is None and resident_bytes(process.pid) < os.path.getsize(large):
+                        time.sleep(0.01)
+                    process.send_signal(sent)
+                    output, errors = process.communicate(timeout=60)
+                finally:
+                    process.kill()
+                    process.wait()
+                self.assertEqual(process.returncode, status, errors)
+                self.assertEqual(errors, b"brontel: interrupted: nothing was written\n")
+                self.assertEqual(output, b"")
+
+
+def resident_bytes(pid):
+    try:
+        with open("/proc/%d/statm" % pid) as f:
+            return int(f.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
+    except (FileNotFoundError, ProcessLookupError):
+        return 0
 
 
 class Outputs(Folder):

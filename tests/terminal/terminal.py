@@ -5,6 +5,7 @@ terminal.py BRONTEL BURNFAULT BURNSENSORS VERSION PACKAGE_VERSION [TestClass ...
 BURNFAULT is the terminal mode with a burn-in step that goes wrong
 (burnfault.cpp), BURNSENSORS the one that reads its sensors from a tree given
 first (burnsensors.cpp); VERSION and PACKAGE_VERSION are the project's."""
+import glob
 import json
 import os
 import platform
@@ -329,6 +330,69 @@ class Interrupt(unittest.TestCase):
         self.assertEqual(process.returncode, 0, errors)
         self.assertFalse(json.loads(output)["cancelled"])
         self.assertTrue(without_interference(errors).endswith(b"finished\n"), errors)
+
+
+LIBFAKETIME = next(iter(sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1"))), None)
+
+
+@unittest.skipUnless(LIBFAKETIME, "libfaketime is not installed (scripts/install-deps.sh --tests)")
+class FakedClock(unittest.TestCase):
+    """Clocks moved under the program by libfaketime."""
+
+    def faked(self, setting):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        setting_file = os.path.join(folder.name, "faketime")
+        with open(setting_file, "w") as f:
+            f.write(setting)
+        env = environment()
+        env.update(LD_PRELOAD=LIBFAKETIME, FAKETIME_TIMESTAMP_FILE=setting_file, FAKETIME_NO_CACHE="1")
+        return folder.name, setting_file, env
+
+    # The monotonic clock set back an hour during a repetition, on one
+    # thread and on two at once: the run ends with status 1 and a message,
+    # and writes nothing, neither a negative time nor any other.
+    def test_clock_set_back(self):
+        for threads, started in (("1", b"test 2, repetition 2 "), ("2", b"test 2 on 2 threads, repetition 2 ")):
+            with self.subTest(threads=threads):
+                folder, setting_file, env = self.faked("+0")
+                process = subprocess.Popen([support.PROGRAM, "--run", "--tests", "2", "--repetitions", "3",
+                                            "--threads", threads, "--json", "--report", "r.txt"],
+                                           cwd=folder, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                try:
+                    for line in process.stderr:
+                        if line.startswith(started):
+                            break
+                    time.sleep(0.5)  # within the repetition (a second or more), past its start
+                    with open(setting_file, "w") as f:
+                        f.write("-1h")
+                    output, errors = process.communicate(timeout=120)
+                finally:
+                    process.kill()
+                    process.wait()
+                self.assertEqual(process.returncode, 1, errors)
+                self.assertEqual(output, b"")
+                self.assertRegex(errors, rb"brontel: the system's monotonic clock stepped during a repetition, "
+                                         rb"which it timed at -\d+ microseconds: no time of this run can be "
+                                         rb"trusted, and none was kept\.\n$")
+                self.assertFalse(os.path.exists(os.path.join(folder, "r.txt")))
+
+    # Ten thousand years ahead, with the clocks at a tenth of their speed:
+    # the JSON has no "time" rather than an empty one, and no share of the
+    # processors is more than there are.
+    def test_slow_clock_far_ahead(self):
+        folder, _, env = self.faked("+3652000d x0.1")
+        done = subprocess.run([support.PROGRAM, "--run", "--tests", "3", "--repetitions", "2", "--json"], cwd=folder,
+                              env=env, capture_output=True, timeout=120)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        result = json.loads(done.stdout)
+        self.assertNotIn("time", result)
+        seen = result["tests"][0].get("interference")
+        if seen is None:
+            self.skipTest("this system does not let the program see the others")
+        for name in ("othersProcessors", "ownProcessors", "idleProcessors"):
+            self.assertLessEqual(seen[name], seen["processors"] + 0.5, seen)
+        self.assertLessEqual(seen["ownProcessorShare"], 1.05, seen)
 
 
 class OutputFailures(unittest.TestCase):
