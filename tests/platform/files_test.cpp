@@ -749,7 +749,8 @@ void noteTemporary(int fd)
     const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
     char target[PATH_MAX];
     const ssize_t size = ::readlink(link.constData(), target, sizeof target);
-    seenTemporary = size > 0 ? QByteArray(target, size).section('/', -1) : QByteArray();
+    const QByteArray path(target, size > 0 ? size : 0);
+    seenTemporary = path.mid(path.lastIndexOf('/') + 1);
 }
 
 } // namespace
@@ -777,7 +778,7 @@ TEST(Files, LongNamesFitTheFolderLimit)
         EXPECT_EQ(contents(path), QByteArray("new"));
         EXPECT_LE(seenTemporary.size(), NAME_MAX);
         EXPECT_TRUE(seenTemporary.startsWith('.') && seenTemporary.endsWith(".tmp")) << seenTemporary.constData();
-        const QByteArray stem = seenTemporary.mid(1).section(".brontel-", 0, 0);
+        const QByteArray stem = seenTemporary.mid(1, seenTemporary.indexOf(".brontel-") - 1);
         EXPECT_EQ(stem == name, name.size() <= 234);
         EXPECT_EQ(QString::fromUtf8(stem).toUtf8(), stem); // no character cut in two
         stems << stem;

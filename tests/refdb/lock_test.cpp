@@ -36,12 +36,15 @@ std::unique_ptr<QProcess> lockedBy(const QString& kind, const QString& path, boo
                            "fcntl.lockf(f, fcntl.LOCK_SH if sys.argv[1] == 'read' else fcntl.LOCK_EX)\n"
                            "print('locked', flush=True)\n"
                            "signal.pause()\n";
-    QStringList arguments{"python3", "-c", script, kind, path};
+    QStringList arguments{"/usr/bin/python3", "-c", script, kind, path}; // the system's, which any account may run
     if (asNobody)
         arguments = QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"} + arguments;
     auto process = std::make_unique<QProcess>();
     process->start(arguments.takeFirst(), arguments);
-    if (!process->waitForReadyRead(10000) || process->readLine() != "locked\n")
+    while (!process->canReadLine())
+        if (!process->waitForReadyRead(10000))
+            return nullptr;
+    if (process->readLine() != "locked\n")
         return nullptr;
     return process;
 }
@@ -64,8 +67,9 @@ TEST(Lock, TwoWritersNeverLoseARecord)
         const QString path = dir.filePath("database.btl");
         refdb::restoreFactory(path);
         std::unique_ptr<QProcess> reading;
-        if (reader)
+        if (reader) {
             ASSERT_TRUE(reading = lockedBy("read", path));
+        }
         constexpr int Each = 200;
         std::unique_ptr<QProcess> a(start({"append", path, QString::number(Each), "a"}));
         std::unique_ptr<QProcess> b(start({"append", path, QString::number(Each), "b"}));
@@ -114,14 +118,18 @@ TEST(Lock, NoReaderKeepsAWriterOut)
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(lockFile).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u); // the database's writers: its owner alone
-    const int opened = QProcess::execute("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "python3",
-                                                     "-c", "import sys; open(sys.argv[1], 'rb')", lockFile});
-    EXPECT_EQ(opened, 1); // PermissionError
+    QProcess opening;
+    opening.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-c",
+                              "import sys; open(sys.argv[1], 'rb')", lockFile});
+    ASSERT_TRUE(opening.waitForFinished(10000));
+    EXPECT_TRUE(opening.readAllStandardError().contains("PermissionError"));
     holder->kill();
     holder->waitForFinished();
 
     testfiles::write(lockFile, "");
     ASSERT_EQ(::chown(QFile::encodeName(lockFile).constData(), 65534, 65534), 0);
+    const std::unique_ptr<QProcess> readerOfTheNewFile = lockedBy("read", path, true); // the add renamed a new one in
+    ASSERT_TRUE(readerOfTheNewFile);
     try {
         refdb::appendRecord(path, testfiles::records(1), refdb::MaxFileSize, wait);
         ADD_FAILURE() << "added past the reader's lock";

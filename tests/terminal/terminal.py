@@ -986,7 +986,7 @@ class SaveResult(unittest.TestCase):
         os.chmod(self.folder.name, 0o755)
         path = self.scratch_database("team.btl")
         os.chmod(path, 0o644)
-        reader = subprocess.Popen(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "python3", "-c",
+        reader = subprocess.Popen(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-c",
                                    "import fcntl, signal, sys; f = open(sys.argv[1], 'rb'); "
                                    "fcntl.lockf(f, fcntl.LOCK_SH); print('locked', flush=True); signal.pause()",
                                    path], stdout=subprocess.PIPE)
