@@ -979,6 +979,21 @@ class SaveResult(unittest.TestCase):
         self.assertEqual(done.stdout, b"")
         self.assertEqual(done.stderr, ('brontel: Cannot open file "%s". Out of memory.\n' % path).encode() + TRY_HELP)
 
+    # A process that holds a lock on the file itself until the test ends: a
+    # shared one on a descriptor opened for reading ("read", as any reader
+    # may), or an exclusive one ("write", as version 1.1.0 locked it). The
+    # system's Python, which any account may run; it says "locked" once held.
+    def holding_a_lock(self, path, kind, prefix=()):
+        holder = subprocess.Popen([*prefix, "/usr/bin/python3", "-c",
+                                   "import fcntl, signal, sys; f = open(sys.argv[2], 'rb' if sys.argv[1] == 'read' "
+                                   "else 'r+b'); fcntl.lockf(f, fcntl.LOCK_SH if sys.argv[1] == 'read' else "
+                                   "fcntl.LOCK_EX); print('locked', flush=True); signal.pause()", kind, path],
+                                  stdout=subprocess.PIPE)
+        self.addCleanup(holder.stdout.close)
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.kill)
+        return holder
+
     # A user who may only read the shared file holds a lock on it all the
     # while: the save goes through, and leaves nothing beside the file.
     @unittest.skipUnless(os.geteuid() == 0, "runs a reader as another account")
@@ -986,12 +1001,7 @@ class SaveResult(unittest.TestCase):
         os.chmod(self.folder.name, 0o755)
         path = self.scratch_database("team.btl")
         os.chmod(path, 0o644)
-        reader = subprocess.Popen(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-c",
-                                   "import fcntl, signal, sys; f = open(sys.argv[1], 'rb'); "
-                                   "fcntl.lockf(f, fcntl.LOCK_SH); print('locked', flush=True); signal.pause()",
-                                   path], stdout=subprocess.PIPE)
-        self.addCleanup(reader.wait)
-        self.addCleanup(reader.kill)
+        reader = self.holding_a_lock(path, "read", ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"])
         if reader.stdout.readline() != b"locked\n":
             self.skipTest("cannot run a process as nobody here")
         done = run("--run", "--save-result", "Team PC", "--database", path, "--force", timeout=300)
@@ -1006,11 +1016,7 @@ class SaveResult(unittest.TestCase):
     # not be added.
     def test_busy_before_the_run(self):
         path = self.scratch_database("team.btl")
-        holder = subprocess.Popen(["python3", "-c", "import fcntl, signal, sys; f = open(sys.argv[1], 'r+b'); "
-                                   "fcntl.lockf(f, fcntl.LOCK_EX); print('locked', flush=True); signal.pause()",
-                                   path], stdout=subprocess.PIPE)
-        self.addCleanup(holder.wait)
-        self.addCleanup(holder.kill)
+        holder = self.holding_a_lock(path, "write")
         self.assertEqual(holder.stdout.readline(), b"locked\n")
         done = run("--run", "--save-result", "x", "--database", path)
         self.assertEqual(done.returncode, 1)
