@@ -815,16 +815,25 @@ struct LockedFile::State {
     qint64 readSize = 0;
     os::Fd writers; // the writers' lock file, held
     QByteArray writersName;
-    std::optional<SignalsHeld> held; // from the write on, so the lock file goes with the lock
+    // From the attempt to lock on: a signal that ends the process waits until
+    // the lock file is gone with the lock, and the write is over.
+    std::optional<SignalsHeld> held;
 
-    ~State()
+    ~State() { letGo(); }
+
+    // The lock file removed, the locks and the signals let go.
+    void letGo()
     {
         if (writers && os::stillNamed(opened.place, writersName, writers.get()))
             ::unlinkat(opened.place.folder.get(), writersName.constData(), 0);
+        writers = os::Fd();
+        opened.file = os::Fd();
+        held.reset();
     }
 
     os::Lock lock()
     {
+        held.emplace();
         const os::WritersFile own = os::lockWritersFile(opened, writers, writersName);
         if (own == os::WritersFile::Busy)
             return os::Lock::Again;
@@ -851,8 +860,6 @@ struct LockedFile::State {
             failOn("Cannot create file", path, failure);
         if (opened.writeError)
             os::failCreate(path, opened.writeError);
-        if (!held)
-            held.emplace();
         if (locked)
             os::removeStaleTemporaries(opened.place, true);
         os::write(path, opened, whole, tail, from);
@@ -884,6 +891,7 @@ bool LockedFile::lock(const QString& path, std::chrono::milliseconds wait)
         case os::Lock::Unsupported:
             return true;
         case os::Lock::Again:
+            state->letGo(); // a signal meanwhile is taken now
             break;
         }
         if (Clock::now() >= deadline)
