@@ -58,9 +58,9 @@ QByteArray readWholeFile(const QString& path, qint64 maxSize = AnySize);
 // kept. The new file is made readable by its owner only, under the name
 // ".<name>.brontel-<letters and digits>.tmp" (a name too long for that keeps
 // its beginning and a digest of the rest, so it fits the folder's limit), and
-// gets its final mode before the rename: the old file's permission bits, access list and user
-// attributes, and its group where the process may give it; its owner is the
-// writer (a file root writes stays root's). A file that is new gets what a
+// gets its final mode before the rename: the old file's permission bits,
+// access list and user attributes, and its group where the process may give
+// it; its owner is the writer (a file root writes stays root's). A file that is new gets what a
 // plain create would give (the umask, the folder's default access list).
 // Only an ordinary file or a missing one is replaced ("Cannot create file
 // ... Not a regular file" otherwise). When the folder takes no new file (no
