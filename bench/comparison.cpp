@@ -1,87 +1,128 @@
 #include "bench/comparison.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace bench {
 
-Comparison compareMeans(const MeanVariance& base, const MeanVariance& other, int fewest)
+namespace {
+
+// The family's level, two-sided: a ratio's interval is a 95 % one.
+constexpr double Level = 0.05;
+
+// The interval, p and verdict of a ratio known on the log scale. A
+// difference is called only where the interval leaves out 1, and slower or
+// faster only beyond the margin; a change inside the margin is "within" it
+// when it is real or the whole interval lies inside the margin, so the
+// verdict never says more than the interval.
+void judge(Comparison& c, double marginPercent)
 {
-    Comparison c;
-    if (!(base.mean > 0))
-        return c;
-    c.ratio = other.mean / base.mean;
-    if (fewest < FewestToCompare)
-        return c;
-    // In units of the base's mean: the variances' squares in the degrees of
-    // freedom stay far from overflow whatever the times' scale.
-    const double squared = base.mean * base.mean;
-    const MeanVariance b{1, base.variance / squared, base.df};
-    const MeanVariance o{c.ratio, other.variance / squared, other.df};
-    const Welch welch = welchOf(o, b);
-    c.p = welch.p();
-    // The interval of the difference Welch's test judges, over the base's
-    // mean; the base's own uncertainty as a divisor is small beside it. Its
-    // t comes from the same distribution at the same fractional degrees of
-    // freedom as p, and the verdict is read from the interval itself, so a
-    // difference is called only where the printed interval excludes no change.
-    c.df = welch.df;
-    if (!(welch.df > 0)) {
-        c.verdict = Verdict::NoClearDifference;
-        return c;
-    }
-    c.halfWidth = std::isinf(welch.df) ? 0 : studentT975(welch.df) * std::sqrt(b.variance + o.variance);
-    if (!(std::abs(c.ratio - 1) > c.halfWidth))
+    const LogRatio& r = c.logRatio;
+    c.ratio = std::exp(r.log);
+    c.low = c.high = c.ratio;
+    if (!(r.df > 0))
+        return;
+    const double half = r.se > 0 ? studentT975(r.df) * r.se : 0;
+    c.low = std::exp(r.log - half);
+    c.high = std::exp(r.log + half);
+    c.p = r.se > 0 ? studentTwoSidedP(r.log / r.se, r.df) : (r.log == 0 ? 1 : 0);
+    const double margin = std::log1p(marginPercent / 100);
+    const bool differs = std::abs(r.log) > half;
+    const bool small = std::abs(r.log) <= margin;
+    if (small && (differs || std::abs(r.log) + half <= margin))
+        c.verdict = Verdict::Within;
+    else if (!differs)
         c.verdict = Verdict::NoClearDifference;
     else
-        c.verdict = c.ratio < 1 ? Verdict::Faster : Verdict::Slower;
+        c.verdict = r.log < 0 ? Verdict::Faster : Verdict::Slower;
+}
+
+// The relative variance of a mean (its variance over its square) with its
+// degrees of freedom: what the delta method takes for ln(mean).
+MeanVariance relative(const MeanVariance& m)
+{
+    return {std::log(m.mean), m.variance / (m.mean * m.mean), m.df};
+}
+
+} // namespace
+
+Comparison compareMeans(const MeanVariance& base, const MeanVariance& other, int fewest, double marginPercent)
+{
+    Comparison c;
+    if (!(base.mean > 0) || !(other.mean > 0))
+        return c;
+    // ln(o / b) = ln o - ln b, each with variance v / m^2 to first order:
+    // the difference of two independent means, whose degrees of freedom
+    // Welch and Satterthwaite give.
+    const MeanVariance o = relative(other);
+    MeanVariance b = relative(base);
+    b.mean = -b.mean;
+    const MeanVariance difference = sumOf({o, b});
+    c.logRatio = {difference.mean, std::sqrt(difference.variance), fewest < FewestToCompare ? 0 : difference.df};
+    judge(c, marginPercent);
+    if (fewest < FewestToCompare)
+        c.verdict = Verdict::TooFewRepetitions;
+    else if (!(difference.df > 0))
+        c.verdict = Verdict::NoClearDifference;
     return c;
 }
 
-bool slowerBeyond(const Comparison& c, double percent)
-{
-    return c.verdict == Verdict::Slower && c.changePercent() > percent;
-}
-
-GeometricMean geometricMeanOf(const std::vector<Comparison>& tests)
+GeometricMean geometricMeanOf(const std::vector<Comparison>& tests, double marginPercent)
 {
     GeometricMean g;
     g.count = static_cast<int>(tests.size());
     if (tests.empty())
         return g;
-    // On the log scale the geometric mean is the mean of the logs. Each
-    // test's interval is ratio ± t(df) * se, so its standard error is
-    // halfWidth / t(df); the log's is that over the ratio (d ln r = dr / r),
-    // with the test's own degrees of freedom. The logs' sum then has the
-    // variances' sum and Satterthwaite's degrees of freedom, as a sum of
-    // times does; over n, the interval is exp(mean ± t * sqrt(variance) / n),
-    // a ratio's, not symmetric about it.
+    // On the log scale the geometric mean is the mean of the logs, and the
+    // tests' logs are independent: their sum has the variances' sum and
+    // Satterthwaite's degrees of freedom; over n, the interval is
+    // exp(mean ± t * sqrt(variance) / n), a ratio's, not symmetric about it.
     std::vector<MeanVariance> logs;
     bool intervals = true;
     for (const Comparison& c : tests) {
-        const bool known = c.judged() && c.df > 0;
+        const bool known = c.judged() && c.logRatio.df > 0;
         intervals = intervals && known;
-        const double se = known && std::isfinite(c.df) ? c.halfWidth / studentT975(c.df) : 0;
-        logs.push_back({std::log(c.ratio), std::pow(se / c.ratio, 2), known ? c.df : 0});
+        logs.push_back({c.logRatio.log, c.logRatio.se * c.logRatio.se, known ? c.logRatio.df : 0});
     }
     const MeanVariance sum = sumOf(logs);
     const double n = g.count;
-    const double mean = sum.mean / n;
-    g.ratio = g.low = g.high = std::exp(mean);
+    g.logRatio = {sum.mean / n, std::sqrt(sum.variance) / n, intervals ? sum.df : 0};
+    judge(g, marginPercent);
     if (!intervals)
-        return g;
-    const double se = std::sqrt(sum.variance) / n;
-    const double half = se > 0 ? studentT975(sum.df) * se : 0;
-    g.low = std::exp(mean - half);
-    g.high = std::exp(mean + half);
-    g.p = se > 0 ? studentTwoSidedP(mean / se, sum.df) : (mean == 0 ? 1 : 0);
-    // As a test's: called only where the printed interval leaves out 1.
-    g.verdict = !(std::abs(mean) > half) ? Verdict::NoClearDifference : mean < 0 ? Verdict::Faster : Verdict::Slower;
+        g.verdict = Verdict::TooFewRepetitions;
     return g;
 }
 
-bool slowerBeyond(const GeometricMean& g, double percent)
+std::vector<bool> slowerBeyond(const std::vector<LogRatio>& family, double percent)
 {
-    return g.verdict == Verdict::Slower && g.changePercent() > percent;
+    const double limit = std::log1p(percent / 100);
+    // Holm: the ratios in order of their one-sided p against the limit,
+    // the k-th of m judged at the level 2.5 % / (m - k), until one is not
+    // above; the one-sided 2.5 % makes the bound a 95 % interval's end.
+    const auto pOf = [&](const LogRatio& r) {
+        if (!(r.df > 0))
+            return 1.0;
+        return r.se > 0 ? studentUpperP((r.log - limit) / r.se, r.df) : (r.log > limit ? 0.0 : 1.0);
+    };
+    std::vector<std::size_t> order(family.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return pOf(family[a]) < pOf(family[b]); });
+    std::vector<bool> failed(family.size(), false);
+    const auto m = static_cast<double>(family.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const LogRatio& r = family[order[k]];
+        if (!(r.df > 0))
+            break;
+        const double level = Level / 2 / (m - static_cast<double>(k));
+        const double low = std::exp(r.log - studentQuantile(1 - level, r.df) * r.se);
+        // Above P as printed: 5.000000000000004 % is 5.00 %.
+        if (!(std::round(100 * 100 * (low - 1)) / 100 > percent))
+            break;
+        failed[order[k]] = true;
+    }
+    return failed;
 }
 
 } // namespace bench

@@ -43,7 +43,8 @@ std::vector<TestSums> sumsOf(const TestRounds& rounds)
 
 // The rule's word after a round: passesUs holds each pass's times so far
 // (microseconds, a value per round), seconds what all of them took; nothing
-// means another round.
+// means another round. A limit's count does not hang on the times, so its
+// interval may be judged before FirstCheck without favouring lucky rounds.
 std::optional<Stop> stopAfter(const RepeatRule& rule, int repetitions, const std::vector<std::vector<double>>& passesUs,
                               double seconds)
 {
@@ -52,22 +53,17 @@ std::optional<Stop> stopAfter(const RepeatRule& rule, int repetitions, const std
         return done >= repetitions ? std::optional(Stop::Count) : std::nullopt;
     if (done < RepeatRule::MinRepetitions)
         return std::nullopt;
+    const bool countLimit = done >= rule.maxRepetitions;
+    const bool timeLimit = seconds >= rule.maxSeconds;
     const auto precise = [&](const std::vector<double>& us) {
         return estimateOf(us).percent() <= rule.precisionPercent;
     };
-    if (std::all_of(passesUs.begin(), passesUs.end(), precise))
+    if ((done >= RepeatRule::FirstCheck || countLimit || timeLimit) &&
+        std::all_of(passesUs.begin(), passesUs.end(), precise))
         return Stop::Precise;
-    const auto preciseWithout = [&](const std::vector<double>& us) {
-        const Outliers outliers = outliersOf(us);
-        const auto count = std::ssize(outliers.indices);
-        return precise(us) ||
-               (count > 0 && count * OutlierShare <= std::ssize(us) && precise(withoutOutliers(us, outliers)));
-    };
-    if (std::all_of(passesUs.begin(), passesUs.end(), preciseWithout))
-        return Stop::PreciseWithoutOutliers;
-    if (done >= rule.maxRepetitions)
+    if (countLimit)
         return Stop::RepetitionLimit;
-    if (seconds >= rule.maxSeconds)
+    if (timeLimit)
         return Stop::TimeLimit;
     return std::nullopt;
 }

@@ -17,6 +17,12 @@ namespace bench {
 // How the terminal repeats each test when no fixed count is asked for.
 struct RepeatRule {
     static constexpr int MinRepetitions = 3; // the fewest an interval means anything with
+    // The fewest before the precision is first judged. Stopping at the first
+    // round whose interval looks narrow enough favours rounds that happened
+    // to agree, and the interval then misses the true mean more often than 5 %
+    // (one time in ten from three repetitions on); from twelve it holds it in
+    // 94 to 96 % of simulated runs (benchmarks/stoprule_simulation.cpp).
+    static constexpr int FirstCheck = 12;
 
     bool untilPrecise = false; // else RunRequest::repetitions rounds
     double precisionPercent = 1; // the mean's 95 % interval within this share of it
@@ -26,12 +32,9 @@ struct RepeatRule {
     int warmups = 0;
 };
 
-// Why a test's rounds ended. PreciseWithoutOutliers: a pass's mean was
-// precise only once its outliers were left out (no more than one
-// repetition in OutlierShare), as with times that are steady but for a few
-// slow ones; its score still takes them all.
-enum class Stop { Count, Precise, PreciseWithoutOutliers, RepetitionLimit, TimeLimit };
-inline constexpr int OutlierShare = 5;
+// Why a test's rounds ended. Precise: every pass's interval is within the
+// precision, also when a limit came before FirstCheck.
+enum class Stop { Count, Precise, RepetitionLimit, TimeLimit };
 
 // One test's rounds.
 struct TestRounds {

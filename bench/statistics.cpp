@@ -38,13 +38,24 @@ double studentTwoSidedP(double t, double df)
     return std::min(1.0, 2 * tail);
 }
 
-double studentT975(double df)
+double studentUpperP(double t, double df)
+{
+    const double twoSided = studentTwoSidedP(t, df);
+    return t > 0 ? twoSided / 2 : 1 - twoSided / 2;
+}
+
+double studentQuantile(double probability, double df)
 {
     if (!(df > 0))
         return HUGE_VAL; // no degrees of freedom: nothing is known
     if (std::isinf(df))
-        return boost::math::quantile(Normal(), 0.975);
-    return boost::math::quantile(Student(df), 0.975);
+        return boost::math::quantile(Normal(), probability);
+    return boost::math::quantile(Student(df), probability);
+}
+
+double studentT975(double df)
+{
+    return studentQuantile(0.975, df);
 }
 
 double Estimate::percent() const
@@ -52,21 +63,26 @@ double Estimate::percent() const
     return mean > 0 ? 100.0 * halfWidth / mean : 0.0;
 }
 
-Estimate estimateOf(const std::vector<double>& values)
+Estimate estimateOf(const std::vector<double>& us)
 {
     Estimate e;
-    e.count = static_cast<int>(values.size());
-    if (values.empty())
+    e.count = static_cast<int>(us.size());
+    if (us.empty())
         return e;
-    e.mean = std::accumulate(values.begin(), values.end(), 0.0) / e.count;
+    e.mean = std::accumulate(us.begin(), us.end(), 0.0) / e.count;
     if (e.count < 2)
         return e;
     double squares = 0;
-    for (const double v : values)
+    for (const double v : us)
         squares += (v - e.mean) * (v - e.mean);
-    e.sd = std::sqrt(squares / (e.count - 1));
+    e.sd = std::max(TimeResolutionUs, std::sqrt(squares / (e.count - 1)));
     e.halfWidth = studentT975(e.count - 1) * e.sd / std::sqrt(double(e.count));
     return e;
+}
+
+double Outliers::limit() const
+{
+    return std::max(mads * scaledMad, OutlierPercent / 100 * std::abs(median));
 }
 
 Outliers outliersOf(const std::vector<double>& values)
@@ -80,25 +96,18 @@ Outliers outliersOf(const std::vector<double>& values)
     for (const double v : values)
         deviations.push_back(std::abs(v - o.median));
     o.scaledMad = 1.4826 * spreadOf(deviations).median;
+    o.mads = values.size() < ManyForOutliers ? FewOutlierMads : OutlierMads;
     if (o.scaledMad == 0 || values.size() < FewestForOutliers)
         return o;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        if (deviations[i] > o.limit())
-            o.indices.push_back(static_cast<int>(i));
-    return o;
-}
-
-std::vector<double> withoutOutliers(const std::vector<double>& values, const Outliers& outliers)
-{
-    std::vector<double> kept;
-    std::size_t next = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (next < outliers.indices.size() && static_cast<std::size_t>(outliers.indices[next]) == i)
-            ++next;
+        if (deviations[i] <= o.limit())
+            continue;
+        if (o.indices.empty() && o.warmup == static_cast<int>(i) && values[i] > o.median)
+            ++o.warmup; // still the leading run of slow ones
         else
-            kept.push_back(values[i]);
+            o.indices.push_back(static_cast<int>(i));
     }
-    return kept;
+    return o;
 }
 
 double Welch::p() const

@@ -16,38 +16,60 @@ double studentT975(double df);
 // fractional) lies farther from 0 than |t|: the two-sided p-value of t.
 double studentTwoSidedP(double t, double df);
 
+// The chance that it lies above t: the one-sided p-value of t.
+double studentUpperP(double t, double df);
+
+// The value it lies below with the chance probability (0 to 1): the
+// quantile that a one-sided bound at that level takes.
+double studentQuantile(double probability, double df);
+
+// The repetitions are timed in whole microseconds: a sample's standard
+// deviation is never taken below that, so that times alike to the clock's
+// tick claim no certainty the clock cannot give.
+inline constexpr double TimeResolutionUs = 1;
+
 // The mean of a sample and how sure it is.
 struct Estimate {
     int count = 0;
     double mean = 0;
-    double sd = 0;        // the sample's (n - 1); 0 below two values
+    double sd = 0;        // the sample's (n - 1), at least TimeResolutionUs; 0 below two values
     double halfWidth = 0; // of the mean's 95 % interval; 0 below two values
 
     // The half-width in percent of the mean; 0 when the mean is 0.
     double percent() const;
 };
 
-Estimate estimateOf(const std::vector<double>& values);
+// Of repetitions' times in microseconds.
+Estimate estimateOf(const std::vector<double>& us);
 
 // Repetitions far from the rest, as a run names them: farther from the
 // median than OutlierMads scaled median absolute deviations (the MAD times
-// 1.4826, which is the standard deviation for normally spread values). The
-// median and the limit come from three values on, but fewer than
-// FewestForOutliers have no outliers (of three, the MAD is only the nearer
-// neighbour's distance), and neither do values more than half of which are
-// equal: with no spread to measure against, nothing is far.
-inline constexpr double OutlierMads = 3;
+// 1.4826, which is the standard deviation for normally spread values), and
+// than OutlierPercent of the median, so sub-per-cent jitter is never named.
+// Below ManyForOutliers values the MAD is itself unsure, so the limit is
+// FewOutlierMads: either way, normally spread times name an outlier in under
+// 5 % of runs (benchmarks/stoprule_simulation.cpp). The median and the limit
+// come from three values on, but fewer than FewestForOutliers have no
+// outliers (of three, the MAD is only the nearer neighbour's distance), and
+// neither do values more than half of which are equal: with no spread to
+// measure against, nothing is far.
+inline constexpr double OutlierMads = 5;
+inline constexpr double FewOutlierMads = 9;
+inline constexpr double OutlierPercent = 2;
 inline constexpr std::size_t FewestForOutliers = 5;
+inline constexpr std::size_t ManyForOutliers = 10;
 struct Outliers {
     double median = 0;
     double scaledMad = 0;
-    std::vector<int> indices; // 0-based, ascending
+    double mads = OutlierMads; // the limit's multiple of scaledMad
+    std::vector<int> indices;  // 0-based, ascending; the warm-up's not among them
+    // How many of the first values are slow outliers one after another: the
+    // run warming up (cold caches, a clock still rising), not outliers.
+    int warmup = 0;
 
-    double limit() const { return OutlierMads * scaledMad; }
+    double limit() const;
 };
 Outliers outliersOf(const std::vector<double>& values);
-// The values that are not outliers, in order.
-std::vector<double> withoutOutliers(const std::vector<double>& values, const Outliers& outliers);
 
 // Welch's t-test of two samples' means, unequal variances allowed: the t
 // statistic and its (fractional) degrees of freedom.

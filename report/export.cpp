@@ -1,22 +1,10 @@
 #include "report/export.h"
 
+#include "platform/core/terminaltext.h"
+
 namespace report {
 
 namespace {
-
-// Control characters as \xHH: a name must not steer the terminal a table is
-// shown in. Tabs and line breaks are a cell's own and stay.
-QString visible(const QString& cell)
-{
-    QString shown;
-    for (const QChar c : cell) {
-        if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r')
-            shown += QStringLiteral("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
-        else
-            shown += c;
-    }
-    return shown;
-}
 
 QString csvCell(QString cell)
 {
@@ -26,8 +14,10 @@ QString csvCell(QString cell)
     (void)cell.toDouble(&number);
     if (!number && !cell.isEmpty() && QStringView(u"=+-@\t\r").contains(cell.front()))
         cell.prepend(u'\'');
-    cell = visible(cell);
-    if (!cell.contains(u',') && !cell.contains(u'"') && !cell.contains(u'\n') && !cell.contains(u'\r'))
+    // Every control character as \xHH, a tab or a line break too: a name
+    // must not steer the terminal the table is shown in, nor split a row.
+    cell = platform::shownSafely(cell);
+    if (!cell.contains(u',') && !cell.contains(u'"'))
         return cell;
     return u'"' + cell.replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
@@ -37,8 +27,10 @@ QString markdownCell(QString cell)
     // Raw HTML passes through Markdown: the cell's own <, > and & are text.
     cell.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
     cell.replace(u'\\', QStringLiteral("\\\\")).replace(u'|', QStringLiteral("\\|"));
+    // A file named "[notes](http://e.x).json" is text, not a link.
+    cell.replace(u'[', QStringLiteral("\\[")).replace(u']', QStringLiteral("\\]"));
     cell.replace(QStringLiteral("\r\n"), QStringLiteral("<br>")).replace(u'\n', QStringLiteral("<br>"));
-    return visible(cell.replace(u'\r', QStringLiteral("<br>")));
+    return platform::shownSafely(cell.replace(u'\r', QStringLiteral("<br>")));
 }
 
 QString joinedRow(const QStringList& cells, QString (*cell)(QString), const QString& separator)

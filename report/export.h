@@ -13,16 +13,17 @@ struct Table {
     QList<QStringList> rows; // each as long as the header; "" where a figure is missing
 };
 
-// UTF-8, a line per row ending in LF; a cell with a comma, a quote or a line
-// break in quotes, its quotes doubled. A text cell a spreadsheet would take
-// for a formula (=, +, -, @, a tab or a carriage return first) starts with
-// a quote ('), and control characters other than tabs and line breaks are
-// written as \xHH.
+// UTF-8, a line per row ending in LF; a cell with a comma or a quote in
+// quotes, its quotes doubled. A text cell a spreadsheet would take for a
+// formula (=, +, -, @, a tab or a carriage return first) starts with a
+// quote ('), and control characters, tabs and line breaks too, are written
+// as \xHH (platform::shownSafely), so a row is always one line.
 QByteArray csvBytes(const Table& table);
 
 // A GitHub-flavoured Markdown table in UTF-8; a cell's | and line breaks
 // escaped so the table stays one row per line, its <, > and & as entities so
-// no HTML passes, and control characters as in the CSV.
+// no HTML passes, its [ and ] escaped so no link does, and control
+// characters as in the CSV.
 QByteArray markdownBytes(const Table& table);
 
 } // namespace report

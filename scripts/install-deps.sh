@@ -31,8 +31,9 @@ test_packages=(
   # The pictures of --plot, rendered in a real browser.
   chromium
   # --prometheus against the real engine: node_exporter's textfile
-  # collector, and promtool (in prometheus) for the files and the rules.
-  prometheus-node-exporter prometheus
+  # collector, promtool (in prometheus) for the files and the rules, and
+  # openssl for the user example's TLS certificate.
+  prometheus-node-exporter prometheus openssl
   # The completion script as bash runs it, and systemd-analyze for the
   # example timer.
   bash-completion systemd

@@ -68,7 +68,7 @@ Figures figuresOf(const ResultPass& pass)
     return {bench::meanVarianceOf(e), e.count, e.halfWidth, pass.score, pass.scaling};
 }
 
-std::vector<Row> rowsOf(const std::vector<ResultFile>& files)
+std::vector<Row> rowsOf(const std::vector<ResultFile>& files, double marginPercent)
 {
     std::vector<Row> rows;
     for (int t = 1; t <= bench::TestCount; ++t)
@@ -89,16 +89,20 @@ std::vector<Row> rowsOf(const std::vector<ResultFile>& files)
                 continue;
             auto& c = row.comparisons[f];
             c = bench::compareMeans(row.files[0]->mean, row.files[f]->mean,
-                                    std::min(row.files[0]->repetitions, row.files[f]->repetitions));
-            if (bench::workloadDiffers(row.test, files[0].workloadsRevision, files[f].workloadsRevision))
-                c = bench::Comparison{c->ratio, 0, 1, bench::Verdict::CodeChanged};
+                                    std::min(row.files[0]->repetitions, row.files[f]->repetitions), marginPercent);
+            if (bench::workloadDiffers(row.test, files[0].workloadsRevision, files[f].workloadsRevision)) {
+                c->verdict = bench::Verdict::CodeChanged;
+                c->low = c->high = c->ratio;
+                c->p = 1;
+            }
         }
     }
     return rows;
 }
 
 // Over the tests every file has on one thread; nothing when fewer than two.
-std::optional<Summary> summaryOf(const std::vector<ResultFile>& files, const std::vector<Row>& rows)
+std::optional<Summary> summaryOf(const std::vector<ResultFile>& files, const std::vector<Row>& rows,
+                                 double marginPercent)
 {
     std::vector<const Row*> common;
     for (const Row& row : rows)
@@ -121,7 +125,7 @@ std::optional<Summary> summaryOf(const std::vector<ResultFile>& files, const std
             else
                 ratios.push_back(c);
         }
-        each.mean = bench::geometricMeanOf(ratios);
+        each.mean = bench::geometricMeanOf(ratios, marginPercent);
         if (ratios.empty())
             each.mean.verdict = bench::Verdict::CodeChanged;
         summary.files[f] = each;
@@ -161,18 +165,18 @@ QStringList differences(const std::vector<ResultFile>& files)
     return differ;
 }
 
-QString verdictText(const bench::Comparison& c)
+QString verdictText(const bench::Comparison& c, double marginPercent)
 {
-    const QString change = QStringLiteral("%1 % (± %2 %)")
-                               .arg(std::abs(c.changePercent()), 0, 'f', 1)
-                               .arg(c.halfWidthPercent(), 0, 'f', 1);
+    const QString p = c.p < 0.001 ? QStringLiteral("< 0.001") : QStringLiteral("= ") + QString::number(c.p, 'f', 3);
     switch (c.verdict) {
     case bench::Verdict::Faster:
-        return platform::Words::tr("faster by %1").arg(change);
+        return platform::Words::tr("faster (p %1)").arg(p);
     case bench::Verdict::Slower:
-        return platform::Words::tr("slower by %1").arg(change);
+        return platform::Words::tr("slower (p %1)").arg(p);
+    case bench::Verdict::Within:
+        return platform::Words::tr("within %1 %").arg(marginPercent);
     case bench::Verdict::NoClearDifference:
-        return platform::Words::tr("no clear difference (p = %1)").arg(c.p, 0, 'f', 2);
+        return platform::Words::tr("no clear difference (p %1)").arg(p);
     case bench::Verdict::CodeChanged:
         return platform::Words::tr("no verdict: the files ran different code for it (another workloads revision)");
     case bench::Verdict::TooFewRepetitions:
@@ -182,6 +186,31 @@ QString verdictText(const bench::Comparison& c)
         .arg(bench::FewestToCompare);
 }
 
+// Decimals enough that a bound on one side of 1 is not printed on it or
+// beyond: 1.0008 to 1.0100 is "1.001 to 1.010", not "1.00 to 1.01".
+int ratioDecimals(const bench::Comparison& c)
+{
+    int places = 2;
+    if (!c.judged())
+        return places;
+    const auto shown = [&](double v) { return std::round(v * std::pow(10, places)) / std::pow(10, places); };
+    while (places < 4 && ((c.low > 1 && shown(c.low) <= 1) || (c.high < 1 && shown(c.high) >= 1)))
+        ++places;
+    return places;
+}
+
+// "1.04× the time (score ×0.96), 95 % CI 1.02 to 1.06: slower (p = 0.004)":
+// the time's ratio, the score's beside it, the interval and the verdict.
+QString ratioText(const bench::Comparison& c, double marginPercent)
+{
+    const int places = ratioDecimals(c);
+    const auto number = [&](double v) { return QString::number(v, 'f', places); };
+    QString text = platform::Words::tr("%1× the time (score ×%2)").arg(number(c.ratio), number(c.scoreRatio()));
+    if (c.judged())
+        text += platform::Words::tr(", 95 % CI %1 to %2").arg(number(c.low), number(c.high));
+    return text + QStringLiteral(": ") + verdictText(c, marginPercent);
+}
+
 const char* verdictName(bench::Verdict v)
 {
     switch (v) {
@@ -189,6 +218,8 @@ const char* verdictName(bench::Verdict v)
         return "faster";
     case bench::Verdict::Slower:
         return "slower";
+    case bench::Verdict::Within:
+        return "within";
     case bench::Verdict::NoClearDifference:
         return "noClearDifference";
     case bench::Verdict::CodeChanged:
@@ -205,7 +236,7 @@ QString meanText(const Figures& f)
         f.repetitions == 1 ? platform::Words::tr("1 repetition") : platform::Words::tr("%1 repetitions").arg(f.repetitions);
     if (f.repetitions < 2)
         return platform::Words::tr("%1 ms (%2)").arg(f.mean.mean / 1000, 0, 'f', 1).arg(repetitions);
-    return platform::Words::tr("%1 ms ± %2 % (%3)")
+    return platform::Words::tr("%1 ms, 95 % CI ± %2 % (%3)")
         .arg(f.mean.mean / 1000, 0, 'f', 1)
         .arg(f.percent(), 0, 'f', 1)
         .arg(repetitions);
@@ -222,20 +253,12 @@ QString numbersText(const std::vector<int>& numbers)
 
 // A later file's summary, after its name: the ratio, its interval, the
 // verdict, and the tests left out of it.
-QString summaryLine(const FileSummary& summary)
+QString summaryLine(const FileSummary& summary, double marginPercent)
 {
     const bench::GeometricMean& g = summary.mean;
     if (g.count == 0)
         return platform::Words::tr("no geometric mean: the files ran different code for every test");
-    const QString change = QString::number(std::abs(g.changePercent()), 'f', 1);
-    const QString verdict = g.verdict == bench::Verdict::Faster ? platform::Words::tr("faster by %1 %").arg(change)
-                            : g.verdict == bench::Verdict::Slower
-                                ? platform::Words::tr("slower by %1 %").arg(change)
-                                : verdictText(bench::Comparison{g.ratio, 0, g.p, g.verdict});
-    const QString ratio = QString::number(g.ratio, 'f', 3);
-    QString line = g.judged() ? platform::Words::tr("ratio %1 (95 % interval %2 to %3), %4")
-                                    .arg(ratio, QString::number(g.low, 'f', 3), QString::number(g.high, 'f', 3), verdict)
-                              : platform::Words::tr("ratio %1, %2").arg(ratio, verdict);
+    QString line = ratioText(g, marginPercent);
     if (summary.leftOut.size() == 1)
         line += platform::Words::tr("; test %1 left out: the files ran different code for it")
                     .arg(summary.leftOut.front());
@@ -246,7 +269,7 @@ QString summaryLine(const FileSummary& summary)
 }
 
 QString compareText(const std::vector<ResultFile>& files, const std::vector<Row>& rows,
-                    const std::optional<Summary>& summary)
+                    const std::optional<Summary>& summary, double marginPercent)
 {
     qsizetype width = 0;
     for (const ResultFile& f : files)
@@ -265,7 +288,7 @@ QString compareText(const std::vector<ResultFile>& files, const std::vector<Row>
             }
             line += meanText(*row.files[f]);
             if (const auto& c = row.comparisons[f])
-                line += platform::Words::tr(": ratio %1, %2").arg(c->ratio, 0, 'f', 3).arg(verdictText(*c));
+                line += QStringLiteral(": ") + ratioText(*c, marginPercent);
             lines << line;
         }
     }
@@ -276,11 +299,117 @@ QString compareText(const std::vector<ResultFile>& files, const std::vector<Row>
                      .arg(numbersText(summary->tests));
         for (std::size_t f = 1; f < files.size(); ++f)
             lines << QStringLiteral("  ") + files[f].path.leftJustified(width) + QStringLiteral("  ") +
-                         summaryLine(*summary->files[f]);
+                         summaryLine(*summary->files[f], marginPercent);
     }
     for (QString& line : lines)
         line = shownSafely(line); // a file's name may hold anything
     return lines.join(u'\n') + u'\n';
+}
+
+// One ratio --fail-if-slower judges: a row's, or with no row a later
+// file's geometric mean; no comparison when the row is missing from one of
+// the two files.
+struct Gated {
+    std::size_t file = 0;
+    const Row* row = nullptr;
+    const bench::Comparison* comparison = nullptr;
+
+    QString name(const std::vector<ResultFile>& files) const
+    {
+        const QString what = row ? row->name() : platform::Words::tr("the geometric mean");
+        return platform::Words::tr("%1 of %2").arg(what, files[file].path);
+    }
+    // Why the gate cannot judge it; empty when it can.
+    QString whyUnjudged(const std::vector<ResultFile>& files) const
+    {
+        if (!comparison)
+            return platform::Words::tr("not in %1").arg(files[row->files[0] ? file : 0].path);
+        switch (comparison->verdict) {
+        case bench::Verdict::TooFewRepetitions:
+            return row ? platform::Words::tr("fewer than %1 repetitions").arg(bench::FewestToCompare)
+                       : platform::Words::tr("a test without an interval");
+        case bench::Verdict::CodeChanged:
+            return platform::Words::tr("another workloads revision");
+        default:
+            return {};
+        }
+    }
+};
+
+struct Gate {
+    double percent = 0;
+    std::vector<Gated> slower;
+    std::vector<Gated> unjudged;
+};
+
+// Every ratio of every later file, judged as one family.
+Gate gateOf(const std::vector<Row>& rows, const std::optional<Summary>& summary, const std::vector<ResultFile>& files,
+            double percent)
+{
+    std::vector<Gated> gated;
+    for (std::size_t f = 1; f < files.size(); ++f) {
+        for (const Row& row : rows)
+            if (row.files[0] || row.files[f])
+                gated.push_back({f, &row, row.comparisons[f] ? &*row.comparisons[f] : nullptr});
+        if (summary)
+            gated.push_back({f, nullptr, &summary->files[f]->mean});
+    }
+    Gate gate{percent, {}, {}};
+    std::vector<bench::LogRatio> family;
+    std::vector<const Gated*> judged;
+    for (const Gated& g : gated) {
+        if (!g.whyUnjudged(files).isEmpty()) {
+            gate.unjudged.push_back(g);
+            continue;
+        }
+        family.push_back(g.comparison->logRatio);
+        judged.push_back(&g);
+    }
+    const std::vector<bool> failed = bench::slowerBeyond(family, percent);
+    for (std::size_t i = 0; i < failed.size(); ++i)
+        if (failed[i])
+            gate.slower.push_back(*judged[i]);
+    return gate;
+}
+
+QJsonArray gatedJson(const std::vector<Gated>& gated, const std::vector<ResultFile>& files)
+{
+    QJsonArray each;
+    for (const Gated& g : gated) {
+        QJsonObject o{{"file", files[g.file].path}};
+        if (g.row) {
+            o.insert("test", g.row->test);
+            o.insert("threaded", g.row->threaded);
+        } else {
+            o.insert("test", "geometricMean");
+        }
+        if (const QString why = g.whyUnjudged(files); !why.isEmpty())
+            o.insert("why", g.comparison ? verdictName(g.comparison->verdict) : "missing");
+        each.append(o);
+    }
+    return each;
+}
+
+QStringList namesOf(const std::vector<Gated>& gated, const std::vector<ResultFile>& files, bool withWhy)
+{
+    QStringList names;
+    for (const Gated& g : gated)
+        names << (withWhy ? platform::Words::tr("%1 (%2)").arg(g.name(files), g.whyUnjudged(files)) : g.name(files));
+    return names;
+}
+
+// A comparison's figures: the time's ratio, the score's, the interval
+// where there is one, and the verdict.
+void insertRatio(QJsonObject& o, const bench::Comparison& c)
+{
+    o.insert("ratio", roundedTo(c.ratio, 4));
+    o.insert("scoreRatio", roundedTo(c.scoreRatio(), 4));
+    o.insert("verdict", verdictName(c.verdict));
+    if (c.judged()) {
+        o.insert("ratioLow", roundedTo(c.low, 4));
+        o.insert("ratioHigh", roundedTo(c.high, 4));
+        o.insert("p", roundedTo(c.p, 4));
+    }
 }
 
 // Each later file's summary as the rows give a comparison.
@@ -289,23 +418,16 @@ QJsonObject summaryJson(const Summary& summary)
     QJsonArray each{QJsonValue::Null};
     for (std::size_t f = 1; f < summary.files.size(); ++f) {
         const FileSummary& s = *summary.files[f];
-        QJsonObject o{{"ratios", s.mean.count},
-                      {"leftOut", jsonArray(s.leftOut)},
-                      {"verdict", verdictName(s.mean.verdict)}};
+        QJsonObject o{{"ratios", s.mean.count}, {"leftOut", jsonArray(s.leftOut)}};
         if (s.mean.count > 0)
-            o.insert("ratio", roundedTo(s.mean.ratio, 4));
-        if (s.mean.judged()) {
-            o.insert("ratioLow", roundedTo(s.mean.low, 4));
-            o.insert("ratioHigh", roundedTo(s.mean.high, 4));
-            o.insert("p", roundedTo(s.mean.p, 4));
-        }
+            insertRatio(o, s.mean);
         each.append(o);
     }
     return {{"tests", jsonArray(summary.tests)}, {"files", each}};
 }
 
 QByteArray compareJson(const std::vector<ResultFile>& files, const std::vector<Row>& rows,
-                       const std::optional<Summary>& summary, const std::optional<double>& failIfSlower)
+                       const std::optional<Summary>& summary, double marginPercent, const std::optional<Gate>& gate)
 {
     QJsonArray fileArray;
     for (const ResultFile& f : files)
@@ -314,7 +436,8 @@ QByteArray compareJson(const std::vector<ResultFile>& files, const std::vector<R
                                      {"workloadsRevision", f.workloadsRevision},
                                      {"processor", f.processor},
                                      {"system", f.system},
-                                     {"threads", f.threads}});
+                                     {"threads", f.threads},
+                                     {"contended", f.contended ? QJsonValue(*f.contended) : QJsonValue()}});
     QJsonArray rowArray;
     for (const Row& row : rows) {
         QJsonArray each;
@@ -330,13 +453,7 @@ QByteArray compareJson(const std::vector<ResultFile>& files, const std::vector<R
                 o.insert("intervalPercent", roundedTo(fig.percent(), 2));
             }
             if (const auto& c = row.comparisons[f]) {
-                o.insert("ratio", roundedTo(c->ratio, 4));
-                o.insert("verdict", verdictName(c->verdict));
-                if (c->judged()) {
-                    o.insert("ratioLow", roundedTo(c->ratio - c->halfWidth, 4));
-                    o.insert("ratioHigh", roundedTo(c->ratio + c->halfWidth, 4));
-                    o.insert("p", roundedTo(c->p, 4));
-                }
+                insertRatio(o, *c);
             }
             each.append(o);
         }
@@ -351,9 +468,22 @@ QByteArray compareJson(const std::vector<ResultFile>& files, const std::vector<R
                        {"rows", rowArray}};
     if (summary)
         object.insert("geometricMean", summaryJson(*summary));
-    if (failIfSlower)
-        object.insert("failIfSlowerPercent", *failIfSlower);
+    object.insert("minDifferencePercent", marginPercent);
+    if (gate) {
+        object.insert("failIfSlowerPercent", gate->percent);
+        object.insert("gate", QJsonObject{{"correction", "holm"},
+                                          {"slower", gatedJson(gate->slower, files)},
+                                          {"unjudged", gatedJson(gate->unjudged, files)}});
+    }
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+// "yes" beside a figure of a file measured under load, or a verdict that
+// rests on one (the base's or its own); empty where the file does not say.
+QString contendedMark(const std::vector<ResultFile>& files, std::size_t f)
+{
+    const auto contended = [&](std::size_t i) { return files[i].contended.value_or(false); };
+    return contended(f) || (f > 0 && contended(0)) ? QStringLiteral("yes") : QString();
 }
 
 ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vector<Row>& rows,
@@ -368,7 +498,7 @@ ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vect
                           QT_TRANSLATE_NOOP("Brontel", "score"), QT_TRANSLATE_NOOP("Brontel", "scaling"),
                           QT_TRANSLATE_NOOP("Brontel", "ratio"), QT_TRANSLATE_NOOP("Brontel", "ratio low"),
                           QT_TRANSLATE_NOOP("Brontel", "ratio high"), QT_TRANSLATE_NOOP("Brontel", "p"),
-                          QT_TRANSLATE_NOOP("Brontel", "verdict")};
+                          QT_TRANSLATE_NOOP("Brontel", "verdict"), QT_TRANSLATE_NOOP("Brontel", "contended")};
     QList<report::RatioRow> pictured;
     for (const Row& row : rows) {
         report::RatioRow ratios{row.title(), {}};
@@ -377,9 +507,7 @@ ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vect
             const auto& c = row.comparisons[f];
             if (f > 0) {
                 const bool drawn = c && c->verdict != bench::Verdict::CodeChanged;
-                ratios.ratios << (drawn ? std::optional(report::Whiskered{c->ratio, c->ratio - c->halfWidth,
-                                                                          c->ratio + c->halfWidth})
-                                        : std::nullopt);
+                ratios.ratios << (drawn ? std::optional(report::Whiskered{c->ratio, c->low, c->high}) : std::nullopt);
             }
             if (!fig)
                 continue;
@@ -396,10 +524,11 @@ ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vect
                 fig->score > 0 ? QString::number(fig->score) : QString(),
                 fig->scaling ? QString::number(*fig->scaling, 'f', 3) : QString(),
                 c ? QString::number(c->ratio, 'f', 4) : QString(),
-                judged ? QString::number(c->ratio - c->halfWidth, 'f', 4) : QString(),
-                judged ? QString::number(c->ratio + c->halfWidth, 'f', 4) : QString(),
+                judged ? QString::number(c->low, 'f', 4) : QString(),
+                judged ? QString::number(c->high, 'f', 4) : QString(),
                 judged ? QString::number(c->p, 'f', 4) : QString(),
-                c ? QString::fromLatin1(verdictName(c->verdict)) : QString()};
+                c ? QString::fromLatin1(verdictName(c->verdict)) : QString(),
+                contendedMark(files, f)};
         }
         pictured << ratios;
     }
@@ -420,7 +549,8 @@ ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vect
                                             g.judged() ? QString::number(g.low, 'f', 4) : none,
                                             g.judged() ? QString::number(g.high, 'f', 4) : none,
                                             g.judged() ? QString::number(g.p, 'f', 4) : none,
-                                            QString::fromLatin1(verdictName(g.verdict))};
+                                            QString::fromLatin1(verdictName(g.verdict)),
+                                            contendedMark(files, f)};
         }
         pictured << ratios;
     }
@@ -431,18 +561,24 @@ ExportBytes compareExports(const std::vector<ResultFile>& files, const std::vect
     return bytes;
 }
 
-// A test, or the summary, slower beyond the limit.
-bool anySlowerBeyond(const std::vector<Row>& rows, const std::optional<Summary>& summary, double percent)
+// Slower when a ratio was slower beyond the limit; WrongUsage when none was
+// but one could not be judged, since passing needs a judgement on each.
+int gateStatus(const Gate& gate, const std::vector<ResultFile>& files)
 {
-    for (const Row& row : rows)
-        for (const auto& c : row.comparisons)
-            if (c && bench::slowerBeyond(*c, percent))
-                return true;
-    if (summary)
-        for (const auto& each : summary->files)
-            if (each && bench::slowerBeyond(each->mean, percent))
-                return true;
-    return false;
+    if (!gate.unjudged.empty())
+        errorLine(shownSafely(platform::Words::tr("--fail-if-slower cannot judge %1: passing needs a verdict on each; "
+                                                  "run with --repetitions 3 or auto, on the same workloads revision.")
+                                  .arg(namesOf(gate.unjudged, files, true).join(QStringLiteral(", ")))));
+    if (!gate.slower.empty()) {
+        errorLine(shownSafely(platform::Words::tr("slower than %1 by more than %2 %: %3 (the lower end of the 95 % "
+                                                  "CI above %4, Holm-corrected over the ratios judged).")
+                                  .arg(files[0].path)
+                                  .arg(gate.percent)
+                                  .arg(namesOf(gate.slower, files, false).join(QStringLiteral(", ")))
+                                  .arg(1 + gate.percent / 100)));
+        return Slower;
+    }
+    return gate.unjudged.empty() ? Done : WrongUsage;
 }
 
 } // namespace
@@ -466,7 +602,7 @@ int runCompareMode(const CompareOptions& options)
     // finishes, and the last line says what was written.
     const auto cut = [](const Exported& exported) {
         errorLine(interruptedLine({}, Saved{.exported = exported.files}));
-        return exported.failed ? Failed : interruptedStatus();
+        return exported.failed ? failedStatus() : interruptedStatus();
     };
     if (interrupted())
         return cut({});
@@ -475,27 +611,23 @@ int runCompareMode(const CompareOptions& options)
             errorLine(platform::Words::tr("warning: '%1' was measured while other programs or the host took processor "
                                           "time from its tests: its times may tell of that load, not of the machine.")
                           .arg(file.path));
-    const std::vector<Row> rows = rowsOf(files);
-    const std::optional<Summary> summary = summaryOf(files, rows);
+    const std::vector<Row> rows = rowsOf(files, options.minDifference);
+    const std::optional<Summary> summary = summaryOf(files, rows, options.minDifference);
+    const std::optional<Gate> gate =
+        options.failIfSlower ? std::optional(gateOf(rows, summary, files, *options.failIfSlower)) : std::nullopt;
     // The files first: a reader that closes the pipe early must not cost them.
     const Exported exported = writeExports(options.exports, compareExports(files, rows, summary));
     bool written = true;
     if (!exportsToStdout(options.exports) && !interrupted())
-        written = toStdout(options.json ? compareJson(files, rows, summary, options.failIfSlower)
-                                        : platform::toTerminal(compareText(files, rows, summary)));
+        written = toStdout(options.json ? compareJson(files, rows, summary, options.minDifference, gate)
+                                        : platform::toTerminal(compareText(files, rows, summary, options.minDifference)));
     if (interrupted()) {
         const int status = cut(exported);
         return written ? status : Failed;
     }
     if (exported.failed || !written)
-        return Failed;
-    if (options.failIfSlower && anySlowerBeyond(rows, summary, *options.failIfSlower)) {
-        errorLine(platform::Words::tr("slower than %1 by more than %2 %: see the verdicts above.")
-                      .arg(files[0].path)
-                      .arg(*options.failIfSlower));
-        return Slower;
-    }
-    return Done;
+        return failedStatus();
+    return gate ? gateStatus(*gate, files) : Done;
 }
 
 } // namespace terminal

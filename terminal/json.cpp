@@ -39,7 +39,8 @@ void addPass(QJsonObject& object, const PassSummary& pass)
             repetitions.append(r + 1);
         object.insert(key::Outliers, QJsonObject{{key::OutlierMedianMs, roundedTo(pass.outliers.median / 1000, 3)},
                                                  {key::OutlierLimitMs, roundedTo(pass.outliers.limit() / 1000, 3)},
-                                                 {key::OutlierRepetitions, repetitions}});
+                                                 {key::OutlierRepetitions, repetitions},
+                                                 {key::OutlierWarmup, pass.outliers.warmup}});
     }
     if (time.count < 2)
         return;
@@ -79,11 +80,8 @@ QJsonObject jsonTest(const Measured& m, int t, const bench::RepeatRule& rule)
                            {key::ScalingRounds, summary.rounds}};
         addPass(test, *summary.threaded); // each round's threads' mean
     }
-    if (rule.untilPrecise) {
-        const bool without = rounds.stop == bench::Stop::PreciseWithoutOutliers;
-        test.insert(key::ReachedPrecision, rounds.stop == bench::Stop::Precise || without);
-        test.insert(key::WithoutOutliers, without);
-    }
+    if (rule.untilPrecise) // every interval printed within the precision
+        test.insert(key::ReachedPrecision, rounds.stop == bench::Stop::Precise);
     return test;
 }
 

@@ -40,6 +40,8 @@ constexpr Range SecondLimits{1, 86'400};
 constexpr Range LimitCelsius{30, 150};
 // --fail-if-slower: per cent of the base's time.
 constexpr double MostSlowerPercent = 1000;
+// --min-difference: a margin beyond half the time says nothing.
+constexpr double MostMarginPercent = 50;
 // Each processor's turn in a burn-in one at a time: long enough to reach its
 // boost clock and heat, short enough to come round within an hour.
 constexpr Range EachSeconds{1, 3600};
@@ -139,7 +141,7 @@ QString helpExamples()
 
 enum class Opt {
     Run, Tests, Repetitions, Precision, MaxRepetitions, MaxSeconds, Threads, Report, Note, Json, SaveResult,
-    Database, Force, BurnIn, Duration, MaxTemp, PerProcessor, SecondsEach, Compare, FailIfSlower, ExportCsv,
+    Database, Force, BurnIn, Duration, MaxTemp, PerProcessor, SecondsEach, Compare, FailIfSlower, MinDifference, ExportCsv,
     ExportMarkdown, Plot, Prometheus, InitDatabase, Warmup, Quiet, Cpu,
 };
 
@@ -178,7 +180,9 @@ const std::vector<OptionRow>& optionRows()
              InRun},
             {Opt::Repetitions, "repetitions", "N|auto", RepetitionCounts.text(), QString::number(run.repetitions),
              platform::Words::tr("How often each test runs, %range (default: %default), or 'auto': until the 95 % "
-                                 "confidence interval of its mean time is within --precision of the mean."),
+                                 "confidence interval of its mean time is within --precision of the mean, judged "
+                                 "from %1 repetitions on, so a few that happen to agree cannot stop it early.")
+                 .arg(bench::RepeatRule::FirstCheck),
              InRun},
             {Opt::Precision, "precision", "P", platform::Words::tr("%1 to %2").arg(LowestPrecision).arg(HighestPrecision),
              QString::number(rule.precisionPercent),
@@ -243,15 +247,27 @@ const std::vector<OptionRow>& optionRows()
              platform::Words::tr("is each processor's turn of --per-processor: use it with that.")},
             {Opt::Compare, "compare", {}, {}, {},
              platform::Words::tr("Compare result files of --run --json, the first the base: each test's mean time with "
-                                 "its 95 % interval, the ratio to the base's and whether the difference is real "
-                                 "(Welch's test; %1 repetitions or more in both).")
+                                 "its 95 % confidence interval, the ratio to the base's time (and the score's) with "
+                                 "its 95 % CI, built on the log scale from both files' spreads, and a verdict: "
+                                 "slower or faster when the CI leaves out 1 and the change passes --min-difference, "
+                                 "within it when the change is smaller, else no clear difference (%1 repetitions or "
+                                 "more in both).")
                  .arg(bench::FewestToCompare),
              InCompare},
             {Opt::FailIfSlower, "fail-if-slower", "PCT", {}, {},
-             platform::Words::tr("With --compare: end with status %1 when a test, or the geometric mean of the "
-                                 "time ratios, is slower than the base's by more than PCT per cent, significantly at "
-                                 "the 5 % level.")
-                 .arg(Slower),
+             platform::Words::tr("With --compare: end with status %1 when the data show a test, or the geometric mean "
+                                 "of the time ratios, slower than the base's by more than PCT per cent: the lower end "
+                                 "of its 95 % CI lies above 1 + PCT/100, to the two decimals printed, with Holm's "
+                                 "correction over all the ratios gated, so that the whole family has a 5 % chance of a "
+                                 "false alarm. A ratio it cannot judge (too few repetitions, another workloads "
+                                 "revision, a test missing from a file) ends it with status %2.")
+                 .arg(Slower)
+                 .arg(WrongUsage),
+             InCompare},
+            {Opt::MinDifference, "min-difference", "PCT", platform::Words::tr("%1 to %2").arg(0).arg(MostMarginPercent),
+             QString::number(bench::DefaultMinDifferencePercent),
+             platform::Words::tr("With --compare: the smallest change of time, either way, that a verdict calls slower "
+                                 "or faster, %range per cent (default: %default); a smaller one is 'within PCT %'."),
              InCompare},
             {Opt::ExportCsv, "export-csv", "FILE", {}, {},
              platform::Words::tr("Also write the run's or the comparison's figures to FILE as CSV, a row per test "
@@ -534,6 +550,14 @@ std::optional<Options> Parser::compareOptions()
             return refuse(platform::Words::tr("--fail-if-slower takes per cent from 0 to %1, not '%2'.")
                               .arg(MostSlowerPercent)
                               .arg(valueOf(Opt::FailIfSlower)));
+    }
+    if (isSet(Opt::MinDifference)) {
+        const auto margin = decimalIn(valueOf(Opt::MinDifference), 0, MostMarginPercent);
+        if (!margin)
+            return refuse(platform::Words::tr("--min-difference takes per cent from 0 to %1, not '%2'.")
+                              .arg(MostMarginPercent)
+                              .arg(valueOf(Opt::MinDifference)));
+        c.minDifference = *margin;
     }
     c.json = isSet(Opt::Json);
     if (!checkExports(c.exports, c.json))

@@ -2,6 +2,7 @@
 // The terminal mode's command line: its options, their checks and the texts
 // of --help and --version. Parsing only: the files are preflight()'s.
 #include "terminal/burnin.h"
+#include "bench/comparison.h"
 #include "bench/rounds.h"
 #include "bench/testrun.h"
 
@@ -49,6 +50,7 @@ struct CompareOptions {
     QStringList files; // the base first
     bool json = false;
     std::optional<double> failIfSlower; // per cent
+    double minDifference = bench::DefaultMinDifferencePercent; // per cent
     ExportPaths exports;
 };
 

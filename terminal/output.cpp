@@ -30,6 +30,11 @@ int interruptedStatus()
     return 128 + (signal != 0 ? signal : SIGINT);
 }
 
+int failedStatus()
+{
+    return platform::keptFileMet() ? WrongUsage : Failed;
+}
+
 bool prepareStreams()
 {
     std::signal(SIGPIPE, SIG_IGN);
@@ -62,18 +67,6 @@ void toStderr(const QByteArray& bytes)
 {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
     std::fflush(stderr);
-}
-
-QString shownSafely(const QString& text)
-{
-    QString shown;
-    for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control)
-            shown += QStringLiteral("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
-        else
-            shown += c;
-    }
-    return shown;
 }
 
 void errorLine(const QString& message)

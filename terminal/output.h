@@ -1,6 +1,7 @@
 #pragma once
 // The terminal mode's streams and exit statuses, shared by its two modes.
 #include "platform/core/errors.h"
+#include "platform/core/terminaltext.h"
 #include "platform/core/words.h"
 
 #include <QByteArray>
@@ -30,7 +31,9 @@ inline constexpr std::array<ExitStatus, 10> ExitStatuses{{
     {2, "WrongUsage",
      QT_TRANSLATE_NOOP("Brontel", "a wrong option, a report file or database that would be refused, or a result\n"
                                   "file --compare cannot read: nothing ran; or --save-result refused a run that\n"
-                                  "other programs slowed (--force saves it)")},
+                                  "other programs slowed (--force saves it), or an output had become a file the\n"
+                                  "program reads (which was left as it was); or --fail-if-slower could not\n"
+                                  "judge a ratio it gates")},
     {3, "WrongResult", QT_TRANSLATE_NOOP("Brontel", "the burn-in met a wrong result")},
     {4, "TooHot", QT_TRANSLATE_NOOP("Brontel", "the burn-in stopped at the temperature limit (--max-temp)")},
     {5, "Slower",
@@ -62,6 +65,11 @@ constexpr int TooHot = exitStatus("TooHot");
 constexpr int Slower = exitStatus("Slower");
 constexpr int ProcessorLost = exitStatus("ProcessorLost");
 
+// Failed, or WrongUsage when a write was refused because its file had
+// become one the program reads (platform::keepFromWrites): an output that
+// would replace an input is refused, however late it is found.
+int failedStatus();
+
 // Before anything else: a closed pipe or a file-size limit turns into a
 // failed write instead of a signal that kills the program, and a closed
 // standard stream is held by /dev/null so no file we open lands on it.
@@ -75,9 +83,8 @@ bool prepareStreams();
 // Standard error: nowhere to report its own failure.
 void toStderr(const QByteArray& bytes);
 
-// The text with each control character written as \xHH, so that nothing
-// taken from the user (a name, a path) can steer the terminal.
-QString shownSafely(const QString& text);
+// Names and paths taken from the user, as every line shows them.
+using platform::shownSafely;
 
 // "brontel: <message>" as a line on standard error, in the terminal's
 // encoding, shown safely.

@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <new>
+#include <unistd.h>
 
 namespace terminal {
 
@@ -105,8 +106,51 @@ QList<Named> exportsNamed(const ExportPaths& exports)
     return named;
 }
 
+// The files the options write.
+QList<Named> outputsOf(const Options& options)
+{
+    QList<Named> outputs;
+    const auto add = [&](const QString& option, const QString& path) {
+        if (!path.isEmpty())
+            outputs << Named{option, path};
+    };
+    switch (options.mode) {
+    case Mode::Run:
+        add(QStringLiteral("--report"), options.run.reportPath);
+        add(QStringLiteral("--prometheus"), options.run.prometheusPath);
+        return outputs + exportsNamed(options.run.exports);
+    case Mode::BurnIn:
+        outputs = exportsNamed({.csv = {}, .markdown = {}, .plot = options.burnIn.plotPath});
+        add(QStringLiteral("--prometheus"), options.burnIn.prometheusPath);
+        return outputs;
+    case Mode::Compare:
+        return exportsNamed(options.compare.exports);
+    case Mode::InitDatabase:
+        add(QStringLiteral("--init-database"), options.newDatabasePath);
+        return outputs;
+    case Mode::Help:
+    case Mode::Version:
+        break;
+    }
+    return outputs;
+}
+
+// The files the options read, which no output may replace.
+QList<Named> inputsOf(const Options& options)
+{
+    QList<Named> inputs;
+    if (options.mode == Mode::Compare)
+        for (const QString& file : options.compare.files)
+            inputs << Named{QStringLiteral("--compare"), file};
+    if (options.mode == Mode::Run && options.run.saveName) // read and written, but only as the database
+        inputs << Named{QStringLiteral("--database"), options.run.databasePath};
+    return inputs;
+}
+
 // An output that is an input, or another output, by any path: written, it
-// would replace what is read or what another option wrote.
+// would replace what is read or what another option wrote. Standard output
+// sent to a file is written too: into an input, or into a file an output
+// then replaces.
 std::optional<QString> collision(const QList<Named>& outputs, const QList<Named>& inputs)
 {
     for (qsizetype i = 0; i < outputs.size(); ++i) {
@@ -119,35 +163,26 @@ std::optional<QString> collision(const QList<Named>& outputs, const QList<Named>
                 return platform::Words::tr("%1: '%2' is the file %3 writes ('%4'); give each its own file.")
                     .arg(outputs[i].option, outputs[i].path, outputs[j].option, outputs[j].path);
     }
+    for (const Named& input : inputs)
+        if (platform::isOpenAs(input.path, STDOUT_FILENO))
+            return platform::Words::tr("standard output is the file %1 reads ('%2'); send it to another file.")
+                .arg(input.option, input.path);
+    for (const Named& output : outputs)
+        if (platform::isOpenAs(output.path, STDOUT_FILENO))
+            return platform::Words::tr("standard output is the file %1 writes ('%2'); send it to another file.")
+                .arg(output.option, output.path);
     return std::nullopt;
-}
-
-std::optional<QString> compareRefusal(const CompareOptions& compare)
-{
-    if (auto refusal = exportsRefusal(compare.exports))
-        return refusal;
-    QList<Named> inputs;
-    for (const QString& file : compare.files)
-        inputs << Named{QStringLiteral("--compare"), file};
-    return collision(exportsNamed(compare.exports), inputs);
 }
 
 std::optional<QString> burnInRefusal(const BurnInOptions& burnIn)
 {
-    const ExportPaths exports{.csv = {}, .markdown = {}, .plot = burnIn.plotPath};
-    if (auto refusal = exportsRefusal(exports))
+    if (auto refusal = exportsRefusal({.csv = {}, .markdown = {}, .plot = burnIn.plotPath}))
         return refusal;
-    if (auto refusal = metricsRefusal(burnIn.prometheusPath))
-        return refusal;
-    QList<Named> outputs = exportsNamed(exports);
-    if (!burnIn.prometheusPath.isEmpty())
-        outputs << Named{QStringLiteral("--prometheus"), burnIn.prometheusPath};
-    return collision(outputs, {});
+    return metricsRefusal(burnIn.prometheusPath);
 }
 
-} // namespace
-
-std::optional<QString> preflight(Options& options)
+// Each file alone, in the order the mode writes them.
+std::optional<QString> filesRefusal(Options& options)
 {
     switch (options.mode) {
     case Mode::Help:
@@ -156,13 +191,12 @@ std::optional<QString> preflight(Options& options)
     case Mode::InitDatabase:
         return newDatabaseRefusal(options.newDatabasePath);
     case Mode::Compare:
-        return compareRefusal(options.compare);
+        return exportsRefusal(options.compare.exports);
     case Mode::BurnIn:
         return burnInRefusal(options.burnIn);
     case Mode::Run:
         break;
     }
-    // In the order the run writes them.
     RunOptions& run = options.run;
     if (!run.reportPath.isEmpty())
         if (auto refusal = outputRefusal(QStringLiteral("--report"), run.reportPath))
@@ -172,17 +206,22 @@ std::optional<QString> preflight(Options& options)
             return refusal;
     if (auto refusal = exportsRefusal(run.exports))
         return refusal;
-    if (auto refusal = metricsRefusal(run.prometheusPath))
+    return metricsRefusal(run.prometheusPath);
+}
+
+} // namespace
+
+std::optional<QString> preflight(Options& options)
+{
+    if (auto refusal = filesRefusal(options))
         return refusal;
-    QList<Named> outputs;
-    if (!run.reportPath.isEmpty())
-        outputs << Named{QStringLiteral("--report"), run.reportPath};
-    if (!run.prometheusPath.isEmpty())
-        outputs << Named{QStringLiteral("--prometheus"), run.prometheusPath};
-    QList<Named> inputs;
-    if (run.saveName) // read and written, but only as the database
-        inputs << Named{QStringLiteral("--database"), run.databasePath};
-    return collision(outputs + exportsNamed(run.exports), inputs);
+    return collision(outputsOf(options), inputsOf(options));
+}
+
+void keepInputs(const Options& options)
+{
+    for (const Named& input : inputsOf(options))
+        platform::keepFromWrites(input.path);
 }
 
 } // namespace terminal

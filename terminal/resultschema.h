@@ -67,14 +67,15 @@ inline constexpr char ScalingMin[] = "scalingMin";
 inline constexpr char ScalingMax[] = "scalingMax";
 inline constexpr char ScalingRounds[] = "scalingRounds";
 inline constexpr char ReachedPrecision[] = "reachedPrecision";
-inline constexpr char WithoutOutliers[] = "precisionWithoutOutliers"; // reached only without them
 // A pass's outliers: an object of the median of the times the mean is of,
-// the distance beyond which a time is an outlier, and the outliers'
-// repetitions, counted from 1.
+// the distance beyond which a time is an outlier, the outliers'
+// repetitions, counted from 1, and how many of the first repetitions were a
+// warm-up instead (slow outliers one after another from the first).
 inline constexpr char Outliers[] = "outliers";
 inline constexpr char OutlierMedianMs[] = "medianMs";
 inline constexpr char OutlierLimitMs[] = "limitMs";
 inline constexpr char OutlierRepetitions[] = "repetitions";
+inline constexpr char OutlierWarmup[] = "warmupRepetitions";
 inline constexpr char MinMs[] = "minMs";
 inline constexpr char MedianMs[] = "medianMs";
 inline constexpr char MaxMs[] = "maxMs";

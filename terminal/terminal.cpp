@@ -67,7 +67,7 @@ int runBenchmark(const RunOptions& options)
                                       "tests that finished are shown; nothing was written.")
                       .arg(*m.lostProcessor));
     if (!outputWritten || saved.failed)
-        return Failed;
+        return failedStatus();
     if (cut)
         return interruptedStatus();
     if (m.lostProcessor)
@@ -97,6 +97,7 @@ int runMode(const QList<QByteArray>& arguments)
     // Everything is checked before anything runs, the options first.
     if (const auto refusal = preflight(options))
         return wrongUsage(*refusal);
+    keepInputs(options);
     // Before any computing thread starts, so each inherits the choice.
     if (!options.processors.empty())
         platform::chooseProcessors(options.processors);

@@ -48,10 +48,10 @@ QString msText(double us)
     return QString::number(us / 1000, 'f', 1);
 }
 
-// "1234.5 ms ± 0.6 % (median 1230.1 ms)"
+// "1234.5 ms, 95 % CI ± 0.6 % (median 1230.1 ms)"
 QString meanText(const PassSummary& pass)
 {
-    return platform::Words::tr("%1 ms ± %2 % (median %3 ms)")
+    return platform::Words::tr("%1 ms, 95 % CI ± %2 % (median %3 ms)")
         .arg(msText(pass.time.mean))
         .arg(pass.time.percent(), 0, 'f', 1)
         .arg(msText(pass.outliers.median));
@@ -70,10 +70,22 @@ QString outlierLine(const QString& subject, const std::vector<double>& us, const
     if (outliers.indices.size() > MostNamed)
         named << platform::Words::tr("%1 more").arg(outliers.indices.size() - MostNamed);
     return platform::Words::tr("warning: %1: %2 of %3 repetitions are outliers, farther than %4 scaled median "
-                               "absolute deviations (%5 ms) from the median %6 ms: %7")
+                               "absolute deviations and %5 % (%6 ms) from the median %7 ms: %8")
         .arg(subject, QString::number(outliers.indices.size()), QString::number(us.size()),
-             QString::number(bench::OutlierMads), msText(outliers.limit()), msText(outliers.median),
-             named.join(QStringLiteral(", ")));
+             QString::number(outliers.mads), QString::number(bench::OutlierPercent), msText(outliers.limit()),
+             msText(outliers.median), named.join(QStringLiteral(", ")));
+}
+
+// The first repetitions of a pass, slow one after another: a warm-up, which
+// --warmup leaves untimed.
+QString warmupLine(const QString& subject, const std::vector<double>& us, const bench::Outliers& outliers)
+{
+    QStringList named;
+    for (int r = 0; r < outliers.warmup; ++r)
+        named << platform::Words::tr("repetition %1 (%2 ms)").arg(r + 1).arg(msText(us[std::size_t(r)]));
+    return platform::Words::tr("warning: %1: the first repetitions were slower than the median %2 ms, a warm-up "
+                               "rather than outliers: %3; --warmup %4 runs that many untimed first")
+        .arg(subject, msText(outliers.median), named.join(QStringLiteral(", ")), QString::number(outliers.warmup));
 }
 
 // The pass whose interval is the widest, as a share of its mean.
@@ -194,16 +206,20 @@ QStringList spreadWarnings(const Measured& m, const platform::SystemInfo& system
 QStringList outlierWarnings(const Measured& m)
 {
     QStringList warnings;
+    const auto warn = [&](const QString& subject, const std::vector<double>& us, const bench::Outliers& outliers) {
+        if (outliers.warmup > 0)
+            warnings << warmupLine(subject, us, outliers);
+        if (!outliers.indices.empty())
+            warnings << outlierLine(subject, us, outliers);
+    };
     for (int t = 1; t <= bench::TestCount; ++t) {
         if (!m.finished[t])
             continue;
         const TestSummary& summary = m.summary(t);
-        if (!summary.single.outliers.indices.empty())
-            warnings << outlierLine(platform::Words::tr("test %1").arg(t), m.rounds[t].singleUs(),
-                                    summary.single.outliers);
-        if (summary.threaded && !summary.threaded->outliers.indices.empty())
-            warnings << outlierLine(platform::Words::tr("test %1 on %2 threads").arg(t).arg(m.threads),
-                                    m.rounds[t].threadedUs(), summary.threaded->outliers);
+        warn(platform::Words::tr("test %1").arg(t), m.rounds[t].singleUs(), summary.single.outliers);
+        if (summary.threaded)
+            warn(platform::Words::tr("test %1 on %2 threads").arg(t).arg(m.threads), m.rounds[t].threadedUs(),
+                 summary.threaded->outliers);
     }
     return warnings;
 }
@@ -213,15 +229,10 @@ QStringList limitWarnings(const Measured& m, const bench::RepeatRule& rule)
     QStringList warnings;
     for (int t = 1; t <= bench::TestCount; ++t) {
         const bench::TestRounds& rounds = m.rounds[t];
-        if (m.finished[t] && rounds.stop == bench::Stop::PreciseWithoutOutliers)
-            warnings << platform::Words::tr("test %1 reached the %2 % asked for on its mean without its outliers (with "
-                                            "them, ± %3 %); its score still takes every repetition")
-                            .arg(t)
-                            .arg(rule.precisionPercent)
-                            .arg(widestPercent(m.summary(t)), 0, 'f', 1);
         if (!m.finished[t] || (rounds.stop != bench::Stop::RepetitionLimit && rounds.stop != bench::Stop::TimeLimit))
             continue;
-        const QString within = QString::number(widestPercent(m.summary(t)), 'f', 1);
+        // Two decimals: 1.04 % must not read "1.0 %, not the 1 % asked for".
+        const QString within = QString::number(widestPercent(m.summary(t)), 'f', 2);
         const QString asked = QString::number(rule.precisionPercent);
         warnings << (rounds.stop == bench::Stop::RepetitionLimit
                          ? platform::Words::tr("test %1 reached --max-repetitions %2 with its mean within ± %3 %, not "

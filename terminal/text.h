@@ -35,12 +35,12 @@ QStringList scalingLines(const Measured& m);
 QStringList spreadWarnings(const Measured& m, const platform::SystemInfo& system = platform::systemInfo());
 
 // One warning per finished test and pass with outliers (bench::Outliers),
-// naming them with their times and the median.
+// naming them with their times and the median, and one before it where the
+// first repetitions were a warm-up instead.
 QStringList outlierWarnings(const Measured& m);
 
 // One line per test that --repetitions auto stopped at a limit before its
-// mean was within the precision asked for, or that reached it only without
-// its outliers.
+// mean was within the precision asked for.
 QStringList limitWarnings(const Measured& m, const bench::RepeatRule& rule);
 
 } // namespace terminal

@@ -2,12 +2,15 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/files_os.h"
+#include "platform/core/words.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <atomic>
 #include <cerrno>
+#include <mutex>
 
 namespace platform {
 
@@ -63,14 +66,72 @@ QString executableFolder()
 
 bool sameFile(const QString& a, const QString& b)
 {
-    quint64 deviceA = 0, inodeA = 0, deviceB = 0, inodeB = 0;
-    const bool aExists = os::identity(a, deviceA, inodeA);
-    const bool bExists = os::identity(b, deviceB, inodeB);
-    if (aExists || bExists)
-        return aExists && bExists && deviceA == deviceB && inodeA == inodeB;
-    const QFileInfo fileA(a), fileB(b);
-    const QString folderA = fileA.absoluteDir().canonicalPath(), folderB = fileB.absoluteDir().canonicalPath();
-    return !folderA.isEmpty() && folderA == folderB && fileA.fileName() == fileB.fileName();
+    const std::optional<os::Location> placeA = os::locate(a), placeB = os::locate(b);
+    if (!placeA || !placeB)
+        return false;
+    if (placeA->file || placeB->file)
+        return placeA->file == placeB->file;
+    return placeA->folder == placeB->folder && placeA->name == placeB->name;
+}
+
+bool isOpenAs(const QString& path, int fd)
+{
+    const std::optional<os::FileId> open = os::openFile(fd);
+    const std::optional<os::Location> place = open ? os::locate(path) : std::nullopt;
+    return place && place->file == open;
+}
+
+namespace {
+
+struct Kept {
+    QString path;
+    os::Location location;
+};
+
+// Filled before the run's threads start, read by each write.
+std::mutex keptLock;
+QList<Kept> keptFiles;
+std::atomic<bool> keptMet{false};
+
+} // namespace
+
+void keepFromWrites(const QString& path)
+{
+    if (const std::optional<os::Location> location = os::locate(path)) {
+        const std::lock_guard held(keptLock);
+        keptFiles << Kept{path, *location};
+    }
+}
+
+bool keptFileMet()
+{
+    return keptMet;
+}
+
+void forgetKeptFiles()
+{
+    const std::lock_guard held(keptLock);
+    keptFiles.clear();
+    keptMet = false;
+}
+
+QString os::keptFile(const Location& location)
+{
+    const std::lock_guard held(keptLock);
+    for (const Kept& kept : keptFiles) {
+        const Location& k = kept.location;
+        if ((k.file && k.file == location.file) || (k.folder == location.folder && k.name == location.name))
+            return kept.path;
+    }
+    return {};
+}
+
+void os::failKept(const QString& path, const QString& kept)
+{
+    keptMet = true;
+    throw Error(Words::tr("'%1' has become '%2', a file this program reads: it was left as it was, and nothing "
+                          "was written.")
+                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept)));
 }
 
 QByteArray readWholeFile(const QString& path, qint64 maxSize)

@@ -31,7 +31,9 @@ constexpr qint64 AnySize = -1;
 // to another user in a shared folder"), whatever the system's own rule
 // (fs.protected_symlinks) says. At most 40 links are followed.
 // Files of /proc (/dev/stdout, /proc/self/fd/N lead there) are no ordinary
-// files: "... Not a regular file".
+// files: "... Not a regular file". Nor, to be written, are those of /sys and
+// the kernel's other file systems (cgroups, debugfs, tracefs, EFI variables):
+// their "files" change the kernel's settings.
 
 // A file larger than its reader takes. Its message is the windows'; the
 // terminal says it in its own words from the figures.
@@ -88,10 +90,31 @@ void createWholeFile(const QString& path, const QByteArray& bytes);
 // file, a file the user may not write); returns when there is none.
 void checkReplaceable(const QString& path);
 
-// Whether two paths name one file: the same device and inode where both
-// exist (another path to it, a link, a hard link), or else the same name in
-// the same folder once the folders are resolved.
+// Whether two paths name one file, each followed as above: the same device
+// and inode where one exists (another path to it, a link, a hard link, a
+// bind mount), or else the same name in the same folder, told by the
+// folder's device and inode (a link leading nowhere and the path it names).
 bool sameFile(const QString& a, const QString& b);
+
+// Whether path names the file open on the descriptor (standard output sent
+// to a file).
+bool isOpenAs(const QString& path, int fd);
+
+// Keeps the file at path, as it is now, from every later replaceWholeFile
+// and createWholeFile, by whatever path they are given: each write checks
+// the file it opens, on the descriptor, and the name it would replace,
+// against the file's device and inode and its name in its folder. One that
+// would replace it raises Error ("'<path>' has become '<kept>', a file this
+// program reads...") and writes nothing. For the files a process reads
+// (a compared result, a database) when a link to one may be made under an
+// output's name while it runs. LockedFile writes the file it locked anyway.
+void keepFromWrites(const QString& path);
+
+// Whether a write was refused for a kept file.
+bool keptFileMet();
+
+// Forgets the kept files (for the tests).
+void forgetKeptFiles();
 
 // A size in megabytes as a Russian reader writes it: "64", "64,5" (or as
 // an English one, "64.5", for the terminal). Not whole, a size above a limit

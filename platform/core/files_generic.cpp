@@ -5,6 +5,7 @@
 #include "platform/core/files.h"
 #include "platform/core/files_os.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -44,20 +45,39 @@ void checkReplaceable(const QString& path)
         failOn("Cannot create file", path, QLatin1String(NotRegular));
 }
 
-// No inode here: the file's resolved path stands for it.
-bool identity(const QString& path, quint64& device, quint64& inode)
+// No inode here: the resolved paths stand for the folder and the file.
+std::optional<Location> locate(const QString& path)
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty())
-        return false;
-    device = 0;
-    inode = qHash(canonical);
-    return true;
+    const QFileInfo info(path);
+    const QString folder = info.absoluteDir().canonicalPath();
+    if (folder.isEmpty())
+        return std::nullopt;
+    Location location{FileId{0, qHash(folder)}, QFile::encodeName(info.fileName()), std::nullopt};
+    if (const QString file = info.canonicalFilePath(); !file.isEmpty())
+        location.file = FileId{0, qHash(file)};
+    return location;
 }
+
+std::optional<FileId> openFile(int)
+{
+    return std::nullopt;
+}
+
+namespace {
+
+void checkNotKept(const QString& path)
+{
+    if (const std::optional<Location> location = locate(path))
+        if (const QString kept = keptFile(*location); !kept.isEmpty())
+            failKept(path, kept);
+}
+
+} // namespace
 
 void replace(const QString& path, const QByteArray& bytes, Readers readers)
 {
     checkReplaceable(path);
+    checkNotKept(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         failOn("Cannot create file", path, file.errorString());
@@ -70,6 +90,7 @@ void replace(const QString& path, const QByteArray& bytes, Readers readers)
 
 void create(const QString& path, const QByteArray& bytes)
 {
+    checkNotKept(path);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         failOn("Cannot create file", path, file.errorString());

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace platform::os {
 
@@ -16,9 +17,36 @@ void checkReplaceable(const QString& path);
 // replaceWholeFile's work.
 void replace(const QString& path, const QByteArray& bytes, Readers readers);
 
-// The device and inode of the file at path, links followed; false when
-// there is none.
-bool identity(const QString& path, quint64& device, quint64& inode);
+// A file or a folder, by device and inode.
+struct FileId {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+// Where a path leads, followed as every function here follows it: the
+// folder the file lies in and its name there, and the file, when there is
+// one.
+struct Location {
+    FileId folder;
+    QByteArray name;
+    std::optional<FileId> file;
+};
+
+// Nothing when the path leads to no place a file could be (a missing
+// folder, a link that may not be followed, a file of /proc).
+std::optional<Location> locate(const QString& path);
+
+// The file open on the descriptor; nothing where it cannot be told.
+std::optional<FileId> openFile(int fd);
+
+// Whether a write may not replace what lies at the location: a file kept
+// from writes (keepFromWrites), by its own identity, or by the name that
+// held it. Returns that file's path, or an empty string.
+QString keptFile(const Location& location);
+
+// Raises the error of a write refused for that file.
+[[noreturn]] void failKept(const QString& path, const QString& kept);
 
 // createWholeFile's work.
 void create(const QString& path, const QByteArray& bytes);

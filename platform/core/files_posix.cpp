@@ -123,6 +123,19 @@ bool inProc(int folder)
     return ::fstatfs(folder, &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
 }
 
+// The file systems whose files are the kernel's settings, not data: a
+// write there (as root, in place, when no new file can be made beside it)
+// would change the machine.
+bool ofTheKernel(int folder)
+{
+    constexpr decltype(statfs::f_type) Kinds[] = {PROC_SUPER_MAGIC,    SYSFS_MAGIC,    CGROUP_SUPER_MAGIC,
+                                                  CGROUP2_SUPER_MAGIC, DEBUGFS_MAGIC,  TRACEFS_MAGIC,
+                                                  SECURITYFS_MAGIC,    EFIVARFS_MAGIC, BPF_FS_MAGIC,
+                                                  PSTOREFS_MAGIC};
+    struct statfs info {};
+    return ::fstatfs(folder, &info) == 0 && std::ranges::find(Kinds, info.f_type) != std::end(Kinds);
+}
+
 // Whether the folder's access list lets a named user or group write it.
 bool othersMayWriteByList(int folder)
 {
@@ -265,18 +278,45 @@ Opened openPath(const QString& path, bool forWriting)
     }
 }
 
+FileId idOf(const struct stat& info)
+{
+    return {quint64(info.st_dev), quint64(info.st_ino)};
+}
+
+// Where a place is: its folder and name, and its file, as the descriptor
+// has it where one is open.
+Location locationOf(const Place& place, const Fd& file)
+{
+    Location location;
+    struct stat info {};
+    if (::fstat(place.folder.get(), &info) == 0)
+        location.folder = idOf(info);
+    location.name = place.name;
+    if (file && ::fstat(file.get(), &info) == 0)
+        location.file = idOf(info);
+    else if (!file && place.exists)
+        location.file = idOf(place.info);
+    return location;
+}
+
 // Opened for replacing: raises the "Cannot create file" error of a path
-// that leads to no file the user may write.
+// that leads to no file the user may write, and the error of a file kept
+// from writes, as it is now at the name or on the descriptor.
 Opened openForReplacing(const QString& path)
 {
+    Opened opened;
     try {
-        Opened opened = openPath(path, true);
-        if (opened.writeError)
-            failCreate(path, opened.writeError);
-        return opened;
+        opened = openPath(path, true);
+        if (ofTheKernel(opened.place.folder.get()))
+            refuse(NotRegular);
     } catch (const Refused& refused) {
         failOn("Cannot create file", path, refused.reason);
     }
+    if (const QString kept = keptFile(locationOf(opened.place, opened.file)); !kept.isEmpty())
+        failKept(path, kept);
+    if (opened.writeError)
+        failCreate(path, opened.writeError);
+    return opened;
 }
 
 QByteArray readFrom(int fd, const QString& path, qint64 maxSize)
@@ -781,14 +821,21 @@ void checkReplaceable(const QString& path)
     openForReplacing(path);
 }
 
-bool identity(const QString& path, quint64& device, quint64& inode)
+std::optional<Location> locate(const QString& path)
+{
+    try {
+        return locationOf(resolve(path), Fd());
+    } catch (const Refused&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<FileId> openFile(int fd)
 {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return false;
-    device = info.st_dev;
-    inode = info.st_ino;
-    return true;
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    return idOf(info);
 }
 
 void replace(const QString& path, const QByteArray& bytes, Readers readers)

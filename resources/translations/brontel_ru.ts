@@ -64,10 +64,6 @@
         <translation>тесты</translation>
     </message>
     <message>
-        <source>no clear difference (p = %1)</source>
-        <translation>явной разницы нет (p = %1)</translation>
-    </message>
-    <message>
         <source>no verdict: the files ran different code for it (another workloads revision)</source>
         <translation>без вывода: в файлах для него работал разный код (другая редакция кода тестов)</translation>
     </message>
@@ -88,20 +84,12 @@
         <translation>%1 мс (%2)</translation>
     </message>
     <message>
-        <source>%1 ms ± %2 % (%3)</source>
-        <translation>%1 мс ± %2 % (%3)</translation>
-    </message>
-    <message>
         <source>Brontel %1: mean times against %2</source>
         <translation>Brontel %1: среднее время в сравнении с %2</translation>
     </message>
     <message>
         <source>not in this file</source>
         <translation>нет в этом файле</translation>
-    </message>
-    <message>
-        <source>: ratio %1, %2</source>
-        <translation>: отношение %1, %2</translation>
     </message>
     <message>
         <source>test</source>
@@ -162,10 +150,6 @@
     <message>
         <source>--compare: &apos;%1&apos;: %2</source>
         <translation>--compare: &apos;%1&apos;: %2</translation>
-    </message>
-    <message>
-        <source>slower than %1 by more than %2 %: see the verdicts above.</source>
-        <translation>медленнее %1 больше чем на %2 %: см. выводы выше.</translation>
     </message>
     <message>
         <source>min ms</source>
@@ -238,8 +222,8 @@ sum of the five.
         <translation>Какие тесты запустить: номера %range через запятую (по умолчанию: %default).</translation>
     </message>
     <message>
-        <source>How often each test runs, %range (default: %default), or &apos;auto&apos;: until the 95 % confidence interval of its mean time is within --precision of the mean.</source>
-        <translation>Сколько раз запускать каждый тест, %range (по умолчанию: %default), или &apos;auto&apos;: пока 95-процентный доверительный интервал его среднего времени не уложится в --precision от среднего.</translation>
+        <source>How often each test runs, %range (default: %default), or &apos;auto&apos;: until the 95 % confidence interval of its mean time is within --precision of the mean, judged from %1 repetitions on, so a few that happen to agree cannot stop it early.</source>
+        <translation>Сколько раз запускать каждый тест, %range (по умолчанию: %default), или &apos;auto&apos;: пока 95-процентный доверительный интервал его среднего времени не уложится в --precision от среднего; проверяется начиная с %1 повторений, чтобы несколько случайно совпавших не остановили его раньше времени.</translation>
     </message>
     <message>
         <source>With --repetitions auto: the interval&apos;s half-width in per cent of the mean, %range (default: %default).</source>
@@ -308,10 +292,6 @@ sum of the five.
     <message>
         <source>is each processor&apos;s turn of --per-processor: use it with that.</source>
         <translation>задает очередь каждого процессора в --per-processor: укажите его вместе с ним.</translation>
-    </message>
-    <message>
-        <source>Compare result files of --run --json, the first the base: each test&apos;s mean time with its 95 % interval, the ratio to the base&apos;s and whether the difference is real (Welch&apos;s test; %1 repetitions or more in both).</source>
-        <translation>Сравнить файлы результатов --run --json, первый — база: среднее время каждого теста с 95-процентным интервалом, отношение ко времени базы и настоящая ли разница (критерий Уэлча; %1 повторения или больше в обоих).</translation>
     </message>
     <message>
         <source>Also write the run&apos;s or the comparison&apos;s figures to FILE as CSV, a row per test (&apos;-&apos;: standard output, in place of the usual text).</source>
@@ -902,14 +882,6 @@ which files were written</source>
         <translation>не удается запустить %1 потоков: %2</translation>
     </message>
     <message>
-        <source>faster by %1</source>
-        <translation>быстрее на %1</translation>
-    </message>
-    <message>
-        <source>slower by %1</source>
-        <translation>медленнее на %1</translation>
-    </message>
-    <message>
         <source>the files differ in %1</source>
         <translation>файлы различаются: %1</translation>
     </message>
@@ -968,22 +940,6 @@ which files were written</source>
     <message>
         <source>no geometric mean: the files ran different code for every test</source>
         <translation>среднего геометрического нет: в файлах для каждого теста работал разный код</translation>
-    </message>
-    <message>
-        <source>faster by %1 %</source>
-        <translation>быстрее на %1 %</translation>
-    </message>
-    <message>
-        <source>slower by %1 %</source>
-        <translation>медленнее на %1 %</translation>
-    </message>
-    <message>
-        <source>ratio %1 (95 % interval %2 to %3), %4</source>
-        <translation>отношение %1 (95-процентный интервал от %2 до %3), %4</translation>
-    </message>
-    <message>
-        <source>ratio %1, %2</source>
-        <translation>отношение %1, %2</translation>
     </message>
     <message>
         <source>; test %1 left out: the files ran different code for it</source>
@@ -1098,10 +1054,6 @@ which files were written</source>
         <translation>сохраняет через --save-result результат, измеренный под чужой нагрузкой: укажите его вместе с ним.</translation>
     </message>
     <message>
-        <source>With --compare: end with status %1 when a test, or the geometric mean of the time ratios, is slower than the base&apos;s by more than PCT per cent, significantly at the 5 % level.</source>
-        <translation>С --compare: завершиться с кодом %1, если тест или среднее геометрическое отношений времени медленнее базы больше чем на PCT процентов, значимо на уровне 5 %.</translation>
-    </message>
-    <message>
         <source>Run each test N times untimed before its timed repetitions, so caches and clocks settle first, %range (default: %default).</source>
         <translation>Выполнить каждый тест N раз без замера (прогрев) перед замеряемыми повторениями, чтобы кэши и частоты успели установиться, %range (по умолчанию: %default).</translation>
     </message>
@@ -1132,11 +1084,13 @@ which files were written</source>
     <message>
         <source>a wrong option, a report file or database that would be refused, or a result
 file --compare cannot read: nothing ran; or --save-result refused a run that
-other programs slowed (--force saves it)</source>
+other programs slowed (--force saves it), or an output had become a file the
+program reads (which was left as it was)</source>
         <translation>неверный параметр, файл отчета или база данных, которые были бы отвергнуты,
 или файл результатов, который --compare не может прочитать: ничего
 не запускалось; или --save-result отказался сохранить прогон, замедленный
-другими программами (--force сохраняет его)</translation>
+другими программами (--force сохраняет его), или выходной файл стал файлом,
+который программа читает (тот оставлен как был)</translation>
     </message>
     <message>
         <source>processor %1 measured %2 % slower than processor %3 on test %4 while %5: so it is not the hardware&apos;s difference</source>
@@ -1167,10 +1121,6 @@ other programs slowed (--force saves it)</source>
         <translation>--save-result: другие программы или хост отнимали процессорное время у тестов, как сказано выше, поэтому их баллы — не баллы этой машины: в %1 ничего не сохранено. Запустите снова на свободной машине или добавьте --force, чтобы все равно сохранить.</translation>
     </message>
     <message>
-        <source>%1 ms ± %2 % (median %3 ms)</source>
-        <translation>%1 мс ± %2 % (медиана %3 мс)</translation>
-    </message>
-    <message>
         <source>repetition %1 (%2 ms)</source>
         <translation>повторение %1 (%2 мс)</translation>
     </message>
@@ -1179,8 +1129,12 @@ other programs slowed (--force saves it)</source>
         <translation>еще %1</translation>
     </message>
     <message>
-        <source>warning: %1: %2 of %3 repetitions are outliers, farther than %4 scaled median absolute deviations (%5 ms) from the median %6 ms: %7</source>
-        <translation>предупреждение: %1: выбросы в %2 из %3 повторений, дальше от медианы %6 мс, чем на %4 масштабированных медианных абсолютных отклонения (%5 мс): %7</translation>
+        <source>warning: %1: %2 of %3 repetitions are outliers, farther than %4 scaled median absolute deviations and %5 % (%6 ms) from the median %7 ms: %8</source>
+        <translation>предупреждение: %1: выбросы в %2 из %3 повторений, дальше от медианы %7 мс, чем на %4 масштабированных медианных абсолютных отклонений и %5 % (%6 мс): %8</translation>
+    </message>
+    <message>
+        <source>warning: %1: the first repetitions were slower than the median %2 ms, a warm-up rather than outliers: %3; --warmup %4 runs that many untimed first</source>
+        <translation>предупреждение: %1: первые повторения шли медленнее медианы %2 мс, это разогрев, а не выбросы: %3; --warmup %4 сначала выполнит столько же без замера времени</translation>
     </message>
     <message>
         <source>warning: %1 varied by %2 % between repetitions (%3 to %4 ms): its score is not steady</source>
@@ -1201,10 +1155,6 @@ other programs slowed (--force saves it)</source>
     <message>
         <source>test %1 on processor %2</source>
         <translation>тест %1 на процессоре %2</translation>
-    </message>
-    <message>
-        <source>test %1 reached the %2 % asked for on its mean without its outliers (with them, ± %3 %); its score still takes every repetition</source>
-        <translation>тест %1 достиг заданных %2 % для среднего без выбросов (с ними ± %3 %); его баллы все равно учитывают все повторения</translation>
     </message>
     <message>
         <source>test %1 reached --max-repetitions %2 with its mean within ± %3 %, not the %4 % asked for: close other programs, or allow more</source>
@@ -1249,6 +1199,115 @@ other programs slowed (--force saves it)</source>
     <message>
         <source>warning: the report file &quot;%1&quot; is in Windows-1251, which has no %2: each was written as &quot;?&quot;.</source>
         <translation>предупреждение: файл отчёта «%1» записан в Windows-1251, где нет %2: каждый такой знак записан как «?».</translation>
+    </message>
+    <message>
+        <source>faster (p %1)</source>
+        <translation>быстрее (p %1)</translation>
+    </message>
+    <message>
+        <source>slower (p %1)</source>
+        <translation>медленнее (p %1)</translation>
+    </message>
+    <message>
+        <source>within %1 %</source>
+        <translation>в пределах %1 %</translation>
+    </message>
+    <message>
+        <source>no clear difference (p %1)</source>
+        <translation>явной разницы нет (p %1)</translation>
+    </message>
+    <message>
+        <source>%1× the time (score ×%2)</source>
+        <translation>%1× времени (балл ×%2)</translation>
+    </message>
+    <message>
+        <source>, 95 % CI %1 to %2</source>
+        <translation>, 95 % ДИ от %1 до %2</translation>
+    </message>
+    <message>
+        <source>%1 ms, 95 % CI ± %2 % (%3)</source>
+        <translation>%1 мс, 95 % ДИ ± %2 % (%3)</translation>
+    </message>
+    <message>
+        <source>the geometric mean</source>
+        <translation>среднее геометрическое</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 в %2</translation>
+    </message>
+    <message>
+        <source>not in %1</source>
+        <translation>нет в %1</translation>
+    </message>
+    <message>
+        <source>fewer than %1 repetitions</source>
+        <translation>меньше %1 повторений</translation>
+    </message>
+    <message>
+        <source>a test without an interval</source>
+        <translation>у теста нет интервала</translation>
+    </message>
+    <message>
+        <source>another workloads revision</source>
+        <translation>другая редакция нагрузок</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>contended</source>
+        <translation>под нагрузкой</translation>
+    </message>
+    <message>
+        <source>--fail-if-slower cannot judge %1: passing needs a verdict on each; run with --repetitions 3 or auto, on the same workloads revision.</source>
+        <translation>--fail-if-slower не может судить о %1: чтобы пройти, нужен вывод о каждом; запустите с --repetitions 3 или auto, на той же редакции нагрузок.</translation>
+    </message>
+    <message>
+        <source>slower than %1 by more than %2 %: %3 (the lower end of the 95 % CI above %4, Holm-corrected over the ratios judged).</source>
+        <translation>медленнее %1 больше чем на %2 %: %3 (нижний край 95 % ДИ выше %4, с поправкой Холма на все оценённые отношения).</translation>
+    </message>
+    <message>
+        <source>Compare result files of --run --json, the first the base: each test&apos;s mean time with its 95 % confidence interval, the ratio to the base&apos;s time (and the score&apos;s) with its 95 % CI, built on the log scale from both files&apos; spreads, and a verdict: slower or faster when the CI leaves out 1 and the change passes --min-difference, within it when the change is smaller, else no clear difference (%1 repetitions or more in both).</source>
+        <translation>Сравнить файлы результатов --run --json, первый — база: среднее время каждого теста с 95-процентным доверительным интервалом, отношение ко времени базы (и к баллу) с его 95 % ДИ, построенным в логарифмической шкале по разбросу обоих файлов, и вывод: медленнее или быстрее, если ДИ не содержит 1 и изменение больше --min-difference, в пределах него, если изменение меньше, иначе явной разницы нет (%1 повторения или больше в обоих).</translation>
+    </message>
+    <message>
+        <source>With --compare: end with status %1 when the data show a test, or the geometric mean of the time ratios, slower than the base&apos;s by more than PCT per cent: the lower end of its 95 % CI lies above 1 + PCT/100, to the two decimals printed, with Holm&apos;s correction over all the ratios gated, so that the whole family has a 5 % chance of a false alarm. A ratio it cannot judge (too few repetitions, another workloads revision, a test missing from a file) ends it with status %2.</source>
+        <translation>С --compare: завершиться с кодом %1, если данные показывают, что тест или среднее геометрическое отношений времени медленнее базы больше чем на PCT процентов: нижний край его 95 % ДИ лежит выше 1 + PCT/100 с точностью до двух печатаемых знаков, с поправкой Холма на все проверяемые отношения, так что у всего семейства 5 % шанс ложной тревоги. Отношение, о котором судить нельзя (мало повторений, другая редакция нагрузок, тест есть не во всех файлах), завершает с кодом %2.</translation>
+    </message>
+    <message>
+        <source>With --compare: the smallest change of time, either way, that a verdict calls slower or faster, %range per cent (default: %default); a smaller one is &apos;within PCT %&apos;.</source>
+        <translation>С --compare: наименьшее изменение времени в любую сторону, которое вывод называет «медленнее» или «быстрее», %range процентов (по умолчанию %default); меньшее — «в пределах PCT %».</translation>
+    </message>
+    <message>
+        <source>--min-difference takes per cent from 0 to %1, not &apos;%2&apos;.</source>
+        <translation>--min-difference принимает проценты от 0 до %1, а не &apos;%2&apos;.</translation>
+    </message>
+    <message>
+        <source>%1 ms, 95 % CI ± %2 % (median %3 ms)</source>
+        <translation>%1 мс, 95 % ДИ ± %2 % (медиана %3 мс)</translation>
+    </message>
+    <message>
+        <source>a wrong option, a report file or database that would be refused, or a result
+file --compare cannot read: nothing ran; or --save-result refused a run that
+other programs slowed (--force saves it); or --fail-if-slower could not
+judge a ratio it gates</source>
+        <translation>неверный параметр, файл отчета или база данных, которые были бы отвергнуты,
+или файл результатов, который --compare не может прочитать: ничего
+не запускалось; или --save-result отказался сохранить прогон, замедленный
+другими программами (--force сохраняет его); или --fail-if-slower не смог
+судить об отношении, которое проверяет</translation>
+        <source>standard output is the file %1 reads (&apos;%2&apos;); send it to another file.</source>
+        <translation>стандартный вывод — файл, который читает %1 (&apos;%2&apos;); направьте его в другой файл.</translation>
+    </message>
+    <message>
+        <source>standard output is the file %1 writes (&apos;%2&apos;); send it to another file.</source>
+        <translation>стандартный вывод — файл, который пишет %1 (&apos;%2&apos;); направьте его в другой файл.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; has become &apos;%2&apos;, a file this program reads: it was left as it was, and nothing was written.</source>
+        <translation>&apos;%1&apos; стал файлом &apos;%2&apos;, который программа читает: он оставлен как был, ничего не записано.</translation>
     </message>
 </context>
 </TS>

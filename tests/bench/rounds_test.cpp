@@ -146,8 +146,9 @@ TEST(Rounds, OneThreadRunsSingleRepetitionsOnly)
     EXPECT_TRUE(fake.rounds[1].scalings().empty());
 }
 
-// --repetitions auto: at least three rounds, then on until every pass's mean
-// is precise or a limit comes first.
+// --repetitions auto: twelve rounds before the precision is judged, so a few
+// that happened to agree do not stop it, then on until every pass's mean is
+// precise or a limit comes first; a limit's count is judged as well.
 TEST(Rounds, AutoStopsAtThePrecisionOrALimit)
 {
     const std::vector<std::int64_t> steady{100'000, 100'000};
@@ -160,13 +161,19 @@ TEST(Rounds, AutoStopsAtThePrecisionOrALimit)
         int rounds;
         Stop stop;
     } cases[] = {
-        {"steady: the fewest rounds", {100'000}, {}, untilPrecise(1, 30, 60), 3, Stop::Precise},
-        {"precise after a slow start", {200'000, 100'000}, {}, untilPrecise(50, 30, 60), 5, Stop::Precise},
+        {"steady: judged first at twelve", {100'000}, {}, untilPrecise(1, 30, 60), RepeatRule::FirstCheck,
+         Stop::Precise},
+        // One slow among n at 100 ms: within 10 % from 20 rounds on.
+        {"precise after a slow start", {200'000, 100'000}, {}, untilPrecise(10, 30, 60), 20, Stop::Precise},
+        {"a slow start is never left out", {160'000, 100'000}, {}, untilPrecise(1, 20, 60), 20,
+         Stop::RepetitionLimit},
         {"noisy: the repetition limit", {100'000, 150'000}, {}, untilPrecise(1, 7, 60), 7, Stop::RepetitionLimit},
         {"noisy: the time limit", {1'000'000, 1'500'000}, {}, untilPrecise(1, 30, 5), 4, Stop::TimeLimit},
+        {"steady at the repetition limit before twelve", {100'000}, {}, untilPrecise(1, 5, 60), 5, Stop::Precise},
+        {"steady at the time limit before twelve", {1'000'000}, {}, untilPrecise(1, 30, 4), 4, Stop::Precise},
         {"a limit never cuts the fewest", {3'000'000, 3'500'000}, {}, untilPrecise(1, 3, 1), 3,
          Stop::RepetitionLimit},
-        {"the threads' pass must be precise too", {100'000}, {steady, noisy}, untilPrecise(1, 9, 60), 9,
+        {"the threads' pass must be precise too", {100'000}, {steady, noisy}, untilPrecise(1, 15, 60), 15,
          Stop::RepetitionLimit},
         {"the threads count in the time", {400'000, 450'000}, {std::vector<std::int64_t>{600'000, 1'000'000}},
          untilPrecise(0.1, 30, 5), 4, Stop::TimeLimit},
@@ -272,42 +279,6 @@ TEST(Rounds, WhereTheSingleThreadRan)
     FakeRounds fake;
     ASSERT_EQ(fake.run(request({5}, 2), {}), RunOutcome::Finished);
     EXPECT_EQ(fake.rounds[5].singleProcessor, (std::vector<int>{7, 7}));
-}
-
-// --repetitions auto stops once each pass's mean is precise without its
-// outliers, a fifth of the repetitions at most; without outliers nothing
-// changes.
-TEST(Rounds, AutoCanBePreciseWithoutOutliers)
-{
-    const std::vector<std::int64_t> steady{100'000, 100'000};
-    const struct {
-        const char* what;
-        std::deque<std::optional<std::int64_t>> singleUs;
-        std::deque<std::optional<std::vector<std::int64_t>>> threadedUs;
-        int rounds;
-        Stop stop;
-    } cases[] = {
-        // One slow repetition: out once it is no more than a fifth of them.
-        {"one slow start", {160'000, 100'000, 100'100, 99'900, 100'000}, {}, 5, Stop::PreciseWithoutOutliers},
-        {"one slow among steady threads", {100'000, 100'100, 99'900},
-         {steady, std::vector<std::int64_t>{300'000, 300'000}, std::vector<std::int64_t>{100'100, 100'100},
-          std::vector<std::int64_t>{99'900, 99'900}},
-         5,
-         Stop::PreciseWithoutOutliers},
-        // A third of them slow: two kinds of times, not outliers to leave out.
-        {"too many to leave out",
-         {100'000, 150'000, 100'100, 99'900, 150'100, 100'000, 100'200, 149'900, 99'800},
-         {}, 9, Stop::RepetitionLimit},
-        {"no outliers: precise as before", {100'000, 100'100, 99'900}, {}, 3, Stop::Precise},
-    };
-    for (const auto& c : cases) {
-        FakeRounds fake;
-        fake.singleUs = c.singleUs;
-        fake.threadedUs = c.threadedUs;
-        ASSERT_EQ(fake.run(request({3}, 1), untilPrecise(1, 9, 60)), RunOutcome::Finished) << c.what;
-        EXPECT_EQ(fake.rounds[3].count(), c.rounds) << c.what;
-        EXPECT_EQ(fake.rounds[3].stop, c.stop) << c.what;
-    }
 }
 
 // --warmup: untimed rounds of each test first, each half as a timed one runs

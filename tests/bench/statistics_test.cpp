@@ -35,7 +35,8 @@ TEST(Statistics, MeanDeviationAndInterval)
         {"three", {10, 12, 14}, 3, 12, 2, 4.302653 * 2 / std::sqrt(3.0), 100 * 4.302653 * 2 / std::sqrt(3.0) / 12},
         {"five", {3, 1, 4, 2, 5}, 5, 3, std::sqrt(2.5), 2.776445 * std::sqrt(2.5) / std::sqrt(5.0),
          100 * 2.776445 * std::sqrt(2.5) / std::sqrt(5.0) / 3},
-        {"all alike", {250, 250, 250}, 3, 250, 0, 0, 0},
+        // No spread below the clock's microsecond: alike to it is not certain.
+        {"all alike", {250, 250, 250}, 3, 250, 1, 4.302653 / std::sqrt(3.0), 100 * 4.302653 / std::sqrt(3.0) / 250},
     };
     for (const auto& c : cases) {
         const bench::Estimate e = bench::estimateOf(c.values);
@@ -100,7 +101,7 @@ TEST(Statistics, WelchPValue)
     EXPECT_NEAR(p({100, 102, 98, 101, 99}, {103, 105, 104, 106, 102}), 0.0039498, 1e-6); // t = -4, df = 8
     EXPECT_NEAR(p({100, 102, 98, 101, 99}, {101, 99, 102, 100, 98, 100}), 1, 1e-9);
     EXPECT_EQ(p({5}, {6, 7}), 1); // nothing to test
-    EXPECT_EQ(p({5, 5}, {6, 6}), 0);
+    EXPECT_NEAR(p({5, 5}, {6, 6}), 0.4226497, 1e-6); // a microsecond apart, each known to a microsecond
 }
 
 // Satterthwaite's degrees of freedom of a sum: two equal samples' sum has
@@ -117,15 +118,17 @@ TEST(Statistics, SumOfMeans)
     EXPECT_EQ(bench::sumOf({part, bench::meanVarianceOf(bench::estimateOf({7}))}).df, 0); // one value: unknown
 }
 
-// Outliers lie farther from the median than three scaled MADs (1.4826 x the
-// median absolute deviation).
-TEST(Statistics, OutliersBeyondThreeScaledMads)
+// Outliers lie farther from the median than five scaled MADs (1.4826 x the
+// median absolute deviation), nine below ten values, and than 2 % of it; the
+// slow ones that open the run are its warm-up instead.
+TEST(Statistics, OutliersBeyondScaledMadsAndTwoPerCent)
 {
     const struct {
         const char* what;
         std::vector<double> values;
         double median;
         std::vector<int> outliers;
+        int warmup = 0;
     } cases[] = {
         {"three slow ones among steady times", {172, 173, 174, 240, 175, 176, 177, 178, 175, 176, 174, 177, 173, 175,
                                                  176, 174, 219, 178, 172, 175, 177, 173, 176, 174, 175, 310, 175, 176,
@@ -133,9 +136,20 @@ TEST(Statistics, OutliersBeyondThreeScaledMads)
          175, {3, 16, 25}},
         {"a quick one counts too", {100, 101, 99, 100, 60}, 100, {4}},
         {"an even spread has none", {100, 101, 102, 103, 104}, 102, {}},
-        // Median 12, MAD 1: the limit is 4.4478 from it.
-        {"just inside the limit", {9, 11, 12, 13, 16.447}, 12, {}},
-        {"just beyond it", {9, 11, 12, 13, 16.448}, 12, {4}},
+        // Median 12, MAD 1: below ten values the limit is 9 x 1.4826 from it.
+        {"just inside the limit", {9, 11, 12, 13, 25.343}, 12, {}},
+        {"just beyond it", {9, 11, 12, 13, 25.344}, 12, {4}},
+        // Median 100, MAD 4: nine values allow 53.4 from it, ten 29.65.
+        {"nine values: nine MADs", {96, 104, 96, 104, 100, 100, 96, 104, 140}, 100, {}},
+        {"ten values: five MADs", {96, 104, 96, 104, 100, 100, 96, 104, 129.65, 100}, 100, {}},
+        {"ten values: beyond five MADs", {96, 104, 96, 104, 100, 100, 96, 104, 129.66, 100}, 100, {8}},
+        // Median 100, MAD 0.1: five scaled MADs are 0.74, but 2 % is 2.
+        {"jitter within 2 % is never named", {100, 100.1, 99.9, 100, 100.1, 99.9, 100, 100.1, 99.9, 101.9}, 100, {}},
+        {"beyond 2 % it is", {100, 100.1, 99.9, 100, 100.1, 99.9, 100, 100.1, 99.9, 102.1}, 100, {9}},
+        {"a slow first one is a warm-up", {130, 100, 101, 99, 100, 100.5, 99.5, 100, 101, 99}, 100, {}, 1},
+        {"so are the slow ones that follow it", {150, 120, 100, 101, 99, 100, 100.5, 99.5, 101, 99}, 100.25, {}, 2},
+        {"a slow one later is an outlier", {130, 100, 101, 130, 100, 100.5, 99.5, 100, 101, 99}, 100.25, {3}, 1},
+        {"a quick first one is an outlier", {70, 100, 101, 99, 100, 100.5, 99.5, 100, 101, 99}, 100, {0}},
         {"more than half alike: no spread to judge by", {100, 100, 100, 130}, 100, {}},
         {"two values have none", {100, 500}, 0, {}},
         // Of three, the MAD is the nearer neighbour's 0.1 ms: 0.4 ms would pass
@@ -146,9 +160,6 @@ TEST(Statistics, OutliersBeyondThreeScaledMads)
         const bench::Outliers o = bench::outliersOf(c.values);
         EXPECT_NEAR(o.median, c.median, 1e-9) << c.what;
         EXPECT_EQ(o.indices, c.outliers) << c.what;
-        std::vector<double> kept = c.values;
-        for (auto i = c.outliers.rbegin(); i != c.outliers.rend(); ++i)
-            kept.erase(kept.begin() + *i);
-        EXPECT_EQ(bench::withoutOutliers(c.values, o), kept) << c.what;
+        EXPECT_EQ(o.warmup, c.warmup) << c.what;
     }
 }

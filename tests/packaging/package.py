@@ -9,15 +9,18 @@ import gzip
 import os
 import shutil
 import re
-import shlex
 import signal
 import socket
+import ssl
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
 import urllib.request
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from units import OPENSSL, exporter_certificate, unit_command  # noqa: E402
 
 CPACK = CONFIG = FACTORY = VERSION = CONTACT = None
 PACKAGE = None      # the .deb
@@ -41,6 +44,7 @@ REQUIRED = {
     "usr/share/doc/brontel/examples/prometheus.yml",
     "usr/share/doc/brontel/examples/user/brontel.service",
     "usr/share/doc/brontel/examples/user/brontel-node-exporter.service",
+    "usr/share/doc/brontel/examples/user/web-config.yml",
 } | {"usr/share/icons/hicolor/%dx%d/apps/brontel.png" % (s, s) for s in (16, 24, 32, 48, 64, 128)}
 
 
@@ -168,14 +172,6 @@ class Contents(unittest.TestCase):
         print(done.stdout, file=sys.stderr)
 
 
-def unit_command(path):
-    """A unit's ExecStart= as arguments, its continued lines joined."""
-    with open(path, encoding="utf-8") as f:
-        text = f.read().replace("\\\n", " ")
-    [line] = [line for line in text.splitlines() if line.startswith("ExecStart=")]
-    return shlex.split(line[len("ExecStart="):])
-
-
 # What the package tells a newcomer, checked as installed: the quick start's
 # options, the rules' tests, the systemd units and the scrape configuration.
 class Documentation(unittest.TestCase):
@@ -229,7 +225,7 @@ class Documentation(unittest.TestCase):
         for scope, files in (("system", [os.path.join(self.examples, n) for n in ("brontel.service",
                                                                                    "brontel.timer")]),
                              ("user", [os.path.join(self.examples, "brontel.timer")] +
-                              [os.path.join(user, n) for n in os.listdir(user)])):
+                              [os.path.join(user, n) for n in os.listdir(user) if n.endswith(".service")])):
             with self.subTest(scope=scope):
                 if scope == "user" and not os.access("/usr/bin/prometheus-node-exporter", os.X_OK):
                     self.skipTest("needs /usr/bin/prometheus-node-exporter (scripts/install-deps.sh --tests)")
@@ -249,7 +245,7 @@ class Documentation(unittest.TestCase):
                 self.assertEqual((done.returncode, done.stdout + done.stderr), (0, ""))
 
     # The services' commands as they stand, on one short test, write what the
-    # user's own node_exporter then publishes.
+    # user's own node_exporter then publishes, over TLS with its web-config.yml.
     def test_service_commands_publish(self):
         state = os.path.join(self.scratch, "state")
         textfile = os.path.join(self.scratch, "textfile")
@@ -267,10 +263,14 @@ class Documentation(unittest.TestCase):
                 self.assertEqual(done.returncode, 0, done.stderr)
                 with open(written, encoding="utf-8") as f:
                     self.assertIn('brontel_test_score{test="3",threads="1"} ', f.read())
-        command = [a.replace("%S", state) for a in unit_command(os.path.join(self.examples,
-                                                                              "user/brontel-node-exporter.service"))]
-        if not os.access(command[0], os.X_OK):
-            self.skipTest("needs %s (scripts/install-deps.sh --tests)" % command[0])
+        config = os.path.join(self.scratch, "config")
+        command = [a.replace("%S", state).replace("%E", config)
+                   for a in unit_command(os.path.join(self.examples, "user/brontel-node-exporter.service"))]
+        if not os.access(command[0], os.X_OK) or not OPENSSL:
+            self.skipTest("needs %s and openssl (scripts/install-deps.sh --tests)" % command[0])
+        os.makedirs(os.path.join(config, "brontel"))
+        shutil.copy(os.path.join(self.examples, "user/web-config.yml"), os.path.join(config, "brontel"))
+        trusted = ssl.create_default_context(cafile=exporter_certificate(os.path.join(config, "brontel")))
         with socket.socket() as s:
             s.bind(("127.0.0.1", 0))
             address = "127.0.0.1:%d" % s.getsockname()[1]
@@ -281,7 +281,8 @@ class Documentation(unittest.TestCase):
             scraped = None
             for _ in range(100):
                 try:
-                    with urllib.request.urlopen("http://%s/metrics" % address, timeout=10) as answer:
+                    with urllib.request.urlopen("https://%s/metrics" % address, timeout=10,
+                                                context=trusted) as answer:
                         scraped = answer.read().decode()
                     break
                 except OSError:

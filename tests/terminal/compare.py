@@ -87,27 +87,50 @@ class Compare(Folder):
         self.assertEqual(done.stderr, b"")
         text = done.stdout.decode()
         verdict = {int(m[0]): m[1] for m in re.findall(r"\ntest (\d), [^\n]*:\n[^\n]*\n[^\n]*r1.json +[^:]*: (.*)", text)}
-        self.assertRegex(verdict[1], r"^ratio 1\.100, slower by 10\.0 % \(± 1\.\d %\)$")
-        self.assertRegex(verdict[2], r"^ratio 1\.000, no clear difference \(p = [01]\.\d\d\)$")
-        self.assertRegex(verdict[3], r"^ratio 0\.800, faster by 20\.0 % \(± \d\.\d %\)$")
-        self.assertEqual(verdict[4], "ratio 1.005, no verdict: fewer than 3 repetitions; "
+        self.assertRegex(verdict[1], r"^1\.10× the time \(score ×0\.91\), 95 % CI 1\.0\d to 1\.1\d: slower "
+                                     r"\(p < 0\.001\)$")
+        # A change of 0.02 % whose interval lies within the 2 % that matter.
+        self.assertEqual(verdict[2], "1.00× the time (score ×1.00), 95 % CI 0.99 to 1.01: within 2 %")
+        self.assertRegex(verdict[3], r"^0\.80× the time \(score ×1\.25\), 95 % CI 0\.79 to 0\.81: faster "
+                                     r"\(p < 0\.001\)$")
+        self.assertEqual(verdict[4], "1.00× the time (score ×1.00): no verdict: fewer than 3 repetitions; "
                                      "run with --repetitions 3 or auto")
         # The summary: the four ratios' geometric mean, test 4 giving it no interval.
         self.assertTrue(text.endswith("\ngeometric mean of the 4 time ratios (tests 1, 2, 3, 4 on one thread; not a "
-                                      "total):\n  r1.json  ratio 0.970, no verdict: fewer than 3 repetitions; run "
-                                      "with --repetitions 3 or auto\n"), text[-300:])
-        self.assertIn("  r0.json  100.0 ms ± 1.0 % (5 repetitions)\n", text)
+                                      "total):\n  r1.json  0.97× the time (score ×1.03): no verdict: fewer than 3 "
+                                      "repetitions; run with --repetitions 3 or auto\n"), text[-300:])
+        self.assertIn("  r0.json  100.0 ms, 95 % CI ± 1.0 % (5 repetitions)\n", text)
         self.assertNotIn("the files differ", text)
 
+    # The gate fails where the data show a slowdown beyond the limit, and
+    # will not pass what it could not judge: test 4's two repetitions (and
+    # so the geometric mean) end a comparison that found nothing with
+    # status 2, named.
     def test_fail_if_slower(self):
         base, new = self.results(result(BASE), result(NEW))
-        for limit, status in (("5", 5), ("10.5", 0), ("0", 5)):
+        unjudged = ("brontel: --fail-if-slower cannot judge test 4 of r1.json (fewer than 3 repetitions), the "
+                    "geometric mean of r1.json (a test without an interval): passing needs a verdict on each; run "
+                    "with --repetitions 3 or auto, on the same workloads revision.\n")
+        for limit, status in (("5", 5), ("8", 5), ("10.5", 2), ("0", 5)):
             with self.subTest(limit=limit):
                 done = self.compare(base, new, "--fail-if-slower", limit)
                 self.assertEqual(done.returncode, status, done.stderr)
-                self.assertEqual(done.stderr != b"", status == 5)
+                self.assertTrue(done.stderr.decode().startswith(unjudged), done.stderr)
+        self.assertIn("slower than r0.json by more than 5 %: test 1 of r1.json (the lower end of the 95 % CI above "
+                      "1.05, Holm-corrected over the ratios judged).",
+                      self.compare(base, new, "--fail-if-slower", "5").stderr.decode())
         # The base against itself is never slower.
         self.assertEqual(self.compare(base, base, "--fail-if-slower", "0").returncode, 0)
+        # Files of one repetition, a 50 % slowdown among them: not a silent pass.
+        one, slow = self.results(result({1: [100_000]}), result({1: [150_000]}))
+        done = self.compare(one, slow, "--fail-if-slower", "5")
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertIn(b"cannot judge test 1 of r1.json (fewer than 3 repetitions)", done.stderr)
+        # A ratio of exactly 1.05 with no spread beyond the clock's is no more than 5 % slower.
+        exact, five = self.results(result({1: [100_000] * 5, 2: [100_000] * 5}),
+                                   result({1: [105_000] * 5, 2: [105_000] * 5}))
+        self.assertEqual(self.compare(exact, five, "--fail-if-slower", "5").returncode, 0)
+        self.assertEqual(self.compare(exact, five, "--fail-if-slower", "4.9").returncode, 5)
 
     def test_json(self):
         base, new = self.results(result(BASE), result(NEW, processor="AMD Ryzen 5 5600"))
@@ -121,15 +144,24 @@ class Compare(Folder):
         self.assertEqual(set(rows), {1, 2, 3, 4})
         self.assertIsNone(rows[1]["files"][0].get("verdict"))
         self.assertEqual([rows[t]["files"][1]["verdict"] for t in (1, 2, 3, 4)],
-                         ["slower", "noClearDifference", "faster", "tooFewRepetitions"])
+                         ["slower", "within", "faster", "tooFewRepetitions"])
         slower = rows[1]["files"][1]
         self.assertAlmostEqual(slower["ratio"], 1.1, places=4)
+        self.assertAlmostEqual(slower["scoreRatio"], 1 / 1.1, places=4)
         self.assertLess(slower["ratioLow"], 1.1)
         self.assertGreater(slower["ratioLow"], 1)
         self.assertLess(slower["p"], 0.05)
         self.assertNotIn("p", rows[4]["files"][1])
         self.assertEqual(shown["geometricMean"], {"tests": [1, 2, 3, 4], "files": [None, {
-            "ratios": 4, "leftOut": [], "ratio": 0.9698, "verdict": "tooFewRepetitions"}]})
+            "ratios": 4, "leftOut": [], "ratio": 0.9698, "scoreRatio": 1.0312, "verdict": "tooFewRepetitions"}]})
+        self.assertEqual(shown["minDifferencePercent"], 2)
+        gated = json.loads(self.compare(base, new, "--json", "--fail-if-slower", "5").stdout)
+        self.assertEqual(gated["gate"], {"correction": "holm",
+                                         "slower": [{"file": new, "test": 1, "threaded": False}],
+                                         "unjudged": [{"file": new, "test": 4, "threaded": False,
+                                                       "why": "tooFewRepetitions"},
+                                                      {"file": new, "test": "geometricMean",
+                                                       "why": "tooFewRepetitions"}]})
 
     # Two revisions of the workloads' code: a test whose code changed between
     # them, and a total that holds one, get no verdict and cannot fail a run;
@@ -142,27 +174,29 @@ class Compare(Folder):
                                                dict(result({1: slower}), workloadsRevision=2))
         done = self.compare(base, new, "--fail-if-slower", "5")
         self.assertEqual(done.returncode, 5, done.stderr)
+        self.assertIn(b"cannot judge test 1 of r1.json (another workloads revision)", done.stderr)
         text = done.stdout.decode()
         self.assertIn("the files differ in workloads revision (r0.json: 1; r1.json: 2)\n", text)
-        self.assertIn("r1.json  110.0 ms ± 1.0 % (5 repetitions): ratio 1.100, no verdict: the files ran different "
-                      "code for it (another workloads revision)\n\ntest 4", text)
-        self.assertRegex(text, r"test 4, [^\n]*:\n[^\n]*\n[^\n]*r1.json [^\n]*slower by 10\.0 %")
+        self.assertIn("r1.json  110.0 ms, 95 % CI ± 1.0 % (5 repetitions): 1.10× the time (score ×0.91): no verdict: "
+                      "the files ran different code for it (another workloads revision)\n\ntest 4", text)
+        self.assertRegex(text, r"test 4, [^\n]*:\n[^\n]*\n[^\n]*r1.json [^\n]*: slower \(p < 0\.001\)")
         # The summary leaves test 1 out and says so.
         self.assertRegex(text, r"\ngeometric mean of the 2 time ratios \(tests 1, 4 on one thread; not a total\):\n"
-                               r"  r1.json  ratio 1\.100 \(95 % interval 1\.0\d\d to 1\.1\d\d\), slower by 10\.0 %; "
-                               r"test 1 left out: the files ran different code for it\n$")
-        self.assertEqual(self.compare(base, only_changed, "--fail-if-slower", "5").returncode, 0)
+                               r"  r1.json  1\.10× the time \(score ×0\.91\), 95 % CI 1\.0\d to 1\.1\d: slower "
+                               r"\(p < 0\.001\); test 1 left out: the files ran different code for it\n$")
+        # Test 1's changed code and test 4's absence leave the gate nothing it may pass on.
+        self.assertEqual(self.compare(base, only_changed, "--fail-if-slower", "5").returncode, 2)
         shown = json.loads(self.compare(base, new, "--json").stdout)
         rows = {r["test"]: r for r in shown["rows"]}
         self.assertEqual([rows[t]["files"][1]["verdict"] for t in (1, 4)], ["codeChanged", "slower"])
         self.assertNotIn("p", rows[1]["files"][1])
         summary = shown["geometricMean"]["files"][1]
         self.assertEqual((summary["ratios"], summary["leftOut"], summary["verdict"]), (1, [1], "slower"))
-        # Every test's code changed: no summary figure, and nothing to fail on.
+        # Every test's code changed: no summary figure, and nothing the gate may pass on.
         both_changed = dict(result({1: slower, 2: slower}), workloadsRevision=2)
         base, new = self.results(result({1: STEADY, 2: STEADY}), both_changed)
         done = self.compare(base, new, "--fail-if-slower", "5")
-        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.returncode, 2, done.stderr)
         self.assertTrue(done.stdout.decode().endswith("  r1.json  no geometric mean: the files ran different code "
                                                       "for every test\n"), done.stdout)
 
@@ -187,14 +221,26 @@ class Compare(Folder):
         shown = json.loads(self.compare(base, new, "--json").stdout)
         self.assertEqual([r["files"][1]["verdict"] for r in shown["rows"]], ["noClearDifference"] * 4)
         self.assertEqual(shown["geometricMean"]["files"][1]["verdict"], "slower")
-        for limit, status in (("5", 5), ("6.5", 0)):
-            with self.subTest(limit=limit):
-                done = self.compare(base, new, "--fail-if-slower", limit, "--export-csv", "c.csv")
-                self.assertEqual(done.returncode, status, done.stderr)
+        # Slower, but not beyond what five ratios gated at once may call so.
+        done = self.compare(base, new, "--fail-if-slower", "0", "--export-csv", "c.csv")
+        self.assertEqual(done.returncode, 0, done.stderr)
         with open(os.path.join(self.folder, "c.csv"), encoding="utf-8") as f:
             summary = [row for row in csv.DictReader(f) if row["test"] == "geomean"]
         self.assertEqual([(row["file"], row["ratio"], row["verdict"]) for row in summary],
                          [(new, "1.0600", "slower")])
+        # With 3 % noise, four tests 10 % slower: each one's interval reaches
+        # below 1.05 at the level Holm's correction asks of it, and their
+        # geometric mean's, four times as precise, does not.
+        steady = [100_000, 103_000, 97_000, 101_500, 98_500]
+        slower = [[x * 1.10 for x in steady[i:] + steady[:i]] for i in range(4)]
+        base, new = self.results(result({t: steady for t in (1, 2, 3, 4)}),
+                                 result({t: slower[t - 1] for t in (1, 2, 3, 4)}))
+        for limit, status in (("5", 5), ("7", 5), ("8", 0)):
+            with self.subTest(limit=limit):
+                done = self.compare(base, new, "--fail-if-slower", limit)
+                self.assertEqual(done.returncode, status, done.stderr)
+        self.assertIn(b"by more than 5 %: the geometric mean of r1.json (",
+                      self.compare(base, new, "--fail-if-slower", "5").stderr)
 
     # Files of other machines and thread counts are compared, and the
     # differences said first; a test only one file has stands alone.
@@ -211,9 +257,9 @@ class Compare(Folder):
                         lines[1])
         text = "\n".join(lines)
         self.assertIn("test 1 on threads, simple calculations:\n", text)
-        self.assertRegex(text, r"test 1 on threads, [^\n]*\n  r0.json  105.0 ms [^\n]*\n  r1.json  130.0 ms "
-                               r"[^\n]*ratio 1.238, slower by 23.8 %")
-        self.assertIn("test 2, complex calculations:\n  r0.json  100.0 ms ± 1.0 % (5 repetitions)\n"
+        self.assertRegex(text, r"test 1 on threads, [^\n]*\n  r0.json  105.0 ms[^\n]*\n  r1.json  130.0 ms"
+                               r"[^\n]*: 1\.24× the time \(score ×0\.81\), 95 % CI [^:]*: slower")
+        self.assertIn("test 2, complex calculations:\n  r0.json  100.0 ms, 95 % CI ± 1.0 % (5 repetitions)\n"
                       "  r1.json  not in this file\n", text)
 
     # A file whose run was contended is warned of on standard error; one
@@ -247,8 +293,9 @@ class Compare(Folder):
             self.assertAlmostEqual(float(row["mean ms"]), test["meanMs"], places=3)
         done = self.compare(*paths, "--export-markdown", "c.md")
         self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertRegex(done.stdout.decode(), r"b\.json +[\d.]+ ms ± [\d.]+ % \(3 repetitions\): ratio [\d.]+, "
-                                               r"(faster by|slower by|no clear difference)")
+        self.assertRegex(done.stdout.decode(), r"b\.json +[\d.]+ ms, 95 % CI ± [\d.]+ % \(3 repetitions\): [\d.]+× "
+                                               r"the time \(score ×[\d.]+\), 95 % CI [\d.]+ to [\d.]+: "
+                                               r"(faster|slower|within 2 %|no clear difference)")
         with open(os.path.join(self.folder, "c.md"), encoding="utf-8") as f:
             table = f.read().split("\n")
         self.assertTrue(table[0].startswith("| test | title | threads | file |"), table)
@@ -429,6 +476,8 @@ class Outputs(Folder):
         base, new = self.results(result(BASE), result(NEW))
         os.link(os.path.join(self.folder, base), os.path.join(self.folder, "hard.json"))
         os.symlink(new, os.path.join(self.folder, "soft.json"))
+        os.symlink("new.out", os.path.join(self.folder, "l1"))  # both lead nowhere yet
+        os.symlink("run.prom", os.path.join(self.folder, "rl"))
         database = os.path.join(self.folder, "database.btl")
         self.assertEqual(run("--init-database", database).returncode, 0)
         cases = [
@@ -444,6 +493,10 @@ class Outputs(Folder):
              "--prometheus: 'database.btl' is the file --database reads"),
             (("--burn-in", "--duration", "1", "--plot", "m", "--prometheus", "./m"), "--prometheus: './m' is the file "
                                                                                      "--plot writes"),
+            (("--compare", base, new, "--export-csv", "l1", "--export-markdown", "new.out"),
+             "--export-markdown: 'new.out' is the file --export-csv writes ('l1')"),
+            (("--run", "--tests", "3", "--report", "rl", "--prometheus", "run.prom"),
+             "--prometheus: 'run.prom' is the file --report writes ('rl')"),
         ]
         os.mkdir(os.path.join(self.folder, "sub"))
         def contents(name):
@@ -458,8 +511,92 @@ class Outputs(Folder):
                 self.assertEqual(done.stdout, b"")
                 for name, content in before.items():
                     self.assertEqual(contents(name), content)
-                for made in ("t", "m", "r.txt"):
+                for made in ("t", "m", "r.txt", "new.out", "run.prom"):
                     self.assertFalse(os.path.exists(os.path.join(self.folder, made)))
+
+    # A folder mounted a second time is the same folder: its files are found
+    # by device and inode, not by the path's letters. Mounting needs root, or
+    # a namespace of one's own.
+    def test_bind_mounted_folder(self):
+        unshare = shutil.which("unshare")
+        flags = "-m" if os.geteuid() == 0 else "-rm"
+        if not unshare or subprocess.run([unshare, flags, "true"], capture_output=True).returncode != 0:
+            self.skipTest("no mount namespace may be made here")
+        base, new = self.results(result(BASE), result(NEW))
+        os.mkdir(os.path.join(self.folder, "bdir"))
+        script = 'mount --bind . bdir && exec "$@"'
+        done = subprocess.run([unshare, flags, "sh", "-c", script, "sh", support.PROGRAM, "--compare", base, new,
+                               "--export-csv", "out1.csv", "--export-markdown", "bdir/out1.csv"],
+                              cwd=self.folder, env=environment(), capture_output=True, timeout=60)
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertIn(b"--export-markdown: 'bdir/out1.csv' is the file --export-csv writes ('out1.csv')", done.stderr)
+        self.assertEqual(sorted(os.listdir(self.folder)), ["bdir", base, new])
+
+    # Standard output sent to an input would be written into it: refused
+    # before anything is read, and the file stays as it was.
+    def test_standard_output_into_an_input(self):
+        base, new = self.results(result(BASE), result(NEW))
+        path = os.path.join(self.folder, new)
+        with open(path, "rb") as f:
+            before = f.read()
+        for extra in (("--export-csv", "-"), ()):
+            with self.subTest(extra=extra), open(path, "ab") as appended:
+                done = subprocess.run([support.PROGRAM, "--compare", base, new, *extra], cwd=self.folder,
+                                      env=environment(), stdout=appended, stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(("brontel: standard output is the file --compare reads ('%s')" % new).encode(),
+                              done.stderr)
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(), before)
+
+    # An output's name made a link to the database once the run has begun
+    # (which preflight cannot see): the write finds the database on the
+    # descriptor it opens, refuses it with status 2 and adds no record.
+    def test_output_made_a_link_to_an_input_meanwhile(self):
+        database = os.path.join(self.folder, "database.btl")
+        self.assertEqual(run("--init-database", database).returncode, 0)
+        with open(database, "rb") as f:
+            before = f.read()
+        process = subprocess.Popen([support.PROGRAM, "--run", "--save-result", "x", "--database", database,
+                                    "--report", "r.txt", "--force"], cwd=self.folder, env=environment(),
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            first = process.stderr.readline()  # the first repetition is under way
+            os.symlink(database, os.path.join(self.folder, "r.txt"))
+            _, errors = process.communicate(timeout=300)
+        finally:
+            process.kill()
+            process.wait()
+        self.assertTrue(first.startswith(b"test "), first)
+        self.assertEqual(process.returncode, 2, errors)
+        self.assertIn(("brontel: 'r.txt' has become '%s', a file this program reads: it was left as it was, and "
+                       "nothing was written." % database).encode(), errors)
+        self.assertNotIn(b"added", errors)
+        with open(database, "rb") as f:
+            self.assertEqual(f.read(), before)
+
+    # A file's name may hold what steers a terminal, reorders the line it is
+    # shown on, splits a CSV row or makes a Markdown link: every output shows
+    # it as text.
+    def test_hostile_file_name(self):
+        name = "[x](javascript:alert(1))\u202Egnp\t.json"
+        base = self.results(result(BASE))[0]
+        self.write(name, json.dumps(result(NEW)))
+        done = self.compare(base, name, "--export-csv", "c.csv", "--export-markdown", "t.md")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        shown = "[x](javascript:alert(1))\\u202Egnp\\x09.json"
+        self.assertIn(shown, done.stdout.decode())
+        with open(os.path.join(self.folder, "c.csv"), encoding="utf-8", newline="") as f:
+            text = f.read()
+        rows = list(csv.DictReader(io.StringIO(text)))
+        self.assertEqual(len(text.splitlines()), len(rows) + 1)  # a row is a line
+        self.assertEqual(len([row for row in rows if row["file"] == shown]), 4 + 1)  # each test, and the geomean
+        with open(os.path.join(self.folder, "t.md"), encoding="utf-8") as f:
+            table = f.read()
+        self.assertIn("| \\[x\\](javascript:alert(1))\\u202Egnp\\x09.json |", table)
+        for output in (done.stdout.decode(), table, text):
+            self.assertNotIn("\u202E", output)
+            self.assertNotIn("\t", output)
 
     # A refused picture or table costs no run.
     def test_refused_before_the_run(self):

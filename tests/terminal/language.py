@@ -158,7 +158,7 @@ class Compare(unittest.TestCase):
         for text in (shown, csv, markdown, svg):
             english_throughout(self, text)
         self.assertIn("test 3, filling tables:\n", shown)
-        self.assertIn("slower by 20.0 %", shown)
+        self.assertIn("1.20× the time (score ×0.83), 95 % CI", shown)
         self.assertTrue(csv.startswith("test,title,threads,file,"), csv)
         self.assertIn(",filling tables,", csv)
         self.assertTrue(markdown.startswith("| test | title | threads | file |"), markdown)
@@ -167,7 +167,7 @@ class Compare(unittest.TestCase):
     def test_russian(self):
         shown, csv, markdown, svg = self.compare_in(RUSSIAN)
         self.assertIn("тест 3, Заполнение таблиц:\n", shown)
-        self.assertIn("медленнее на 20.0 %", shown)
+        self.assertIn("1.20× времени (балл ×0.83), 95 % ДИ", shown)
         # The CSV's columns keep their names for the programs that read them.
         self.assertTrue(csv.startswith("test,title,threads,file,"), csv)
         self.assertIn(",Заполнение таблиц,", csv)

@@ -1,12 +1,20 @@
 // The files of a run, checked before it starts: the report file the run
 // would write and the database it would add to.
 #include "terminal/preflight.h"
+#include "terminal/exports.h"
+#include "terminal/output.h"
+#include "platform/core/files.h"
+#include "refdb/append.h"
 #include "support/testfiles.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace terminal;
 
@@ -205,4 +213,173 @@ TEST(Preflight, ExportsAreCheckedInEveryMode)
     burnIn.burnIn.plotPath = "-";
     for (const Options& options : {run, compare, burnIn})
         EXPECT_EQ(refusal(options), QString());
+}
+
+// Two outputs that are one file, however each path reaches it: a link that
+// leads nowhere yet and the name it leads to, a folder by another name. The
+// later one is refused before anything runs, and nothing is written.
+TEST(Preflight, OutputsThatAreOneFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    ASSERT_TRUE(QFile::link(dir.filePath("new.out"), dir.filePath("l1")));
+    ASSERT_TRUE(QFile::link(dir.filePath("sub"), dir.filePath("folder")));
+    struct Case {
+        QString first, second;
+        bool same;
+    };
+    const QList<Case> cases{
+        {"l1", "new.out", true},        {"new.out", "l1", true},    {"folder/t.csv", "sub/t.csv", true},
+        {"sub/../t.csv", "t.csv", true}, {"l1", "other.out", false}, {"folder/t.csv", "t.csv", false},
+    };
+    for (const Case& c : cases) {
+        const QString first = dir.filePath(c.first), second = dir.filePath(c.second);
+        Options compare{Mode::Compare};
+        compare.compare.exports = {.csv = first, .markdown = second, .plot = {}};
+        Options run = runWith(first);
+        run.run.prometheusPath = second;
+        const auto expected = [&](const char* option, const char* firstOption) {
+            return c.same ? QStringLiteral("%1: '%2' is the file %3 writes ('%4'); give each its own file.")
+                                .arg(option, second, firstOption, first)
+                          : QString();
+        };
+        EXPECT_EQ(refusal(compare), expected("--export-markdown", "--export-csv")) << c.first.toStdString();
+        EXPECT_EQ(refusal(run), expected("--prometheus", "--report")) << c.first.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("new.out")));
+    EXPECT_EQ(QDir(dir.filePath("sub")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+namespace {
+
+// The refusal of options while standard output is sent to the file (as
+// ">> file" sends it).
+QString refusalWithStdoutIn(const QString& file, Options options)
+{
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_APPEND);
+    if (saved < 0 || fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0)
+        return QStringLiteral("<no redirection>");
+    ::close(fd);
+    const QString refused = refusal(options);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    return refused;
+}
+
+} // namespace
+
+// Standard output sent to a file the program reads would be appended to it
+// (`--export-csv - >> b.json`); sent to an output's file, it would be lost
+// when the output replaces it.
+TEST(Preflight, StandardOutputIntoAFileOfTheRun)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath("a.json"), compared = dir.filePath("b.json"), table = dir.filePath("t.md");
+    const QString database = dir.filePath("database.btl"), elsewhere = dir.filePath("out.txt");
+    for (const QString& file : {base, compared, table, elsewhere})
+        testfiles::write(file, "{}");
+    testfiles::write(database, testfiles::recordBytes(3));
+    Options compare{Mode::Compare};
+    compare.compare.files = {base, compared};
+    compare.compare.exports = {.csv = "-", .markdown = table, .plot = {}};
+    const Options run = runWith({}, database);
+    struct Case {
+        QString stdoutFile;
+        Options options;
+        QString message;
+    };
+    const QList<Case> cases{
+        {compared, compare,
+         QStringLiteral("standard output is the file --compare reads ('%1'); send it to another file.").arg(compared)},
+        {database, run,
+         QStringLiteral("standard output is the file --database reads ('%1'); send it to another file.").arg(database)},
+        {table, compare,
+         QStringLiteral("standard output is the file --export-markdown writes ('%1'); send it to another file.")
+             .arg(table)},
+        {elsewhere, compare, QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(refusalWithStdoutIn(c.stdoutFile, c.options), c.message) << c.stdoutFile.toStdString();
+    for (const QString& file : {base, compared, table, elsewhere})
+        EXPECT_EQ(testfiles::contents(file), "{}");
+}
+
+// The files of /proc and /sys are the kernel's settings, though some look
+// like ordinary files: root writing one, in place since no new file can be
+// made beside it, would change the machine.
+TEST(Preflight, KernelFilesAreNoOutputs)
+{
+    int checked = 0;
+    // Files where the machine has them, and a new name in a folder of /sys.
+    for (const char* path : {"/sys/kernel/mm/transparent_hugepage/enabled", "/sys/fs/cgroup/cgroup.procs",
+                             "/sys/fs/cgroup/cpu/cgroup.procs", "/proc/sys/kernel/hostname",
+                             "/sys/kernel/brontel-new.csv"}) {
+        const QString folder = QFileInfo(path).path();
+        if (!QFileInfo::exists(path) && !(folder == "/sys/kernel" && QFileInfo(folder).isDir()))
+            continue;
+        ++checked;
+        Options options{Mode::Compare};
+        options.compare.exports.csv = path;
+        // A user other than root meets the folder's permissions first.
+        const QString expected =
+            ::access(QFile::encodeName(folder).constData(), W_OK) == 0
+                ? QStringLiteral("--export-csv: Cannot create file \"%1\". Not a regular file.").arg(path)
+                : QStringLiteral("--export-csv: the folder '%1' is not writable.").arg(folder);
+        EXPECT_EQ(refusal(options), expected) << path;
+    }
+    if (checked == 0)
+        GTEST_SKIP() << "no /sys or /proc here";
+}
+
+// An output's name made a link to an input after the check (or a hard link
+// of one): the write finds the input on the descriptor it opens, or as the
+// name it would replace, and writes nothing. The database's own record is
+// still added, and another output is written.
+TEST(Preflight, AnOutputThatBecameAnInputIsNotWritten)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath("a.json"), compared = dir.filePath("b.json");
+    testfiles::write(base, "base");
+    testfiles::write(compared, "compared");
+    const QString database = dir.filePath("database.btl");
+    testfiles::write(database, testfiles::recordBytes(3));
+    Options compare{Mode::Compare};
+    compare.compare.files = {base, compared};
+    Options run = runWith({}, database);
+    ASSERT_FALSE(preflight(compare));
+    ASSERT_FALSE(preflight(run));
+    keepInputs(compare);
+    keepInputs(run);
+    const auto forget = qScopeGuard([] { platform::forgetKeptFiles(); });
+    // Another file at the compared one's name: kept by the name, as the hard
+    // link below is kept by its inode.
+    testfiles::write(dir.filePath("b.new"), "compared");
+    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath("b.new")).constData(), QFile::encodeName(compared).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(compared, dir.filePath("soft.csv")));
+    ASSERT_EQ(::link(QFile::encodeName(base).constData(), QFile::encodeName(dir.filePath("hard.md")).constData()), 0);
+    ASSERT_TRUE(QFile::link(dir.path(), dir.filePath("here")));
+    ASSERT_TRUE(QFile::link(database, dir.filePath("run.prom")));
+    const QList<std::pair<QString, QString>> cases{{"soft.csv", compared},
+                                                   {"hard.md", base},
+                                                   {"here/a.json", base},
+                                                   {"run.prom", database}};
+    for (const auto& [name, input] : cases) {
+        const QString path = dir.filePath(name);
+        EXPECT_EQ(testfiles::errorOf([&] { platform::replaceWholeFile(path, "output"); }, true),
+                  QStringLiteral("'%1' has become '%2', a file this program reads: it was left as it was, and "
+                                 "nothing was written.")
+                      .arg(path, input));
+    }
+    EXPECT_EQ(failedStatus(), WrongUsage);
+    EXPECT_EQ(testfiles::contents(base), "base");
+    EXPECT_EQ(testfiles::contents(compared), "compared");
+    refdb::appendRecord(database, refdb::recordLines("Мой ПК", bench::ScoreRow{}));
+    EXPECT_GT(testfiles::contents(database).size(), testfiles::recordBytes(3).size());
+    EXPECT_TRUE(writeOutput("--plot", dir.filePath("p.svg"), "<svg/>"));
+    EXPECT_EQ(testfiles::contents(dir.filePath("p.svg")), "<svg/>");
+    platform::forgetKeptFiles();
+    EXPECT_EQ(failedStatus(), Failed);
 }

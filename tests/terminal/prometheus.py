@@ -4,34 +4,45 @@
 prometheus.py BRONTEL VERSION [TestClass ...]. The metrics files are read by
 Debian's node_exporter (prometheus-node-exporter), started here on a free
 loopback port with its textfile collector on a scratch folder, and checked by
-promtool (prometheus), as are the rules of packaging/prometheus/; a test
-whose program is missing skips, saying which."""
+promtool (prometheus), as are the rules of packaging/prometheus/; the user
+example's exporter is scraped by Prometheus itself. A test whose program is
+missing skips, saying which."""
+import http.server
 import json
 import os
 import re
 import shutil
 import signal
 import socket
+import ssl
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
+import urllib.parse
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import terminalrun as support  # noqa: E402
 from terminalrun import (TRY_HELP, cpuinfo_flags, environment, factory_bytes, physical_cores,  # noqa: E402
                          processor_model)
+from units import OPENSSL, exporter_certificate, unit_command  # noqa: E402
 
 NODE_EXPORTER = shutil.which("prometheus-node-exporter") or shutil.which("node_exporter")
 PROMTOOL = shutil.which("promtool")
+PROMETHEUS = shutil.which("prometheus")
 RULES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "prometheus")
+EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "examples")
 
 needs_node_exporter = unittest.skipUnless(
     NODE_EXPORTER and PROMTOOL, "needs node_exporter and promtool (scripts/install-deps.sh --tests installs "
                                 "prometheus-node-exporter and prometheus)")
 needs_promtool = unittest.skipUnless(PROMTOOL, "needs promtool (scripts/install-deps.sh --tests installs prometheus)")
+needs_prometheus = unittest.skipUnless(
+    NODE_EXPORTER and PROMETHEUS and OPENSSL, "needs node_exporter, prometheus and openssl (scripts/install-deps.sh "
+                                              "--tests installs prometheus-node-exporter, prometheus and openssl)")
 
 SAMPLE = re.compile(r'^([a-zA-Z_:][a-zA-Z0-9_:]*)(?:\{(.*)\})? (\S+)$')
 LABEL = re.compile(r'([a-zA-Z_][a-zA-Z0-9_]*)="((?:[^"\\]|\\.)*)"')
@@ -367,6 +378,160 @@ class Rules(unittest.TestCase):
 
     def test_rules_on_a_small_fleet(self):
         self.promtool("test", "rules", "brontel.rules.test.yml")
+
+
+class Prometheus:
+    """Prometheus on loopback with a configuration given, asked through its
+    HTTP API; stop() ends it."""
+
+    def __init__(self, config, folder, log):
+        self.url = "http://127.0.0.1:%d/api/v1/" % free_port()
+        self.process = subprocess.Popen(
+            [PROMETHEUS, "--config.file=" + config, "--storage.tsdb.path=" + os.path.join(folder, "data"),
+             "--web.listen-address=" + self.url.split("/")[2]], stdout=subprocess.DEVNULL, stderr=log)
+
+    def ask(self, path, **query):
+        url = self.url + path + ("?" + urllib.parse.urlencode(query) if query else "")
+        with urllib.request.urlopen(url, timeout=10) as answer:
+            return json.load(answer)["data"]
+
+    def query(self, expression):
+        """{metric's labels: value} of an instant query."""
+        return {tuple(sorted(r["metric"].items())): float(r["value"][1])
+                for r in self.ask("query", query=expression)["result"]}
+
+    def scraped(self, job, done, timeout=120):
+        """Waits until the job's target has a scrape that done(target) accepts."""
+        end = time.monotonic() + timeout
+        targets = []
+        while time.monotonic() < end:
+            if self.process.poll() is not None:
+                raise RuntimeError("prometheus ended")
+            try:
+                targets = [t for t in self.ask("targets")["activeTargets"] if t["labels"]["job"] == job]
+            except OSError:
+                pass  # not listening yet
+            for target in targets:
+                if done(target):
+                    return target
+            time.sleep(0.2)
+        raise AssertionError("no such scrape of %s: %s" % (job, targets))
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=30)
+
+
+class Squatter(http.server.HTTPServer):
+    """Another local user's listener on the port, serving figures of their
+    own, over plain HTTP or, given a certificate and key, over TLS."""
+    FORGED = b'brontel_total_score{threads="1"} 999999\nbrontel_test_score{test="3",threads="1"} 999999\n'
+
+    def __init__(self, port, certificate=None):
+        class Forger(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                self.send_response(200)
+                self.send_header("Content-Type", "text/plain; version=0.0.4")
+                self.end_headers()
+                self.wfile.write(Squatter.FORGED)
+
+            def log_message(self, *_):
+                pass
+
+        super().__init__(("127.0.0.1", port), Forger)
+        if certificate:
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(*certificate)
+            self.socket = context.wrap_socket(self.socket, server_side=True)
+        self.thread = threading.Thread(target=self.serve_forever)
+        self.thread.start()
+
+    def stop(self):
+        self.shutdown()
+        self.server_close()
+        self.thread.join()
+
+
+@needs_prometheus
+class Squatted(unittest.TestCase):
+    """The user's node_exporter of examples/user on a port another local user
+    bound first, and the brontel-user job of examples/prometheus.yml scraping
+    it: whatever the other listener serves never reaches the job; once the
+    port is the exporter's, its figures do."""
+
+    def setUp(self):
+        scratch = tempfile.TemporaryDirectory()
+        self.addCleanup(scratch.cleanup)
+        self.scratch = scratch.name
+        self.log = open(os.path.join(self.scratch, "log"), "w+b")
+        self.addCleanup(self.log.close)
+        self.port = free_port()
+
+    def folder(self, *names):
+        path = os.path.join(self.scratch, *names)
+        os.makedirs(path)
+        return path
+
+    # The unit's command on the test's port, with the user's folders in the
+    # scratch one; the key and certificate made as its comment makes them.
+    def exporter(self):
+        config, state = self.folder("config", "brontel"), self.folder("state", "brontel")
+        shutil.copy(os.path.join(EXAMPLES, "user", "web-config.yml"), config)
+        certificate = exporter_certificate(config)
+        done = run("--run", "--tests", "3", "--prometheus", os.path.join(state, "brontel.prom"))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        command = [a.replace("%E", os.path.dirname(config)).replace("%S", os.path.dirname(state))
+                   for a in unit_command(os.path.join(EXAMPLES, "user", "brontel-node-exporter.service"))]
+        self.assertIn("--web.listen-address=:9101", command)
+        command[command.index("--web.listen-address=:9101")] = "--web.listen-address=127.0.0.1:%d" % self.port
+        self.assertEqual(command[0], "/usr/bin/prometheus-node-exporter")
+        return [NODE_EXPORTER] + command[1:], certificate
+
+    # examples/prometheus.yml with the exporter's certificate and port, and
+    # a scrape a second.
+    def prometheus(self, certificate):
+        with open(os.path.join(EXAMPLES, "prometheus.yml"), encoding="utf-8") as f:
+            config = f.read()
+        for example, here in (("scrape_interval: 1m", "scrape_interval: 1s"),
+                              ("/usr/share/brontel/", RULES + "/"),
+                              ("/etc/prometheus/brontel-user.crt", certificate),
+                              ("workstation01:9101", "127.0.0.1:%d" % self.port)):
+            self.assertIn(example, config)
+            config = config.replace(example, here)
+        path = os.path.join(self.scratch, "prometheus.yml")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(config)
+        prometheus = Prometheus(path, self.scratch, self.log)
+        self.addCleanup(prometheus.stop)
+        return prometheus
+
+    def test_forged_metrics_never_reach_the_job(self):
+        command, certificate = self.exporter()
+        prometheus = self.prometheus(certificate)
+        own = self.folder("squatter")
+        squatters = [("plain HTTP", None, "first record does not look like a TLS handshake"),
+                     ("TLS with its own certificate", (exporter_certificate(own), os.path.join(own, "exporter.key")),
+                      "certificate signed by unknown authority")]
+        for kind, squatter_certificate, error in squatters:
+            with self.subTest(squatter=kind):
+                squatter = Squatter(self.port, squatter_certificate)
+                try:
+                    exporter = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
+                    self.assertNotEqual(exporter.returncode, 0)
+                    self.assertIn(b"address already in use", exporter.stderr)
+                    target = prometheus.scraped("brontel-user", lambda t: error in t["lastError"])
+                    self.assertEqual(target["health"], "down")
+                finally:
+                    squatter.stop()
+        exporter = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=self.log)
+        self.addCleanup(lambda: (exporter.terminate(), exporter.wait(timeout=30)))
+        prometheus.scraped("brontel-user", lambda t: t["health"] == "up")
+        with open(os.path.join(self.scratch, "state", "brontel", "brontel.prom"), encoding="utf-8") as f:
+            score = value(samples(f.read()), "brontel_test_score", test="3", threads="1")
+        # Over the whole test: the exporter's score alone, and no total.
+        self.assertEqual(set(prometheus.query('max_over_time(brontel_test_score{job="brontel-user"}[1h])').values()),
+                         {score})
+        self.assertEqual(prometheus.query("count_over_time(brontel_total_score[1h])"), {})
 
 
 if __name__ == "__main__":

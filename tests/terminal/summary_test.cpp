@@ -62,13 +62,14 @@ TEST(Summary, EveryWriterPrintsTheRecord)
     s.threaded->time.halfWidth = 2'000;
     s.threaded->outliers.median = 120'000;
     s.threaded->outliers.indices = {1};
+    s.threaded->outliers.warmup = 1;
     s.scaling = {1.5, 1.7, 1.9};
 
     const QString text = (meanLines(m) + scalingLines(m)).join(u'\n');
-    EXPECT_TRUE(text.contains(QStringLiteral("123.5 ms ± 1.6 % (median 120.0 ms) on 2 threads"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("123.5 ms, 95 % CI ± 1.6 % (median 120.0 ms) on 2 threads"))) << text.toStdString();
     EXPECT_TRUE(outlierWarnings(m).join(u'\n').contains(QStringLiteral(
-        "test 3 on 2 threads: 1 of 3 repetitions are outliers, farther than 3 scaled median absolute deviations (8.9 "
-        "ms) from the median 120.0 ms: repetition 2 (117.0 ms)")))
+        "test 3 on 2 threads: 1 of 3 repetitions are outliers, farther than 9 scaled median absolute deviations and 2 "
+        "% (26.7 ms) from the median 120.0 ms: repetition 2 (117.0 ms)")))
         << outlierWarnings(m).join(u'\n').toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("scaling 1.70 (1.50 to 1.90 over 3 rounds)"))) << text.toStdString();
 
@@ -83,6 +84,7 @@ TEST(Summary, EveryWriterPrintsTheRecord)
     const QJsonObject outliers = test[QStringLiteral("outliers")].toObject();
     EXPECT_DOUBLE_EQ(outliers[QStringLiteral("medianMs")].toDouble(), 120);
     EXPECT_EQ(outliers[QStringLiteral("repetitions")].toArray(), QJsonArray{2});
+    EXPECT_EQ(outliers[QStringLiteral("warmupRepetitions")].toInt(), 1);
 
     const QStringList row = runExports(m).table.rows.at(0);
     EXPECT_TRUE(row.contains(QStringLiteral("123.456"))) << row.join(u',').toStdString();

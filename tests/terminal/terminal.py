@@ -162,8 +162,9 @@ class OneTest(unittest.TestCase):
             self.assertEqual(sorted(os.listdir(folder)), ["fifo.txt", "stdout"])
 
 
-    # --repetitions auto: at least three repetitions, at most the limit; a
-    # test that stops at the limit before the precision says so.
+    # --repetitions auto: a limit below twelve repetitions stops it there,
+    # judged precise or not; a test that stops at the limit before the
+    # precision says so.
     def test_repetitions_until_precise(self):
         done = run("--run", "--tests", "3", "--repetitions", "auto", "--max-repetitions", "4", "--json")
         self.assertEqual(done.returncode, 0, done.stderr)
@@ -171,10 +172,9 @@ class OneTest(unittest.TestCase):
         self.assertEqual([result[key] for key in ("repetitions", "precisionPercent", "maxRepetitions", "maxSeconds")],
                          ["auto", 1, 4, 60])
         [test] = result["tests"]
-        self.assertEqual(set(test), TEST_KEYS | INTERVAL_KEYS | {"reachedPrecision", "precisionWithoutOutliers",
-                                                                 "outliers"})
+        self.assertEqual(set(test), TEST_KEYS | INTERVAL_KEYS | {"reachedPrecision", "outliers"})
         n = test["repetitions"]
-        self.assertIn(n, (3, 4))
+        self.assertEqual(n, 4)
         self.assertEqual(len(test["repetitionsMs"]), n)
         self.assertEqual(test["score"], 10_000_000 // (sum(test["repetitionsMs"]) // n))
         assert_estimate(self, test, test["repetitionsUs"])
@@ -183,7 +183,7 @@ class OneTest(unittest.TestCase):
             self.assertLessEqual(test["intervalPercent"], 1)
             self.assertEqual(stopped, [])
         else:
-            self.assertEqual(n, 4)
+            self.assertGreaterEqual(test["intervalPercent"], 1)
             self.assertEqual(len(stopped), 1)
             self.assertTrue(stopped[0].startswith(b"brontel: test 3 reached --max-repetitions 4 with its mean within "
                                                   b"\xc2\xb1 "), stopped[0])
@@ -198,11 +198,12 @@ class OneTest(unittest.TestCase):
         lines = done.stdout.decode().split("\n")
         self.assertEqual(lines[-3], "")
         words = lines[-2].split(" ")
-        self.assertEqual(words[:3] + words[4:6] + words[7:9] + words[10:],
-                         ["test", "3:", "mean", "ms", "\u00b1", "%", "(median", "ms),", "over", "3", "repetitions"])
+        self.assertEqual(words[:3] + words[4:9] + words[10:12] + words[13:],
+                         ["test", "3:", "mean", "ms,", "95", "%", "CI", "\u00b1", "%", "(median", "ms),", "over", "3",
+                          "repetitions"])
         self.assertGreater(float(words[3]), 0)
-        self.assertGreaterEqual(float(words[6]), 0)
-        self.assertGreater(float(words[9]), 0)
+        self.assertGreaterEqual(float(words[9]), 0)
+        self.assertGreater(float(words[12]), 0)
 
 
 class Refusals(unittest.TestCase):

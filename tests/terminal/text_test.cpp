@@ -1,6 +1,9 @@
 #include "terminal/text.h"
+#include "terminal/output.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 // /proc/cpuinfo and os-release may hold anything: the lines on standard
 // output show their control characters, never send them.
@@ -12,6 +15,22 @@ TEST(FactLines, NamesShownSafely)
     const QStringList lines = terminal::factLines(1, system);
     EXPECT_EQ(lines[1], QStringLiteral("processor: Evil\\x1B]0;owned\\x07 CPU"));
     EXPECT_EQ(lines[3], QStringLiteral("system: Debian\\x1B[2J, linux 6.1, x86_64"));
+}
+
+// A name that reorders what follows it on the screen would show a file or a
+// processor as another: each direction control is escaped as the control
+// characters are, the letters of right-to-left scripts are not.
+TEST(ShownSafely, ControlCharactersAndDirectionControls)
+{
+    const QList<std::pair<QString, QString>> cases{
+        {QStringLiteral("a\tb\r\n\x7F\u0085"), QStringLiteral("a\\x09b\\x0D\\x0A\\x7F\\x85")},
+        {QStringLiteral("report\u202Etxt.exe"), QStringLiteral("report\\u202Etxt.exe")},
+        {QStringLiteral("\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069\u200E\u200F\u061C"),
+         QStringLiteral("\\u202A\\u202B\\u202C\\u202D\\u2066\\u2067\\u2068\\u2069\\u200E\\u200F\\u061C")},
+        {QStringLiteral("שלום مرحبا тест 𝄞"), QStringLiteral("שלום مرحبا тест 𝄞")},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(terminal::shownSafely(text), shown) << text.toStdString();
 }
 
 namespace {
@@ -106,28 +125,36 @@ TEST(SpreadWarnings, EachProcessor)
 }
 
 // Three slow repetitions out of 30 against a median of 175 ms: named with
-// their times, and a test of --repetitions auto that reached its precision
-// only without them says so.
-TEST(OutlierLines, NameEachOutlierAndTheRobustStop)
+// their times; a slow start is a warm-up, and jitter within 2 % of the median
+// is nothing.
+TEST(OutlierLines, NameEachOutlierAndAWarmUp)
 {
-    terminal::Measured m;
-    m.finished[1] = true;
-    bench::TestRounds& rounds = m.rounds[1];
-    for (const double ms : {172, 173, 174, 240, 175, 176, 177, 178, 175, 176, 174, 177, 173, 175, 176,
-                            174, 219, 178, 172, 175, 177, 173, 176, 174, 175, 310, 175, 176, 174, 175})
-        rounds.single.push_back({static_cast<std::uint32_t>(ms), static_cast<std::int64_t>(ms * 1000)});
-    rounds.stop = bench::Stop::PreciseWithoutOutliers;
-    m.summarize();
-
-    EXPECT_EQ(terminal::outlierWarnings(m),
-              QStringList{QStringLiteral("warning: test 1: 3 of 30 repetitions are outliers, farther than 3 scaled "
-                                         "median absolute deviations (4.4 ms) from the median 175.0 ms: repetition 4 "
-                                         "(240.0 ms), repetition 17 (219.0 ms), repetition 26 (310.0 ms)")});
-    EXPECT_TRUE(terminal::meanLines(m).join(u'\n').contains(QStringLiteral("(median 175.0 ms), over 30 repetitions")))
-        << terminal::meanLines(m).join(u'\n').toStdString();
-    bench::RepeatRule rule;
-    rule.untilPrecise = true;
-    EXPECT_EQ(terminal::limitWarnings(m, rule),
-              QStringList{QStringLiteral("test 1 reached the 1 % asked for on its mean without its outliers (with "
-                                         "them, ± 5.7 %); its score still takes every repetition")});
+    const struct {
+        const char* what;
+        std::vector<double> ms;
+        QString meanEnd;
+        QStringList lines;
+    } cases[] = {
+        {"outliers",
+         {172, 173, 174, 240, 175, 176, 177, 178, 175, 176, 174, 177, 173, 175, 176,
+          174, 219, 178, 172, 175, 177, 173, 176, 174, 175, 310, 175, 176, 174, 175},
+         QStringLiteral("(median 175.0 ms), over 30 repetitions"),
+         {QStringLiteral("warning: test 1: 3 of 30 repetitions are outliers, farther than 5 scaled median absolute "
+                         "deviations and 2 % (7.4 ms) from the median 175.0 ms: repetition 4 (240.0 ms), repetition "
+                         "17 (219.0 ms), repetition 26 (310.0 ms)")}},
+        {"a warm-up, then one within 1 % of the median",
+         {240.7, 201.6, 202.0, 200.5, 199.8, 200.2, 201.0, 199.5, 200.0, 200.3},
+         QStringLiteral("(median 200.4 ms), over 10 repetitions"),
+         {QStringLiteral("warning: test 1: the first repetitions were slower than the median 200.4 ms, a warm-up "
+                         "rather than outliers: repetition 1 (240.7 ms); --warmup 1 runs that many untimed first")}},
+    };
+    for (const auto& c : cases) {
+        terminal::Measured m;
+        m.finished[1] = true;
+        for (const double ms : c.ms)
+            m.rounds[1].single.push_back({static_cast<std::uint32_t>(ms), std::llround(ms * 1000)});
+        m.summarize();
+        EXPECT_EQ(terminal::outlierWarnings(m), c.lines) << c.what;
+        EXPECT_TRUE(terminal::meanLines(m).join(u'\n').contains(c.meanEnd)) << c.what;
+    }
 }
