@@ -1082,17 +1082,6 @@ which files were written</source>
         <translation>--warmup принимает число %1, а не &apos;%2&apos;.</translation>
     </message>
     <message>
-        <source>a wrong option, a report file or database that would be refused, or a result
-file --compare cannot read: nothing ran; or --save-result refused a run that
-other programs slowed (--force saves it), or an output had become a file the
-program reads (which was left as it was)</source>
-        <translation>неверный параметр, файл отчета или база данных, которые были бы отвергнуты,
-или файл результатов, который --compare не может прочитать: ничего
-не запускалось; или --save-result отказался сохранить прогон, замедленный
-другими программами (--force сохраняет его), или выходной файл стал файлом,
-который программа читает (тот оставлен как был)</translation>
-    </message>
-    <message>
         <source>processor %1 measured %2 % slower than processor %3 on test %4 while %5: so it is not the hardware&apos;s difference</source>
         <translation>процессор %1 оказался на %2 % медленнее процессора %3 в тесте %4, но при этом %5: значит, это не разница оборудования</translation>
     </message>
@@ -1289,15 +1278,6 @@ program reads (which was left as it was)</source>
         <translation>%1 мс, 95 % ДИ ± %2 % (медиана %3 мс)</translation>
     </message>
     <message>
-        <source>a wrong option, a report file or database that would be refused, or a result
-file --compare cannot read: nothing ran; or --save-result refused a run that
-other programs slowed (--force saves it); or --fail-if-slower could not
-judge a ratio it gates</source>
-        <translation>неверный параметр, файл отчета или база данных, которые были бы отвергнуты,
-или файл результатов, который --compare не может прочитать: ничего
-не запускалось; или --save-result отказался сохранить прогон, замедленный
-другими программами (--force сохраняет его); или --fail-if-slower не смог
-судить об отношении, которое проверяет</translation>
         <source>standard output is the file %1 reads (&apos;%2&apos;); send it to another file.</source>
         <translation>стандартный вывод — файл, который читает %1 (&apos;%2&apos;); направьте его в другой файл.</translation>
     </message>
@@ -1308,6 +1288,19 @@ judge a ratio it gates</source>
     <message>
         <source>&apos;%1&apos; has become &apos;%2&apos;, a file this program reads: it was left as it was, and nothing was written.</source>
         <translation>&apos;%1&apos; стал файлом &apos;%2&apos;, который программа читает: он оставлен как был, ничего не записано.</translation>
+    </message>
+    <message>
+        <source>a wrong option, a report file or database that would be refused, or a result
+file --compare cannot read: nothing ran; or --save-result refused a run that
+other programs slowed (--force saves it), or an output had become a file the
+program reads (which was left as it was); or --fail-if-slower could not
+judge a ratio it gates</source>
+        <translation>неверный параметр, файл отчета или база данных, которые были бы отвергнуты,
+или файл результатов, который --compare не может прочитать: ничего
+не запускалось; или --save-result отказался сохранить прогон, замедленный
+другими программами (--force сохраняет его), или выходной файл стал файлом,
+который программа читает (тот оставлен как был); или --fail-if-slower не смог
+судить об отношении, которое проверяет</translation>
     </message>
 </context>
 </TS>
