@@ -128,10 +128,10 @@ QByteArray appendedBytes(const QByteArray& oldBytes, const QStringList& newLines
 }
 
 QByteArray appendRecord(const QString& path, const QStringList& newLines, qint64 maxSize,
-                        std::chrono::milliseconds lockWait)
+                        std::chrono::milliseconds baseWait)
 {
     platform::LockedFile file;
-    lockForWriting(file, path, lockWait);
+    lockForWriting(file, path, baseWait);
     const QByteArray oldBytes = file.read(maxSize);
     const QByteArray bytes = checkedAppend(path, oldBytes, newLines, maxSize);
     file.append(bytes, addedBytes(oldBytes, newLines));

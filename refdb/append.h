@@ -56,10 +56,10 @@ QByteArray appendedBytes(const QByteArray& oldBytes, const QStringList& newLines
 // new record as its last, and stay within maxSize, or platform::Error says
 // why and nothing is written. A missing file raises "Cannot open file ..."
 // and nothing is created; a failed write raises "Cannot create file ..." (or
-// "Stream write error") and leaves the old file whole. Waits up to lockWait
-// for another writer.
+// "Stream write error") and leaves the old file whole. Waits up to
+// lockWait(its size, baseWait) for other writers (Busy when they keep it).
 QByteArray appendRecord(const QString& path, const QStringList& newLines, qint64 maxSize = MaxFileSize,
-                        std::chrono::milliseconds lockWait = LockWait);
+                        std::chrono::milliseconds baseWait = LockWait);
 
 // Raises the error appendRecord would raise before writing, without writing
 // or locking anything.

@@ -2,11 +2,16 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
+#include "platform/core/files_os.h"
 #include "platform/core/textfile.h"
 #include "platform/core/userdata.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace refdb {
 
@@ -24,7 +29,12 @@ QString userDatabasePath()
 void copyFactoryFile(const QString& factory, const QString& user)
 {
     const QByteArray bytes = platform::readWholeFile(factory);
-    QDir().mkpath(QFileInfo(user).absolutePath());
+    // Its folder's own reason (a read-only file system, no permission), not
+    // the missing folder the write would meet then.
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(QFileInfo(user).absolutePath()).toStdString(), error);
+    if (error)
+        platform::failOn("Cannot create file", user, qt_error_string(error.value()));
     platform::replaceWholeFile(user, bytes);
 }
 
@@ -56,14 +66,33 @@ QStringList readLines(const QString& path)
     return platform::textFileLines(platform::readWholeFile(path, MaxFileSize));
 }
 
-void lockForWriting(platform::LockedFile& file, const QString& path, std::chrono::milliseconds wait)
+std::chrono::milliseconds lockWait(qint64 bytes, std::chrono::milliseconds base)
 {
+    constexpr qint64 MiB = 1024 * 1024;
+    return base + LockWaitPerMiB * std::max<qint64>(bytes, 0) / MiB;
+}
+
+Busy::Busy(const QString& file, std::chrono::milliseconds waited, bool readers)
+    : platform::Error(
+          QStringLiteral("База данных \"%1\" занята: её заблокировал другой процесс. Попробуйте ещё раз")
+              .arg(QDir::toNativeSeparators(file)),
+          QStringLiteral("The database \"%1\" is busy: another process has locked it. Try again")
+              .arg(QDir::toNativeSeparators(file))),
+      path(file), wait(waited), byReaders(readers)
+{
+}
+
+void lockForWriting(platform::LockedFile& file, const QString& path, std::chrono::milliseconds base)
+{
+    const std::chrono::milliseconds wait = lockWait(QFileInfo(path).size(), base);
     if (!file.lock(path, wait))
-        throw platform::Error(
-            QStringLiteral("База данных \"%1\" занята: её заблокировал другой процесс. Попробуйте ещё раз")
-                .arg(QDir::toNativeSeparators(path)),
-            QStringLiteral("The database \"%1\" is busy: another process has locked it. Try again")
-                .arg(QDir::toNativeSeparators(path)));
+        throw Busy(path, wait, file.blockedByReaders());
+}
+
+void checkLockable(const QString& path, std::chrono::milliseconds base)
+{
+    platform::LockedFile file;
+    lockForWriting(file, path, base);
 }
 
 } // namespace refdb

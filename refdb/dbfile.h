@@ -1,5 +1,7 @@
 #pragma once
 // The database file: where it lives, how it is read and locked.
+#include "platform/core/errors.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -39,13 +41,34 @@ constexpr qint64 MaxFileSize = qint64(64) * 1024 * 1024;
 // too-large message for a file above MaxFileSize.
 QStringList readLines(const QString& path);
 
-// How long a writer waits for another copy of the program to finish writing:
-// long enough for any add or restore, short enough for a user to wait.
+// How long a writer waits for other copies of the program to finish
+// writing a small file: long enough for several adds or restores, short
+// enough for a user to wait.
 constexpr std::chrono::milliseconds LockWait = std::chrono::seconds(5);
 
+// The wait for a file of `bytes`: each writer ahead reads, checks and writes
+// all of it, so the wait grows with its size, LockWaitPerMiB for each MiB
+// (enough for several writers ahead; 64 MiB waits about two minutes).
+constexpr std::chrono::milliseconds LockWaitPerMiB = std::chrono::seconds(2);
+std::chrono::milliseconds lockWait(qint64 bytes, std::chrono::milliseconds base = LockWait);
+
+// The database stayed locked all the wait. The windows say it in the
+// message's words; the terminal in its own, from the figures.
+class Busy : public platform::Error {
+public:
+    Busy(const QString& file, std::chrono::milliseconds waited, bool readers);
+    QString path;
+    std::chrono::milliseconds wait;
+    bool byReaders; // a reader's lock on the file itself, the writers' lock file of no use
+};
+
 // Opens and locks the database file against another copy of the program
-// writing it (see platform::LockedFile), waiting up to `wait`; raises
-// platform::Error when it stays locked.
-void lockForWriting(platform::LockedFile& file, const QString& path, std::chrono::milliseconds wait);
+// writing it (see platform::LockedFile), waiting up to lockWait(its size,
+// base); raises Busy when it stays locked.
+void lockForWriting(platform::LockedFile& file, const QString& path, std::chrono::milliseconds base = LockWait);
+
+// Raises what lockForWriting would, or returns once the lock could be had,
+// and lets it go: checked before a long run whose result it will take.
+void checkLockable(const QString& path, std::chrono::milliseconds base = LockWait);
 
 } // namespace refdb

@@ -77,10 +77,10 @@ QByteArray factoryFileBytes()
     return platform::textFileBytes(factoryLines());
 }
 
-void restoreFactory(const QString& path, std::chrono::milliseconds lockWait)
+void restoreFactory(const QString& path, std::chrono::milliseconds baseWait)
 {
     platform::LockedFile file;
-    lockForWriting(file, path, lockWait);
+    lockForWriting(file, path, baseWait);
     file.replace(factoryFileBytes());
 }
 

@@ -16,8 +16,8 @@ QStringList factoryLines();
 QByteArray factoryFileBytes();
 
 // Writes the factory file over path, creating it when missing, under the
-// database's lock (lockForWriting, waiting up to lockWait). A failure raises
-// platform::Error and leaves the old file whole.
-void restoreFactory(const QString& path, std::chrono::milliseconds lockWait = LockWait);
+// database's lock (lockForWriting, waiting up to lockWait(its size,
+// baseWait)). A failure raises platform::Error and leaves the old file whole.
+void restoreFactory(const QString& path, std::chrono::milliseconds baseWait = LockWait);
 
 } // namespace refdb

@@ -5,6 +5,7 @@
 #include "platform/core/signalshold.h"
 #include "platform/core/terminaltext.h"
 #include "platform/core/words.h"
+#include "refdb/dbfile.h"
 
 #include <QDir>
 #include <cerrno>
@@ -75,6 +76,19 @@ void errorLine(const QString& message)
 
 QString messageOf(const platform::Error& e)
 {
+    if (const auto* busy = dynamic_cast<const refdb::Busy*>(&e)) { // with what to do about it
+        const QString shown = QDir::toNativeSeparators(busy->path);
+        if (busy->byReaders)
+            return platform::Words::tr("The database \"%1\" is busy: a program that only reads it holds a lock on it, "
+                                       "and no lock file for its writers can be made or used beside it. Let the "
+                                       "writers create files in its folder, or end that program ('fuser -v \"%1\"' "
+                                       "names the programs that have it open)")
+                .arg(shown);
+        return platform::Words::tr("The database \"%1\" is busy: another copy of the program kept it locked for %2 s. "
+                                   "Try again once that copy has finished")
+            .arg(shown)
+            .arg(std::chrono::duration_cast<std::chrono::seconds>(busy->wait).count());
+    }
     if (platform::Words::russian())
         return e.message(); // the windows' own words
     if (const auto* large = dynamic_cast<const platform::TooLarge*>(&e))

@@ -4,10 +4,12 @@
 #include "terminal/exports.h"
 #include "terminal/prometheus.h"
 #include "platform/core/errors.h"
+#include "platform/core/ansitext.h"
 #include "platform/core/files.h"
 #include "platform/core/terminaltext.h"
 #include "platform/core/words.h"
 #include "refdb/append.h"
+#include "refdb/dbfile.h"
 #include "report/reporttext.h"
 
 #include <QDir>
@@ -29,14 +31,33 @@ QString databaseShown(const RunOptions& options)
     return QFileInfo(options.databasePath).absoluteFilePath();
 }
 
+// The characters of the lines that Windows-1251 has not, each once.
+QString notInCodePage(const QStringList& lines)
+{
+    QStringList missing;
+    for (const QString& line : lines)
+        for (const char32_t c : line.toUcs4()) {
+            const QString character = QString::fromUcs4(&c, 1);
+            if (!platform::fitsAnsi(character) && !missing.contains(character))
+                missing << character;
+        }
+    return missing.join(QStringLiteral(", "));
+}
+
 bool writeReport(const RunOptions& options, const QStringList& reportLines)
 {
+    const QStringList lines = report::fileLines(reportLines, options.note);
     try {
-        platform::replaceWholeFile(options.reportPath, report::fileBytes(report::fileLines(reportLines, options.note)));
+        platform::replaceWholeFile(options.reportPath, report::fileBytes(lines));
     } catch (const platform::Error& e) {
         fileError(options.reportPath, messageOf(e));
         return false;
     }
+    // The file stays the report window's, Windows-1251, so the loss is said.
+    if (const QString missing = notInCodePage(lines); !missing.isEmpty())
+        errorLine(platform::Words::tr("warning: the report file \"%1\" is in Windows-1251, which has no %2: each "
+                                      "was written as \"?\".")
+                      .arg(QDir::toNativeSeparators(options.reportPath), missing));
     return true;
 }
 
@@ -56,6 +77,19 @@ bool addRecord(const Measured& m, const RunOptions& options)
 }
 
 } // namespace
+
+bool databaseLockable(const RunOptions& options)
+{
+    if (!options.saveName)
+        return true;
+    try {
+        refdb::checkLockable(options.databasePath);
+    } catch (const platform::Error& e) {
+        fileError(options.databasePath, messageOf(e));
+        return false;
+    }
+    return true;
+}
 
 Saved saveFiles(const Measured& m, const RunOptions& options, const QStringList& reportLines)
 {

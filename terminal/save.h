@@ -17,6 +17,12 @@ struct Saved {
     bool refused = false; // the record of a contended run, without --force: said on its own line
 };
 
+// Whether the database of --save-result can be locked now (waiting as the
+// add does), so a long run is not made for a record that could not be
+// added; the error is said on standard error when it cannot. True without
+// --save-result.
+bool databaseLockable(const RunOptions& options);
+
 // Writes what the options ask for, the report first, then the record, the
 // metrics, the exports; none after a failed one or an interrupting signal:
 // a signal that came during a write lets it finish. The record of a run that

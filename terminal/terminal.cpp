@@ -44,6 +44,8 @@ QByteArray shownText(const Measured& m, const RunOptions& options, const QString
 
 int runBenchmark(const RunOptions& options)
 {
+    if (!databaseLockable(options))
+        return Failed;
     const Measured m = measure(options.request, options.repeat, options.threads, options.perProcessor, options.quiet);
     for (const QString& warning : spreadWarnings(m) + outlierWarnings(m) + limitWarnings(m, options.repeat))
         errorLine(warning);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 
 namespace platform {
@@ -43,8 +44,16 @@ void failTooLarge(const QString& path, qint64 size, qint64 maxSize)
                    path, size, maxSize);
 }
 
-void failStreamWrite()
+void failStreamWrite(int error)
 {
+    // A full disk or quota is named, as the user can act on it; the rest
+    // keep the run-time library's bare message.
+    if (error == ENOSPC || error == EDQUOT) {
+        QString reason = qt_error_string(error);
+        while (reason.endsWith(u'.'))
+            reason.chop(1);
+        throw Error(QStringLiteral("Stream write error. %1").arg(reason));
+    }
     throw Error(QStringLiteral("Stream write error"));
 }
 

@@ -58,17 +58,19 @@ QByteArray readWholeFile(const QString& path, qint64 maxSize = AnySize);
 // only once all of it is written: a failure at any point leaves the old file
 // as it was. Through a link, the link's target is replaced and the link
 // kept. The new file is made readable by its owner only, under the name
-// ".<name>.brontel-<letters and digits>.tmp", and gets its final mode before
-// the rename: the old file's permission bits, access list and user
-// attributes, and its group where the process may give it; its owner is the
-// writer (a file root writes stays root's). A file that is new gets what a
+// ".<name>.brontel-<letters and digits>.tmp" (a name too long for that keeps
+// its beginning and a digest of the rest, so it fits the folder's limit), and
+// gets its final mode before the rename: the old file's permission bits,
+// access list and user attributes, and its group where the process may give
+// it; its owner is the writer (a file root writes stays root's). A file that is new gets what a
 // plain create would give (the umask, the folder's default access list).
 // Only an ordinary file or a missing one is replaced ("Cannot create file
 // ... Not a regular file" otherwise). When the folder takes no new file (no
 // permission, no space, no inodes left) but the file itself is writable,
 // the bytes are written in place, all at once; a failed write puts the old
 // bytes back, and when even that fails the error says the file may be
-// damaged.
+// damaged. A full disk is named: "Stream write error. No space left on
+// device".
 //
 // Readers::Everyone is for a file another user's program reads while we
 // rewrite it (node_exporter's textfile collector): it gets mode 0644
@@ -124,6 +126,10 @@ QString megabytes(qint64 bytes, bool roundUp, bool inEnglish = false);
 // followed once (see above): the lock, the read and the write all concern
 // the file found then, even when a link on the way is changed meanwhile.
 // The lock is held until destroyed; a process that dies loses it at once.
+// Only writers contend: the lock is of a hidden file beside the file,
+// ".<name>.brontel-lock", that only those who may write the file can open,
+// made for the write and removed after it. Where it cannot be made or used,
+// the file itself is locked, and then a reader's lock keeps a writer out.
 class LockedFile {
 public:
     LockedFile();
@@ -137,6 +143,10 @@ public:
     // this process may not write, a link it may not follow): the access that
     // follows then fails with its own message.
     bool lock(const QString& path, std::chrono::milliseconds wait);
+
+    // After a lock() that gave up: whether only readers' locks on the file
+    // itself kept it off, the writers' lock file being of no use.
+    bool blockedByReaders() const;
 
     // The whole file, as readWholeFile reads it. A missing file gives
     // "Cannot open file ... No such file or directory".

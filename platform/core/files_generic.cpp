@@ -115,6 +115,11 @@ bool LockedFile::lock(const QString& path, std::chrono::milliseconds)
     return true;
 }
 
+bool LockedFile::blockedByReaders() const
+{
+    return false;
+}
+
 QByteArray LockedFile::read(qint64 maxSize)
 {
     return os::read(state->path, maxSize);

@@ -66,8 +66,9 @@ namespace platform {
 // Raises the message of a file too large to read.
 [[noreturn]] void failTooLarge(const QString& path, qint64 size, qint64 maxSize);
 
-// Raises "Stream write error".
-[[noreturn]] void failStreamWrite();
+// Raises "Stream write error", naming a full disk or quota (the error
+// number that failed the write, 0 when unknown).
+[[noreturn]] void failStreamWrite(int error = 0);
 
 constexpr const char* NotRegular = "Not a regular file";
 

@@ -3,6 +3,7 @@
 #include "platform/core/files_os.h"
 #include "platform/core/signalshold.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QList>
 #include <QRandomGenerator>
@@ -18,12 +19,16 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/magic.h>
+#include <optional>
+#include <pwd.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -380,37 +385,77 @@ void writeInPlace(const QString& path, int fd, const QByteArray& bytes, qint64 f
     QByteArray kept(std::clamp<qint64>(oldSize - from, 0, bytes.size()), Qt::Uninitialized);
     if (!readAt(fd, kept, from))
         failOn("Cannot open file", path, systemReason(errno));
+    errno = 0;
     const qint64 written = writeAt(fd, bytes, from);
-    if (written == bytes.size() && ::ftruncate(fd, from + bytes.size()) == 0)
+    // Flushed before it counts: a full disk may refuse the blocks only then.
+    if (written == bytes.size() && ::ftruncate(fd, from + bytes.size()) == 0 && ::fdatasync(fd) == 0)
         return;
+    const int error = errno;
     const qint64 covered = std::min<qint64>(written, kept.size());
     const bool restored =
         (covered <= 0 || writeAt(fd, kept.left(covered), from) == covered) && ::ftruncate(fd, oldSize) == 0;
     if (!restored)
         throw Error(QStringLiteral("Stream write error: \"%1\" may be damaged, its old contents could not be put back")
                         .arg(path));
-    failStreamWrite();
+    failStreamWrite(error);
+}
+
+// Whether writing at `from` leaves every old byte as it is: the file ends
+// there.
+bool onlyAppends(int fd, qint64 from)
+{
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && info.st_size <= from;
+}
+
+bool noRoom(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
 }
 
 // Errors of creating a file that leave writing the old one in place.
 bool leavesTheFileWritable(int error)
 {
-    return error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT;
+    return error == EACCES || error == EPERM || noRoom(error);
 }
 
 const QByteArray TemporaryMark = ".brontel-";
 const QByteArray TemporaryEnd = ".tmp";
+constexpr qsizetype LettersMax = 7; // a 32-bit number in base 36
 
-// ".<name>.brontel-<letters and digits>.tmp": hidden, and known as ours.
-QByteArray temporaryName(const QByteArray& name)
+// The longest name the folder takes.
+qsizetype nameLimit(int folder)
 {
-    return '.' + name + TemporaryMark + QByteArray::number(QRandomGenerator::global()->generate(), 36) +
+    const long limit = ::fpathconf(folder, _PC_NAME_MAX);
+    return limit > 0 ? qsizetype(limit) : qsizetype(NAME_MAX);
+}
+
+// What the hidden files beside a file start with: its name, or where that
+// would make them too long for the folder, the name's beginning (whole UTF-8
+// characters) and a digest of all of it, so two long names never share one.
+QByteArray stemOf(const Place& place)
+{
+    const QByteArray& name = place.name;
+    const qsizetype room = nameLimit(place.folder.get()) - 1 - TemporaryMark.size() - LettersMax - TemporaryEnd.size();
+    if (name.size() <= room)
+        return name;
+    const QByteArray digest = QCryptographicHash::hash(name, QCryptographicHash::Sha1).toHex().left(8);
+    qsizetype keep = std::max<qsizetype>(room - 1 - digest.size(), 0);
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return name.left(keep) + '~' + digest;
+}
+
+// ".<stem>.brontel-<letters and digits>.tmp": hidden, and known as ours.
+QByteArray temporaryName(const QByteArray& stem)
+{
+    return '.' + stem + TemporaryMark + QByteArray::number(QRandomGenerator::global()->generate(), 36) +
            TemporaryEnd;
 }
 
-bool isTemporaryOf(const QByteArray& entry, const QByteArray& name)
+bool isTemporaryOf(const QByteArray& entry, const QByteArray& stem)
 {
-    const QByteArray start = '.' + name + TemporaryMark;
+    const QByteArray start = '.' + stem + TemporaryMark;
     if (!entry.startsWith(start) || !entry.endsWith(TemporaryEnd))
         return false;
     const QByteArray letters = entry.mid(start.size(), entry.size() - start.size() - TemporaryEnd.size());
@@ -463,9 +508,10 @@ void removeStaleTemporaries(const Place& place, bool underLock)
         return; // a folder we may not list keeps them
     list.release();
     const auto closeList = qScopeGuard([entries] { ::closedir(entries); });
+    const QByteArray stem = stemOf(place);
     while (const dirent* entry = ::readdir(entries)) {
         struct stat info {};
-        if (isTemporaryOf(entry->d_name, place.name) &&
+        if (isTemporaryOf(entry->d_name, stem) &&
             ::fstatat(place.folder.get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
             (underLock || abandoned(place.folder.get(), entry->d_name, info)))
@@ -477,8 +523,9 @@ void removeStaleTemporaries(const Place& place, bool underLock)
 // nobody else holds.
 Fd createTemporary(const Place& place, QByteArray& name)
 {
+    const QByteArray stem = stemOf(place);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = temporaryName(place.name);
+        name = temporaryName(stem);
         Fd fd(::openat(place.folder.get(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                        0600));
         if (fd || errno != EEXIST)
@@ -615,9 +662,22 @@ void write(const QString& path, const Opened& opened, const QByteArray& whole, c
         giveNewFileMode(place.folder.get(), fd.get());
     if (readers == Readers::Everyone)
         (void)::fchmod(fd.get(), 0644);
-    const bool written = writeAt(fd.get(), whole, 0) == whole.size() && ::fsync(fd.get()) == 0;
-    if (::close(fd.release()) != 0 || !written)
-        failStreamWrite();
+    errno = 0;
+    int error = writeAt(fd.get(), whole, 0) == whole.size() && ::fsync(fd.get()) == 0 ? 0 : errno;
+    if (::close(fd.release()) != 0 && !error)
+        error = errno;
+    if (error) {
+        // A file system with no block left for a new file may still take a
+        // short append into the old one's last block: the old bytes stay as
+        // they are, and a failed append is cut off again.
+        const bool inPlace = noRoom(error) && opened.file && !opened.writeError && readers == Readers::AsBefore &&
+                             onlyAppends(opened.file.get(), from);
+        if (inPlace && ::unlinkat(place.folder.get(), name.constData(), 0) == 0) {
+            renamed = true; // gone already: its blocks are free for the append
+            return writeInPlace(path, opened.file.get(), tail, from);
+        }
+        failStreamWrite(error);
+    }
     const int moved = placing == Placing::NewOnly
                           ? renameToFreeName(place.folder.get(), name.constData(), place.name.constData())
                           : ::renameat(place.folder.get(), name.constData(), place.folder.get(), place.name.constData());
@@ -626,27 +686,119 @@ void write(const QString& path, const Opened& opened, const QByteArray& whole, c
     renamed = true;
 }
 
-// An open-file-description lock of the file itself: unlike a lock file
-// beside it, it needs no writable folder, the kernel drops it with the
-// process that held it, and another descriptor of the same file closing in
-// this process does not release it (as it would a classic POSIX lock).
+// Any reader may take a read lock on a file, and a read lock keeps off a
+// write lock: so writers lock a file beside it that only they may open,
+// ".<stem>.brontel-lock", made for the write and removed after it. A writer
+// that cannot use one (a folder it may not write into, a lock file put there
+// by someone who may not write the file) locks the file itself, as version
+// 1.1.0 did, and the others take that lock too unless only readers hold one.
+// Both are open-file-description locks: the kernel drops them with the
+// process that held them, and another descriptor of the same file closing in
+// this process does not release them (as it would a classic POSIX lock).
 enum class Lock { Held, Again, Unsupported };
 
-Lock lockWhole(const Opened& opened)
+Lock lockWhole(int fd)
 {
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
-    if (::fcntl(opened.file.get(), F_OFD_SETLK, &whole) != 0)
-        return errno == EAGAIN || errno == EACCES ? Lock::Again : Lock::Unsupported;
-    // A writer before us may have renamed a new file over the one we waited
-    // on: the lock must be of the file that has the name now.
-    struct stat locked {}, named {};
-    const bool same = ::fstat(opened.file.get(), &locked) == 0 &&
-                      ::fstatat(opened.place.folder.get(), opened.place.name.constData(), &named,
-                                AT_SYMLINK_NOFOLLOW) == 0 &&
-                      locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
-    return same ? Lock::Held : Lock::Again;
+    if (::fcntl(fd, F_OFD_SETLK, &whole) == 0)
+        return Lock::Held;
+    return errno == EAGAIN || errno == EACCES ? Lock::Again : Lock::Unsupported;
+}
+
+// Whether only read locks keep a write lock off the file: no writer holds it.
+bool onlyReadersHold(int fd)
+{
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_GETLK, &whole) == 0 && whole.l_type == F_RDLCK;
+}
+
+// Whether the folder's entry `name` is still the open file: a writer before
+// us may have renamed a new file over the one we waited on.
+bool stillNamed(const Place& place, const QByteArray& name, int fd)
+{
+    struct stat opened {}, named {};
+    return ::fstat(fd, &opened) == 0 &&
+           ::fstatat(place.folder.get(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// Whether the account may write the file (opened for writing by us): we
+// may, and by its permission bits its owner (who may change them), root, a
+// member of its group where the group may, anyone where everyone may.
+bool mayWrite(uid_t account, const struct stat& file)
+{
+    if (account == ::geteuid() || account == 0 || account == file.st_uid || (file.st_mode & S_IWOTH))
+        return true;
+    if (!(file.st_mode & S_IWGRP))
+        return false;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> text(16384);
+    if (::getpwuid_r(account, &entry, text.data(), text.size(), &found) != 0 || !found)
+        return false;
+    int count = 64;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0) {
+        groups.resize(size_t(count));
+        if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) < 0)
+            return false;
+    }
+    groups.resize(size_t(count));
+    return std::find(groups.begin(), groups.end(), file.st_gid) != groups.end();
+}
+
+// The lock file opens for reading and writing to each class that may write
+// the file (the owner's bits are its maker's), to no one else.
+mode_t writersMode(const struct stat& file, bool sameGroup)
+{
+    mode_t mode = S_IRUSR | S_IWUSR;
+    if (sameGroup && (file.st_mode & S_IWGRP))
+        mode |= S_IRGRP | S_IWGRP;
+    if (file.st_mode & S_IWOTH)
+        mode |= S_IROTH | S_IWOTH;
+    return mode;
+}
+
+enum class WritersFile { Held, Busy, Unusable };
+
+// Opens, or makes, the writers' lock file beside the opened file and locks it.
+WritersFile lockWritersFile(const Opened& opened, Fd& held, QByteArray& name)
+{
+    const int folder = opened.place.folder.get();
+    name = '.' + stemOf(opened.place) + TemporaryMark + "lock";
+    struct stat file {};
+    if (::fstat(opened.file.get(), &file) != 0)
+        return WritersFile::Unusable;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Fd fd(::openat(folder, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!fd && errno == ENOENT) {
+            fd = Fd(::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (!fd && errno == EEXIST)
+                continue;
+            if (fd)
+                (void)::fchmod(fd.get(), writersMode(file, ::fchown(fd.get(), uid_t(-1), file.st_gid) == 0));
+        }
+        struct stat info {};
+        if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || !mayWrite(info.st_uid, file))
+            return WritersFile::Unusable;
+        switch (lockWhole(fd.get())) {
+        case Lock::Again:
+            return WritersFile::Busy;
+        case Lock::Unsupported:
+            return WritersFile::Unusable;
+        case Lock::Held:
+            break;
+        }
+        if (stillNamed(opened.place, name, fd.get())) { // not removed by the writer before us
+            held = std::move(fd);
+            return WritersFile::Held;
+        }
+    }
+    return WritersFile::Busy;
 }
 
 } // namespace
@@ -706,9 +858,50 @@ struct LockedFile::State {
     os::Opened opened;
     QString failure; // why the path leads to no file: the access that follows says it
     bool locked = false;
+    bool readersBlock = false; // what kept the lock off: readers of the file itself
     qint64 readSize = 0;
+    os::Fd writers; // the writers' lock file, held
+    QByteArray writersName;
+    // From the attempt to lock on: a signal that ends the process waits until
+    // the lock file is gone with the lock, and the write is over.
+    std::optional<SignalsHeld> held;
 
-    void write(const QByteArray& whole, const QByteArray& tail, qint64 from) const
+    ~State() { letGo(); }
+
+    // The lock file removed, the locks and the signals let go.
+    void letGo()
+    {
+        if (writers && os::stillNamed(opened.place, writersName, writers.get()))
+            ::unlinkat(opened.place.folder.get(), writersName.constData(), 0);
+        writers = os::Fd();
+        opened.file = os::Fd();
+        held.reset();
+    }
+
+    os::Lock lock()
+    {
+        held.emplace();
+        const os::WritersFile own = os::lockWritersFile(opened, writers, writersName);
+        if (own == os::WritersFile::Busy)
+            return os::Lock::Again;
+        const bool ownHeld = own == os::WritersFile::Held;
+        const int fd = opened.file.get();
+        switch (os::lockWhole(fd)) {
+        case os::Lock::Held:
+            break;
+        case os::Lock::Unsupported: // no locks on this file system: go on without
+            return ownHeld ? os::Lock::Held : os::Lock::Unsupported;
+        case os::Lock::Again:
+            readersBlock = os::onlyReadersHold(fd);
+            if (!ownHeld || !readersBlock)
+                return os::Lock::Again;
+            readersBlock = false;
+            break;
+        }
+        return os::stillNamed(opened.place, opened.place.name, fd) ? os::Lock::Held : os::Lock::Again;
+    }
+
+    void write(const QByteArray& whole, const QByteArray& tail, qint64 from)
     {
         if (!failure.isEmpty())
             failOn("Cannot create file", path, failure);
@@ -738,19 +931,25 @@ bool LockedFile::lock(const QString& path, std::chrono::milliseconds wait)
         }
         if (!state->opened.file || state->opened.writeError)
             return true; // nothing this process could write
-        switch (os::lockWhole(state->opened)) {
+        switch (state->lock()) {
         case os::Lock::Held:
             state->locked = true;
             return true;
-        case os::Lock::Unsupported: // no locks on this file system: go on without
+        case os::Lock::Unsupported:
             return true;
         case os::Lock::Again:
+            state->letGo(); // a signal meanwhile is taken now
             break;
         }
         if (Clock::now() >= deadline)
             return false;
         QThread::msleep(20);
     }
+}
+
+bool LockedFile::blockedByReaders() const
+{
+    return state && state->readersBlock;
 }
 
 QByteArray LockedFile::read(qint64 maxSize)

@@ -1178,6 +1178,18 @@ which files were written</source>
         <translation>ни одного неверного результата за %1 с на %2 процессоре, в среднем он занят на %3, %4 млн шагов/с на занятый процессор</translation>
     </message>
     <message>
+        <source>The database &quot;%1&quot; is busy: a program that only reads it holds a lock on it, and no lock file for its writers can be made or used beside it. Let the writers create files in its folder, or end that program (&apos;fuser -v &quot;%1&quot;&apos; names the programs that have it open)</source>
+        <translation>База данных «%1» занята: её держит заблокированной программа, которая только читает её, а файл блокировки для записывающих рядом с ней нельзя создать или использовать. Разрешите записывающим создавать файлы в её папке или завершите ту программу (&apos;fuser -v &quot;%1&quot;&apos; назовёт программы, открывшие её)</translation>
+    </message>
+    <message>
+        <source>The database &quot;%1&quot; is busy: another copy of the program kept it locked for %2 s. Try again once that copy has finished</source>
+        <translation>База данных «%1» занята: другая копия программы держала её заблокированной %2 с. Попробуйте ещё раз, когда та копия закончит</translation>
+    </message>
+    <message>
+        <source>warning: the report file &quot;%1&quot; is in Windows-1251, which has no %2: each was written as &quot;?&quot;.</source>
+        <translation>предупреждение: файл отчёта «%1» записан в Windows-1251, где нет %2: каждый такой знак записан как «?».</translation>
+    </message>
+    <message>
         <source>faster (p %1)</source>
         <translation>быстрее (p %1)</translation>
     </message>

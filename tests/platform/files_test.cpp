@@ -7,10 +7,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <acl/libacl.h>
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -733,6 +735,104 @@ TEST(Files, NoInodesLeftWritesInPlace)
 
     EXPECT_EQ(errorOf([&] { platform::replaceWholeFile(path, "new text\r\n"); }), QString());
     EXPECT_EQ(contents(path), QByteArray("new text\r\n"));
+    struct stat after {};
+    ::stat(QFile::encodeName(path).constData(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+namespace {
+
+QByteArray seenTemporary; // the name of the last new file made, by noteTemporary
+
+void noteTemporary(int fd)
+{
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    char target[PATH_MAX];
+    const ssize_t size = ::readlink(link.constData(), target, sizeof target);
+    const QByteArray path(target, size > 0 ? size : 0);
+    seenTemporary = path.mid(path.lastIndexOf('/') + 1);
+}
+
+} // namespace
+
+// Any name the folder takes is written: the new file's name beside it keeps
+// within the folder's limit (a long name's beginning, in whole characters,
+// and a digest of all of it), and such a file that a killed writer left is
+// still known as ours and removed. A name longer than the folder takes is
+// refused before anything is written.
+TEST(Files, LongNamesFitTheFolderLimit)
+{
+    platform::os::temporaryCreated = noteTemporary;
+    const auto unhook = qScopeGuard([] { platform::os::temporaryCreated = nullptr; });
+    const QByteArray cyrillic = QString(127, QChar(0x436)).toUtf8(); // 254 bytes, two each
+    const QList<QByteArray> names = {QByteArray(100, 'a'), QByteArray(234, 'a'), QByteArray(235, 'a'),
+                                     QByteArray(247, 'a'), QByteArray(255, 'a'), cyrillic + 'a'};
+    QSet<QByteArray> stems;
+    for (const QByteArray& name : names) {
+        SCOPED_TRACE(name.size());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        testfiles::write(path, "old");
+        platform::checkReplaceable(path);
+        platform::replaceWholeFile(path, "new");
+        EXPECT_EQ(contents(path), QByteArray("new"));
+        EXPECT_LE(seenTemporary.size(), NAME_MAX);
+        EXPECT_TRUE(seenTemporary.startsWith('.') && seenTemporary.endsWith(".tmp")) << seenTemporary.constData();
+        const QByteArray stem = seenTemporary.mid(1, seenTemporary.indexOf(".brontel-") - 1);
+        EXPECT_EQ(stem == name, name.size() <= 234);
+        EXPECT_EQ(QString::fromUtf8(stem).toUtf8(), stem); // no character cut in two
+        stems << stem;
+
+        const QString stale = dir.filePath(QString::fromUtf8(seenTemporary));
+        testfiles::write(stale, "left by a killed writer");
+        const timespec longAgo[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(stale).constData(), longAgo, 0), 0);
+        platform::replaceWholeFile(path, "newer");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromUtf8(name)});
+    }
+    EXPECT_EQ(stems.size(), names.size()); // long names alike but for their ends keep apart
+
+    QTemporaryDir dir;
+    const QString tooLong = dir.filePath(QString(NAME_MAX + 1, 'a'));
+    const QString refused = QString("Cannot create file \"%1\". File name too long").arg(tooLong);
+    EXPECT_EQ(errorOf([&] { platform::checkReplaceable(tooLong); }), refused);
+    EXPECT_EQ(errorOf([&] { platform::replaceWholeFile(tooLong, "x"); }), refused);
+}
+
+// A file system with no block left: a new file cannot be written, so the
+// error names the full disk, and the old file stays. An append that fits the
+// old file's last block goes into it in place: only bytes after the old
+// ones are written, and a failure would cut them off again.
+TEST(Files, NoBlockLeftNamesTheFullDiskAndAppendsInPlace)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    QTemporaryDir dir;
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a file system here: " << std::strerror(errno);
+    const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
+    const QString path = dir.filePath("database.btl");
+    const QByteArray old = "old\r\n";
+    testfiles::write(path, old);
+    {
+        QFile fill(dir.filePath("fill"));
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+        while (fill.write(QByteArray(4096, 'f')) == 4096 && fill.flush()) {
+        }
+    }
+    struct stat before {};
+    ::stat(QFile::encodeName(path).constData(), &before);
+
+    EXPECT_EQ(errorOf([&] { platform::replaceWholeFile(path, QByteArray(5000, 'n')); }),
+              QString("Stream write error. No space left on device"));
+    EXPECT_EQ(contents(path), old);
+
+    platform::LockedFile file;
+    ASSERT_TRUE(file.lock(path, std::chrono::milliseconds(100)));
+    ASSERT_EQ(file.read(platform::AnySize), old);
+    EXPECT_EQ(errorOf([&] { file.append(old + "added\r\n", "added\r\n"); }), QString());
+    EXPECT_EQ(contents(path), old + "added\r\n");
     struct stat after {};
     ::stat(QFile::encodeName(path).constData(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino);

@@ -327,6 +327,28 @@ class InitDatabase(unittest.TestCase):
             self.assertEqual(data[len(factory):].split(b"\r\n")[0], b"Team PC")
             self.assertEqual(sorted(os.listdir(folder)), ["team.btl"])
 
+    # Ctrl+C, SIGTERM and SIGHUP end it with 128 + the signal's number, as
+    # they end a run. Each is sent before the program starts and waits for
+    # it (blocked, so pending across the exec): taken before the write,
+    # nothing is written; should it come only during the write, the file is
+    # whole and said to be written.
+    def test_signals(self):
+        for sent, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143), (signal.SIGHUP, 129)):
+            with self.subTest(signal=sent.name), tempfile.TemporaryDirectory() as folder:
+                path = os.path.join(folder, "team.btl")
+
+                def pending(sent=sent):
+                    signal.pthread_sigmask(signal.SIG_BLOCK, {sent})
+                    os.kill(os.getpid(), sent)
+                done = run("--init-database", path, preexec_fn=pending)
+                self.assertEqual(done.returncode, status, done.stderr)
+                if os.path.exists(path):
+                    self.assertEqual(os.path.getsize(path), 2429)
+                    self.assertTrue(done.stderr.endswith(('brontel: interrupted: "%s" was written\n' % path).encode()))
+                else:
+                    self.assertEqual(done.stderr, b"brontel: interrupted: nothing was written\n")
+                self.assertEqual(os.listdir(folder), ["team.btl"] if os.path.exists(path) else [])
+
 
 @needs_promtool
 class OneAtATime(unittest.TestCase):

@@ -105,6 +105,18 @@ class OneTest(unittest.TestCase):
             self.assertEqual(lines[11:14], ["", "Пометки:", "Мой ПК €"])
             self.assertEqual(lines[14:], [""] * 6)
 
+    # A note with characters Windows-1251 has not: the file stays the report
+    # window's, a "?" for each, and a warning names them once each.
+    def test_note_the_report_file_cannot_hold(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "r.txt")
+            done = run("--run", "--tests", "3", "--report", path, "--note", "тест ±½ € ✓ 𝄞 ½")
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertIn(('brontel: warning: the report file "%s" is in Windows-1251, which has no ½, ✓, 𝄞: each was '
+                           'written as "?".\n' % path).encode(), done.stderr)
+            with open(path, "rb") as f:
+                self.assertEqual(f.read().split(b"\r\n")[13], "тест ±? € ? ? ?".encode("cp1251"))
+
     # Standard output: the machine's facts, an empty line, then the eleven
     # lines of the file.
     def test_report_lines_on_stdout(self):
@@ -1031,6 +1043,87 @@ class SaveResult(unittest.TestCase):
         self.assertEqual(done.returncode, 2, done.stderr)
         self.assertEqual(done.stdout, b"")
         self.assertEqual(done.stderr, ('brontel: Cannot open file "%s". Out of memory.\n' % path).encode() + TRY_HELP)
+
+    # A process that holds a lock on the file itself until the test ends: a
+    # shared one on a descriptor opened for reading ("read", as any reader
+    # may), or an exclusive one ("write", as version 1.1.0 locked it). The
+    # system's Python, which any account may run; it says "locked" once held.
+    def holding_a_lock(self, path, kind, prefix=()):
+        holder = subprocess.Popen([*prefix, "/usr/bin/python3", "-c",
+                                   "import fcntl, signal, sys; f = open(sys.argv[2], 'rb' if sys.argv[1] == 'read' "
+                                   "else 'r+b'); fcntl.lockf(f, fcntl.LOCK_SH if sys.argv[1] == 'read' else "
+                                   "fcntl.LOCK_EX); print('locked', flush=True); signal.pause()", kind, path],
+                                  stdout=subprocess.PIPE)
+        self.addCleanup(holder.stdout.close)
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.kill)
+        return holder
+
+    # A user who may only read the shared file holds a lock on it all the
+    # while: the save goes through, and leaves nothing beside the file.
+    @unittest.skipUnless(os.geteuid() == 0, "runs a reader as another account")
+    def test_a_reader_keeps_no_writer_out(self):
+        os.chmod(self.folder.name, 0o755)
+        path = self.scratch_database("team.btl")
+        os.chmod(path, 0o644)
+        reader = self.holding_a_lock(path, "read", ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"])
+        if reader.stdout.readline() != b"locked\n":
+            self.skipTest("cannot run a process as nobody here")
+        done = run("--run", "--save-result", "Team PC", "--database", path, "--force", timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(path, "rb") as f:
+            self.assertEqual(f.read()[len(self.factory):].split(b"\r\n")[0], b"Team PC")
+        self.assertEqual(os.listdir(self.folder.name), ["team.btl"])
+
+    # A database another writer keeps locked (here an older copy of the
+    # program, which locks the file itself) is found busy before the run,
+    # after the wait a write would get: nothing runs for a record that could
+    # not be added.
+    def test_busy_before_the_run(self):
+        path = self.scratch_database("team.btl")
+        holder = self.holding_a_lock(path, "write")
+        self.assertEqual(holder.stdout.readline(), b"locked\n")
+        done = run("--run", "--save-result", "x", "--database", path)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stdout, b"")
+        self.assertEqual(done.stderr, ('brontel: The database "%s" is busy: another copy of the program kept it locked '
+                                       'for 5 s. Try again once that copy has finished.\n' % path).encode())
+
+    # Names as long as the folder takes are written, as the database and as
+    # an output; one byte more is refused before anything runs.
+    def test_long_names(self):
+        database = self.scratch_database("d" * 243 + ".btl")
+        report = os.path.join(self.folder.name, "r" * 243 + ".txt")
+        done = run("--run", "--report", report, "--save-result", "x", "--database", database, "--force",
+                   timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertTrue(os.path.exists(report))
+        with open(database, "rb") as f:
+            self.assertEqual(f.read()[len(self.factory):].split(b"\r\n")[0], b"x")
+        self.assertEqual(sorted(os.listdir(self.folder.name)), sorted([os.path.basename(database),
+                                                                       os.path.basename(report)]))
+        too_long = os.path.join(self.folder.name, "r" * 256)
+        refused = run("--run", "--report", too_long)
+        self.assertEqual(refused.returncode, 2)
+        self.assertEqual(refused.stdout, b"")
+        self.assertIn(b"File name too long", refused.stderr)
+
+    # A read-only file system where the user's file would be made: named as
+    # such, not as a missing folder.
+    @unittest.skipUnless(os.geteuid() == 0, "mounts a file system")
+    def test_read_only_home(self):
+        _, program = self.installed_program()
+        data = os.path.join(self.folder.name, "data")
+        os.mkdir(data)
+        if subprocess.run(["mount", "-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", data]).returncode != 0:
+            self.skipTest("cannot mount a file system here")
+        self.addCleanup(subprocess.run, ["umount", "-l", data])
+        env = environment()
+        env["XDG_DATA_HOME"] = data
+        done = subprocess.run([program, "--run", "--save-result", "x"], env=env, capture_output=True, timeout=120)
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertEqual(done.stderr, ('brontel: Cannot create file "%s/brontel/database.btl". Read-only file system.\n'
+                                       % data).encode() + TRY_HELP)
 
     # Three machines saving into one shared file at the same moment: the
     # database's lock keeps every record.
