@@ -155,14 +155,18 @@ ProcessorBurn burnEachWith(std::atomic<int>& stopFlag, const std::vector<int>& p
     platform::PumpTicker ticker; // started before the pin, so it runs anywhere
     const platform::KeptProcessors kept;
     const Clock::time_point start = Clock::now();
+    // The turns end on the start's clock, each turn's length from it, so
+    // they keep to whole multiples of `each` however long a pin takes.
+    Clock::time_point turnEnd = start;
     for (int cycle = 1; stopFlag.load() != StopRequested; ++cycle)
         for (int i = 0; i < count && stopFlag.load() != StopRequested; ++i) {
+            turnEnd += each;
             platform::pinCallingThread(processors[i]);
             setLoaded(processors[i], cycle);
             const platform::ComputeThreadScope computeScope;
             const Clock::time_point began = Clock::now();
             std::uint64_t steps = 0;
-            const std::optional<double> wrong = burnTurn(stopFlag, i + 1, step, began + each, steps);
+            const std::optional<double> wrong = burnTurn(stopFlag, i + 1, step, turnEnd, steps);
             const Clock::time_point ended = Clock::now();
             burn.loaded[i] += std::chrono::duration_cast<std::chrono::milliseconds>(ended - began);
             burn.steps[i] += steps;

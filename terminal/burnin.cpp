@@ -162,13 +162,38 @@ public:
     BurnStop stoppedBy = BurnStop::Interrupt;
 
 private:
+    // Each second of the clock is sampled as it ends, so the seconds named
+    // are the clock's, not a tick late each and drifting.
     void tick()
     {
         const long long now = clock.elapsed();
         if (durationMs > 0 && now >= durationMs)
             stop(BurnStop::Duration);
-        if (now - lastMs >= 1000)
+        loadedAtTicks.push_back(bench::loadedProcessor());
+        if (now / 1000 > lastMs / 1000)
             sample(now);
+    }
+
+    // One processor at a time: the processor loaded at most of the second's
+    // ticks, the earlier on a tie. The one loaded as the second ends may
+    // have just begun its turn, which the next second is of.
+    std::optional<bench::LoadedProcessor> mostLoaded() const
+    {
+        const auto same = [](const std::optional<bench::LoadedProcessor>& a,
+                             const std::optional<bench::LoadedProcessor>& b) {
+            return a.has_value() == b.has_value() && (!a || (a->processor == b->processor && a->cycle == b->cycle));
+        };
+        std::optional<bench::LoadedProcessor> most;
+        long long mostTicks = 0;
+        for (const auto& loaded : loadedAtTicks) {
+            const long long ticks = std::count_if(loadedAtTicks.begin(), loadedAtTicks.end(),
+                                                  [&](const auto& other) { return same(loaded, other); });
+            if (ticks > mostTicks) {
+                most = loaded;
+                mostTicks = ticks;
+            }
+        }
+        return most;
     }
 
     void sample(long long now)
@@ -176,7 +201,8 @@ private:
         const std::clock_t cpu = std::clock();
         const std::uint64_t steps = bench::burnStepsDone();
         const double seconds = static_cast<double>(now - lastMs) / 1000.0;
-        const std::optional<bench::LoadedProcessor> loaded = bench::loadedProcessor();
+        const std::optional<bench::LoadedProcessor> loaded = mostLoaded();
+        loadedAtTicks.clear();
         const BurnSecond second{.second = now / 1000,
                                 .busy = static_cast<double>(cpu - lastCpu) / CLOCKS_PER_SEC / seconds,
                                 .stepsPerSecond = static_cast<double>(steps - lastSteps) / seconds,
@@ -201,6 +227,7 @@ private:
     std::clock_t lastCpu = firstCpu;
     const std::uint64_t firstSteps = bench::burnStepsDone();
     std::uint64_t lastSteps = firstSteps;
+    std::vector<std::optional<bench::LoadedProcessor>> loadedAtTicks; // this second's
 };
 
 // The progress line on standard error: rewritten in place on a terminal, a
