@@ -153,7 +153,7 @@ class OneTest(unittest.TestCase):
     # --repetitions auto: at least three repetitions, at most the limit; a
     # test that stops at the limit before the precision says so.
     def test_repetitions_until_precise(self):
-        done = run("--run", "--tests", "3", "--repetitions", "auto", "--max-repetitions", "4", "--json")
+        done = run("--run", "--tests", "3", "--repetitions", "auto", "--max-repetitions", "4", "--json", "--verbose")
         self.assertEqual(done.returncode, 0, done.stderr)
         result = json.loads(done.stdout)
         self.assertEqual([result[key] for key in ("repetitions", "precisionPercent", "maxRepetitions", "maxSeconds")],
