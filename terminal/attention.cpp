@@ -48,12 +48,13 @@ QStringList contentionParts(const Measured& m, int test)
             QStringList parts{Words::tr("the machine was busy: %1").arg(othersText(f.figures))};
             if (f.busiest && f.busiest->processors * 2 >= f.figures.othersProcessors)
                 parts << Words::tr("most of it %1 (pid %2)").arg(f.busiest->name, QString::number(f.busiest->pid));
-            return parts;
+            return parts + heldBackCauses(f.figures); // paused or throttled as well
         }
     for (const Figures& f : all)
         if (contended(f.figures))
-            return {Words::tr("each thread had %1 % of a processor")
-                        .arg(std::min(100, static_cast<int>(f.figures.ownProcessorShare * 100)))};
+            return QStringList{Words::tr("each thread had %1 % of a processor")
+                                   .arg(std::min(100, static_cast<int>(f.figures.ownProcessorShare * 100)))} +
+                   heldBackCauses(f.figures);
     return {};
 }
 

@@ -78,6 +78,9 @@ QString warningFor(const QString& test, const TestInterference& seen, bool perTh
     }
     if (figures.stealProcessors && *figures.stealProcessors >= Shown)
         line += Words::tr("; the host took %1 processors (steal)").arg(processors(*figures.stealProcessors));
+    // Paused or throttled as well: both held the run back.
+    if (const QStringList causes = heldBackCauses(figures); !causes.isEmpty())
+        line += Words::tr("; the run was also held back (%1)").arg(causes.join(QStringLiteral(", ")));
     if (figures.processors > 0)
         line += QStringLiteral("; ") + accountingText(figures);
     return line;

@@ -1314,5 +1314,9 @@ other programs slowed (--force saves it)</source>
         <source>warning: %1 varied by %2 % between repetitions (%3 to %4 ms): its score is not steady, %5</source>
         <translation>предупреждение: %1 разошелся на %2 % между повторениями (от %3 до %4 мс): его баллы неустойчивы, %5</translation>
     </message>
+    <message>
+        <source>; the run was also held back (%1)</source>
+        <translation>; прогон к тому же сдерживали (%1)</translation>
+    </message>
 </context>
 </TS>

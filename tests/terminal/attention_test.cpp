@@ -54,6 +54,11 @@ std::vector<LineCase> lineCases()
     heldBack.interference.single[1] = TestInterference{paused(), std::nullopt};
     Measured busy = run(Varied);
     busy.interference.single[1] = TestInterference{{0.6, 0.9, 0.0}, platform::Busiest{"cc1plus", 4242, 0.85}};
+    // Paused as well as beside a busy program: both are said.
+    Measured busyAndPaused = run(Steady);
+    platform::Interference busyFigures{0.3, 1.7, 0.0};
+    busyFigures.pauses = 8;
+    busyAndPaused.interference.single[1] = TestInterference{busyFigures, std::nullopt};
     // Everything at once: the busy machine, its busiest with a name that
     // shows long, the spread, the precision missed and an outlier; the line
     // keeps what fits, in that order.
@@ -78,6 +83,8 @@ std::vector<LineCase> lineCases()
         {"BusyNamesTheBusiest", busy, bench::Stop::Count,
          "test 1: the machine was busy: other programs used 0.9 processors; most of it cc1plus (pid 4242); "
          "repetitions varied by 20.0 %"},
+        {"BusyAndPaused", busyAndPaused, bench::Stop::Count,
+         "test 1: the machine was busy: other programs used 1.7 processors; pauses (SIGSTOP): 8"},
         {"PrecisionMissedAndAnOutlier", run(OneOutlier), bench::Stop::RepetitionLimit,
          "test 1: repetitions varied by 203.0 %; its mean within ± 37.7 %, not the 1 % asked for; outliers: 1 of 10 "
          "repetitions"},

@@ -93,7 +93,8 @@ std::vector<WarningCase> warningCases()
           "machine's 2 processors, this run used 1.9, other programs 0.0, the host 0.0 (steal), and 0.0 stayed "
           "idle"}},
         {"BusyThoughThrottled", seenSingle(3, busyAndThrottled),
-         {"test 3: the run had 60 % of a processor; other programs used 0.5 processors"}},
+         {"test 3: the run had 60 % of a processor; other programs used 0.5 processors; the run was also held back "
+          "(periods throttled: 4)"}},
         {"OthersBusyTheBusiestNotMostOfIt",
          seenSingle(5, figures(1.002, 0.62, std::nullopt, platform::Busiest{"make %2 (x)", 12, 0.2})),
          {"test 5: the run had 100 % of a processor; other programs used 0.6 processors, the busiest make %2 (x) "

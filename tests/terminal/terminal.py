@@ -859,7 +859,8 @@ class Interference(unittest.TestCase):
 # What standard error tells of a run: by default a line per test that needs
 # attention and a summary, each short; --verbose, every line in full. A run
 # paused and continued as cpulimit does it (SIGSTOP, SIGCONT) was held back,
-# which its lines say, and none says that nothing else ran.
+# which its lines say (beside a busy machine, with the pauses), and none says
+# that nothing else ran.
 class Warnings(unittest.TestCase):
     # The run of test 3, stopped and continued every 50 ms from its first
     # repetition on.
@@ -884,30 +885,31 @@ class Warnings(unittest.TestCase):
         return test["interference"], lines
 
     def test_held_back_by_default_and_in_full(self):
-        for _ in range(3):
-            seen, lines = self.paused_run()
-            if not seen.get("heldBack"):
-                continue  # other programs used more than the pauses left: the machine was busy
-            self.assertEqual(len(lines), 2, lines)
-            self.assertRegex(lines[0], r"^brontel: test 3: the run was held back to \d+ % of a processor; pauses "
-                                       r"\(SIGSTOP\): %d(; |$)" % seen["pauses"])
-            self.assertEqual(lines[1], "brontel: tests needing attention: 1 of 1; --verbose gives the full accounting")
-            for line in lines:
-                self.assertLess(len(line), 160, line)
+        seen, lines = self.paused_run()
+        pauses = seen["pauses"]
+        self.assertEqual(len(lines), 2, lines)
+        if seen.get("heldBack"):
+            self.assertRegex(lines[0], r"^brontel: test 3: the run was held back to \d+ %% of a processor; pauses "
+                                       r"\(SIGSTOP\): %d(; |$)" % pauses)
+        else:  # others were busy too
+            self.assertRegex(lines[0], r"^brontel: test 3: the machine was busy: [^;]+(; most of it [^;]+)?; pauses "
+                                       r"\(SIGSTOP\): %d(; |$)" % pauses)
+        self.assertEqual(lines[1], "brontel: tests needing attention: 1 of 1; --verbose gives the full accounting")
+        for line in lines:
+            self.assertLess(len(line), 160, line)
 
-            seen, lines = self.paused_run("--verbose")
-            if not seen.get("heldBack"):
-                continue
-            held = [line for line in lines if line.startswith("brontel: test 3: ")]
-            self.assertEqual(len(held), 1, lines)
-            self.assertRegex(held[0], r"^brontel: test 3: the run was held back to \d+ % of a processor \(pauses "
+        seen, lines = self.paused_run("--verbose")
+        held = [line for line in lines if line.startswith("brontel: test 3: ")]
+        self.assertEqual(len(held), 1, lines)
+        if seen.get("heldBack"):
+            self.assertRegex(held[0], r"^brontel: test 3: the run was held back to \d+ %% of a processor \(pauses "
                                       r"\(SIGSTOP\): %d\); of the machine's %d processors, this run used "
                                       % (seen["pauses"], os.cpu_count()))
-            for line in lines:
-                self.assertNotIn("nothing else measurable ran", line)
-                self.assertNotIn("needing attention", line)
-            return
-        self.skipTest("other programs were busier than the pauses, three times")
+        else:
+            self.assertIn("; the run was also held back (pauses (SIGSTOP): %d); " % seen["pauses"], held[0])
+        for line in lines:
+            self.assertNotIn("nothing else measurable ran", line)
+            self.assertNotIn("needing attention", line)
 
 
 class SaveResult(unittest.TestCase):
