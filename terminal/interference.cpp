@@ -129,8 +129,10 @@ QStringList heldBackCauses(const platform::Interference& figures)
     QStringList causes;
     if (figures.pauses > 0)
         causes << Words::tr("pauses (SIGSTOP): %1").arg(std::llround(figures.pauses));
+    // A quota binds where it allows less than the threads could use.
     const std::optional<double>& quota = figures.quotaProcessors;
-    if (quota && (figures.throttledPeriods > 0 || *quota < figures.threads))
+    const double usable = figures.processors > 0 ? std::min<double>(figures.threads, figures.processors) : figures.threads;
+    if (quota && (figures.throttledPeriods > 0 || *quota < usable))
         causes << Words::tr("CPU quota: %1 processors").arg(QString::number(*quota, 'g', 3));
     if (figures.throttledPeriods > 0)
         causes << Words::tr("periods throttled: %1").arg(std::llround(figures.throttledPeriods));
