@@ -137,13 +137,12 @@ QStringList attentionLines(const Measured& m, const bench::RepeatRule& rule, boo
             summary += QStringLiteral("; ") + Words::tr("other programs cannot be seen on this system");
         return lines << summary;
     }
-    QStringList notes;
-    if (unseen)
-        notes << unseenLine();
-    if (drift)
-        notes << driftNoteLine();
-    if (!notes.isEmpty())
-        lines << notes.join(u' ');
+    if (unseen && drift) // both in one short line
+        lines << Words::tr("other programs cannot be seen on this system") + QStringLiteral("; ") + driftNoteLine();
+    else if (unseen)
+        lines << unseenLine();
+    else if (drift)
+        lines << driftNoteLine();
     return lines;
 }
 

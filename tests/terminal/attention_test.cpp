@@ -139,7 +139,9 @@ TEST(AttentionLines, TheTestsThenOneSummary)
     EXPECT_EQ(attentionLines(once, rule, false), QStringList{});
     once.interference.machineSeen = false;
     EXPECT_EQ(attentionLines(once, rule, false), QStringList{unseen});
-    EXPECT_EQ(attentionLines(once, rule, true), QStringList{unseen + u' ' + drift});
+    EXPECT_EQ(attentionLines(once, rule, true),
+              QStringList{"other programs cannot be seen on this system; note: scores of virtual machines drift from "
+                          "run to run; --repetitions 3 or more shows by how much."});
 }
 
 // The note is for a virtual machine's single repetitions only.
