@@ -211,7 +211,9 @@ void Progress::started(int test, int threads, bool warmup)
 QString Progress::leftNow() const
 {
     const std::optional<double> bound = plan.testLimitMs ? estimate.boundMs(*plan.testLimitMs) : std::nullopt;
-    const QString left = leftText(estimate.leftMs(), bound, estimate.guessed());
+    // With --repetitions auto the estimate counts every repetition the most
+    // allows, where a test may stop at its third: a guess beside the bound.
+    const QString left = leftText(estimate.leftMs(), bound, estimate.guessed() || plan.testLimitMs.has_value());
     return left.isEmpty() ? left : QStringLiteral(", ") + left;
 }
 

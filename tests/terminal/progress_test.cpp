@@ -224,6 +224,8 @@ TEST(Progress, LinesTellTheTimeLeft)
                                   "interrupted", ""}));
 }
 
+// With --repetitions auto the estimate is of every repetition the most
+// allows, and a test may stop at its third: only the bound is no guess.
 TEST(Progress, MostRepetitionsMakeTheTimeABound)
 {
     std::uint32_t now = 0;
@@ -237,7 +239,7 @@ TEST(Progress, MostRepetitionsMakeTheTimeABound)
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "test 3, repetition 1 of at most 30, at most 1 min 0 s left\n"
-              "test 3, repetition 2 of at most 30, about 3 s, at most 1 min 0 s left\n");
+              "test 3, repetition 2 of at most 30, about 3 s (a guess), at most 1 min 0 s left\n");
 }
 
 // Warm-up rounds have lines of their own and count in the estimate; the
