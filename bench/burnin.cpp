@@ -147,22 +147,23 @@ std::optional<double> burnTurn(std::atomic<int>& stopFlag, int place, const Step
 
 template <class Step>
 ProcessorBurn burnEachWith(std::atomic<int>& stopFlag, const std::vector<int>& processors,
-                           std::chrono::milliseconds each, const Step& step)
+                           std::chrono::milliseconds each, Clock::time_point start, const Step& step)
 {
     const int count = static_cast<int>(processors.size());
     ProcessorBurn burn{std::nullopt, std::vector<std::chrono::milliseconds>(processors.size()),
                        std::vector<std::uint64_t>(processors.size())};
     platform::PumpTicker ticker; // started before the pin, so it runs anywhere
     const platform::KeptProcessors kept;
-    const Clock::time_point start = Clock::now();
+    Clock::time_point turnEnd = start;
     for (int cycle = 1; stopFlag.load() != StopRequested; ++cycle)
         for (int i = 0; i < count && stopFlag.load() != StopRequested; ++i) {
+            turnEnd += each;
             platform::pinCallingThread(processors[i]);
             setLoaded(processors[i], cycle);
             const platform::ComputeThreadScope computeScope;
             const Clock::time_point began = Clock::now();
             std::uint64_t steps = 0;
-            const std::optional<double> wrong = burnTurn(stopFlag, i + 1, step, began + each, steps);
+            const std::optional<double> wrong = burnTurn(stopFlag, i + 1, step, turnEnd, steps);
             const Clock::time_point ended = Clock::now();
             burn.loaded[i] += std::chrono::duration_cast<std::chrono::milliseconds>(ended - began);
             burn.steps[i] += steps;
@@ -221,12 +222,12 @@ std::optional<BurnFault> runBurnIn(std::atomic<int>& stopFlag)
 }
 
 ProcessorBurn runBurnInEach(std::atomic<int>& stopFlag, const std::vector<int>& processors,
-                            std::chrono::milliseconds each)
+                            std::chrono::milliseconds each, std::chrono::steady_clock::time_point start)
 {
     const BurnStepHook hook = stepHook();
     if (hook)
-        return burnEachWith(stopFlag, processors, each, hook);
-    return burnEachWith(stopFlag, processors, each, [](int, double x) { return burnStep(x); });
+        return burnEachWith(stopFlag, processors, each, start, hook);
+    return burnEachWith(stopFlag, processors, each, start, [](int, double x) { return burnStep(x); });
 }
 
 std::optional<LoadedProcessor> loadedProcessor()

@@ -81,10 +81,13 @@ struct ProcessorBurn {
 // until the flag reads StopRequested (bench/stopflag.h), checking every
 // result; a wrong result sets the flag, as runBurnIn's does. The step hook
 // hears the processor's place in the list, from 1, as its thread. The thread
-// may use its processors again at the end. Raises platform::Error when a
-// processor refuses the thread.
+// may use its processors again at the end. The turns keep to `start`'s
+// clock: the n-th ends n times `each` after it, however long a pin takes, so
+// a caller that counts seconds from the same start sees each turn in them.
+// Raises platform::Error when a processor refuses the thread.
 ProcessorBurn runBurnInEach(std::atomic<int>& stopFlag, const std::vector<int>& processors,
-                            std::chrono::milliseconds each);
+                            std::chrono::milliseconds each,
+                            std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now());
 
 // The processor runBurnInEach loads now and its cycle; nothing outside it.
 struct LoadedProcessor {

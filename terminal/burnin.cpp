@@ -12,9 +12,9 @@
 #include "platform/core/terminaltext.h"
 #include "platform/core/words.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <functional>
@@ -122,7 +122,6 @@ public:
     BurnSampler(long long durationMs_, const platform::Sensors& processorSensors)
         : durationMs(durationMs_), sensors(processorSensors)
     {
-        clock.start();
         timer.setInterval(100);
         QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
         timer.start();
@@ -131,12 +130,15 @@ public:
     void end()
     {
         timer.stop();
-        endedMs = clock.elapsed();
+        endedMs = sinceStart();
         endedCpu = std::clock();
     }
 
+    // The seconds are counted from here: one processor at a time, the turns too.
+    const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+
     // The wall time until end(), however the burn-in stopped.
-    long long elapsedMs() const { return endedMs.value_or(clock.elapsed()); }
+    long long elapsedMs() const { return endedMs.value_or(sinceStart()); }
     // The processors' worth of processor time used, as each second's line
     // gives it, over the whole burn-in.
     double busy() const
@@ -162,13 +164,44 @@ public:
     BurnStop stoppedBy = BurnStop::Interrupt;
 
 private:
+    long long sinceStart() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    }
+
+    // Each second of the clock is sampled as it ends, so the seconds named
+    // are the clock's, not a tick late each and drifting.
     void tick()
     {
-        const long long now = clock.elapsed();
+        const long long now = sinceStart();
         if (durationMs > 0 && now >= durationMs)
             stop(BurnStop::Duration);
-        if (now - lastMs >= 1000)
+        loadedAtTicks.push_back(bench::loadedProcessor());
+        if (now / 1000 > lastMs / 1000)
             sample(now);
+    }
+
+    // One processor at a time: the processor loaded at most of the second's
+    // ticks, the earlier on a tie. The one loaded as the second ends may
+    // have just begun its turn, which the next second is of.
+    std::optional<bench::LoadedProcessor> mostLoaded() const
+    {
+        const auto same = [](const std::optional<bench::LoadedProcessor>& a,
+                             const std::optional<bench::LoadedProcessor>& b) {
+            return a.has_value() == b.has_value() && (!a || (a->processor == b->processor && a->cycle == b->cycle));
+        };
+        std::optional<bench::LoadedProcessor> most;
+        long long mostTicks = 0;
+        for (const auto& loaded : loadedAtTicks) {
+            const long long ticks = std::count_if(loadedAtTicks.begin(), loadedAtTicks.end(),
+                                                  [&](const auto& other) { return same(loaded, other); });
+            if (ticks > mostTicks) {
+                most = loaded;
+                mostTicks = ticks;
+            }
+        }
+        return most;
     }
 
     void sample(long long now)
@@ -176,7 +209,8 @@ private:
         const std::clock_t cpu = std::clock();
         const std::uint64_t steps = bench::burnStepsDone();
         const double seconds = static_cast<double>(now - lastMs) / 1000.0;
-        const std::optional<bench::LoadedProcessor> loaded = bench::loadedProcessor();
+        const std::optional<bench::LoadedProcessor> loaded = mostLoaded();
+        loadedAtTicks.clear();
         const BurnSecond second{.second = now / 1000,
                                 .busy = static_cast<double>(cpu - lastCpu) / CLOCKS_PER_SEC / seconds,
                                 .stepsPerSecond = static_cast<double>(steps - lastSteps) / seconds,
@@ -192,7 +226,6 @@ private:
 
     const long long durationMs; // 0: until Ctrl+C
     const platform::Sensors& sensors;
-    QElapsedTimer clock;
     std::optional<long long> endedMs;
     std::optional<std::clock_t> endedCpu;
     QTimer timer;
@@ -201,6 +234,7 @@ private:
     std::clock_t lastCpu = firstCpu;
     const std::uint64_t firstSteps = bench::burnStepsDone();
     std::uint64_t lastSteps = firstSteps;
+    std::vector<std::optional<bench::LoadedProcessor>> loadedAtTicks; // this second's
 };
 
 // The progress line on standard error: rewritten in place on a terminal, a
@@ -271,12 +305,12 @@ struct Burned {
     std::optional<EachBurn> each;
 };
 
-Burned burn(const BurnInOptions& options, const std::vector<int>& processors)
+Burned burn(const BurnInOptions& options, const std::vector<int>& processors, const BurnSampler& sampler)
 {
     if (!options.perProcessor)
         return {bench::runBurnIn(interruptFlag), std::nullopt};
     const bench::ProcessorBurn burned =
-        bench::runBurnInEach(interruptFlag, processors, std::chrono::seconds(options.secondsEach));
+        bench::runBurnInEach(interruptFlag, processors, std::chrono::seconds(options.secondsEach), sampler.started);
     EachBurn each{processors, {}, options.secondsEach, platform::onlineProcessorCount(), burned.steps};
     for (const std::chrono::milliseconds ms : burned.loaded)
         each.loadedMs.push_back(ms.count());
@@ -384,7 +418,7 @@ int runBurnInMode(const BurnInOptions& options)
         },
         [&](const BurnSecond& s) { limit.second(s); }, // last: the second's line and figures are out first
     };
-    const Burned burned = burn(options, allowed);
+    const Burned burned = burn(options, allowed, sampler);
     const std::optional<bench::BurnFault>& fault = burned.fault;
     sampler.end();
     progress.end();

@@ -52,13 +52,20 @@ QString accountingText(const platform::Interference& figures)
     return text;
 }
 
+QString sharePercent(const platform::Interference& figures)
+{
+    return QString::number(std::min(100, static_cast<int>(std::floor(figures.ownProcessorShare * 100))));
+}
+
 QString warningFor(const QString& test, const TestInterference& seen, bool perThread)
 {
     const platform::Interference& figures = seen.figures;
-    const int percent = std::min(100, static_cast<int>(std::floor(figures.ownProcessorShare * 100)));
+    if (heldBack(figures)) // nobody else took the time: neither busiest nor steal to name
+        return test + QStringLiteral(": ") + heldBackText(figures) +
+               (figures.processors > 0 ? QStringLiteral("; ") + accountingText(figures) : QString());
     QString line = (perThread ? Words::tr("%1: each thread had %2 % of a processor; other programs used %3 processors")
                               : Words::tr("%1: the run had %2 % of a processor; other programs used %3 processors"))
-                       .arg(test, QString::number(percent), processors(figures.othersProcessors));
+                       .arg(test, sharePercent(figures), processors(figures.othersProcessors));
     if (seen.busiest && seen.busiest->processors >= Shown) {
         // In one arg(): a name is anybody's, and may hold a "%2" of its own.
         const platform::Busiest& busiest = *seen.busiest;
@@ -71,6 +78,9 @@ QString warningFor(const QString& test, const TestInterference& seen, bool perTh
     }
     if (figures.stealProcessors && *figures.stealProcessors >= Shown)
         line += Words::tr("; the host took %1 processors (steal)").arg(processors(*figures.stealProcessors));
+    // Paused or throttled as well: both held the run back.
+    if (const QStringList causes = heldBackCauses(figures); !causes.isEmpty())
+        line += Words::tr("; the run was also held back (%1)").arg(causes.join(QStringLiteral(", ")));
     if (figures.processors > 0)
         line += QStringLiteral("; ") + accountingText(figures);
     return line;
@@ -97,6 +107,43 @@ bool othersBusy(const platform::Interference& figures)
 bool contended(const platform::Interference& figures)
 {
     return figures.ownProcessorShare < SteadyShare || othersBusy(figures);
+}
+
+bool heldBack(const platform::Interference& figures)
+{
+    if (figures.ownProcessorShare >= SteadyShare || othersBusy(figures))
+        return false;
+    return figures.pauses > 0 || figures.throttledPeriods > 0 || figures.threads == 1 ||
+           (figures.processors > 0 && figures.threads <= std::lround(figures.processors));
+}
+
+QString heldBackShare(const platform::Interference& figures)
+{
+    return (figures.threads > 1 ? Words::tr("the run was held back to %1 % of a processor per thread")
+                                : Words::tr("the run was held back to %1 % of a processor"))
+        .arg(sharePercent(figures));
+}
+
+QStringList heldBackCauses(const platform::Interference& figures)
+{
+    QStringList causes;
+    if (figures.pauses > 0)
+        causes << Words::tr("pauses (SIGSTOP): %1").arg(std::llround(figures.pauses));
+    // A quota binds where it allows less than the threads could use.
+    const std::optional<double>& quota = figures.quotaProcessors;
+    const double usable = figures.processors > 0 ? std::min<double>(figures.threads, figures.processors) : figures.threads;
+    if (quota && (figures.throttledPeriods > 0 || *quota < usable))
+        causes << Words::tr("CPU quota: %1 processors").arg(QString::number(*quota, 'g', 3));
+    if (figures.throttledPeriods > 0)
+        causes << Words::tr("periods throttled: %1").arg(std::llround(figures.throttledPeriods));
+    return causes;
+}
+
+QString heldBackText(const platform::Interference& figures)
+{
+    const QStringList causes = heldBackCauses(figures);
+    return heldBackShare(figures) +
+           (causes.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(causes.join(QStringLiteral(", "))));
 }
 
 QString othersText(const platform::Interference& figures)
@@ -133,6 +180,15 @@ QJsonObject interferenceJson(const platform::Interference& figures)
         object.insert("idleProcessors", roundedTo(figures.idleProcessors, 2));
         object.insert("processors", roundedTo(figures.processors, 2));
         object.insert("unaccountedProcessors", roundedTo(figures.unaccountedProcessors(), 2));
+    }
+    if (heldBack(figures))
+        object.insert("heldBack", true);
+    if (figures.pauses > 0)
+        object.insert("pauses", std::llround(figures.pauses));
+    if (figures.quotaProcessors) {
+        object.insert("quotaProcessors", roundedTo(*figures.quotaProcessors, 2));
+        object.insert("throttledPeriods", std::llround(figures.throttledPeriods));
+        object.insert("throttledSeconds", roundedTo(figures.throttledSeconds, 3));
     }
     return object;
 }
@@ -247,8 +303,7 @@ void InterferenceWatch::closeSpan()
 QStringList interferenceWarnings(const InterferenceSeen& seen)
 {
     if (!seen.machineSeen)
-        return {Words::tr("cannot see other programs on this system: nothing will tell whether they slowed "
-                          "the tests down.")};
+        return {unseenLine()};
     QStringList warnings;
     for (int t = 1; t <= bench::TestCount; ++t) {
         if (seen.single[t] && contended(seen.single[t]->figures))
@@ -258,6 +313,12 @@ QStringList interferenceWarnings(const InterferenceSeen& seen)
                                    true);
     }
     return warnings;
+}
+
+QString unseenLine()
+{
+    return Words::tr("cannot see other programs on this system: nothing will tell whether they slowed the tests "
+                     "down.");
 }
 
 QJsonObject withInterference(QJsonObject test, const InterferenceSeen& seen, int t)

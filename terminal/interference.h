@@ -91,6 +91,17 @@ bool othersBusy(const platform::Interference& figures);
 // machine was busy: a contended result.
 bool contended(const platform::Interference& figures);
 
+// Whether the run lacked processor time that nobody else took: a contended
+// share with the machine not busy, its threads no more than the processors
+// (more share them by design), or a quota or a pause seen holding it back.
+bool heldBack(const platform::Interference& figures);
+
+// "the run was held back to 76 % of a processor (pauses (SIGSTOP): 12)":
+// its share, and what held it back where that shows; and the two apart.
+QString heldBackText(const platform::Interference& figures);
+QString heldBackShare(const platform::Interference& figures);
+QStringList heldBackCauses(const platform::Interference& figures);
+
 // "other programs used 0.7 processors", and what the host took where it
 // shows.
 QString othersText(const platform::Interference& figures);
@@ -101,8 +112,9 @@ std::optional<bool> contendedRun(const InterferenceSeen& seen);
 
 // Lines for standard error, after "brontel: ": one for each pass of a test
 // that was contended, with the machine's processors accounted for; once,
-// that the machine cannot be seen.
+// that the machine cannot be seen (unseenLine).
 QStringList interferenceWarnings(const InterferenceSeen& seen);
+QString unseenLine();
 
 // The figures as a JSON object, without the busiest process.
 QJsonObject interferenceJson(const platform::Interference& figures);

@@ -142,7 +142,7 @@ QString helpExamples()
 enum class Opt {
     Run, Tests, Repetitions, Precision, MaxRepetitions, MaxSeconds, Threads, Report, Note, Json, SaveResult,
     Database, Force, BurnIn, Duration, MaxTemp, PerProcessor, SecondsEach, Compare, FailIfSlower, MinDifference, ExportCsv,
-    ExportMarkdown, Plot, Prometheus, InitDatabase, Warmup, Quiet, Cpu,
+    ExportMarkdown, Plot, Prometheus, InitDatabase, Warmup, Quiet, Verbose, Cpu,
 };
 
 // A mode's bit in OptionRow::modes.
@@ -291,6 +291,11 @@ const std::vector<OptionRow>& optionRows()
             {Opt::Quiet, "quiet", {}, {}, {},
              platform::Words::tr("No progress on standard error; warnings are still shown."),
              InRun | InBurnIn},
+            {Opt::Verbose, "verbose", {}, {}, {},
+             platform::Words::tr("Give every warning on standard error in full: each pass's and each processor's, "
+                                 "the machine's processors accounted for, each outlier named. Otherwise a line per "
+                                 "test that needs attention and a summary line."),
+             InRun},
             {Opt::Cpu, "cpu", "LIST", {}, {},
              platform::Words::tr("Run only on these logical processors, in the kernel's list format such as "
                                  "0-3,8,10-11, as taskset narrows them: --threads all, --per-processor and the "
@@ -668,6 +673,7 @@ std::optional<Options> Parser::runOptions()
         return std::nullopt;
     run.perProcessor = isSet(Opt::PerProcessor);
     run.quiet = isSet(Opt::Quiet);
+    run.verbose = isSet(Opt::Verbose);
     if (!checkSave(run) || !checkPrometheus(run.prometheusPath))
         return std::nullopt;
     return options;

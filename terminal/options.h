@@ -44,6 +44,7 @@ struct RunOptions {
     bool perProcessor = false; // the single-thread repetitions on each processor in turn
     QString prometheusPath;    // --prometheus; empty: no metrics file
     bool quiet = false;        // no progress lines
+    bool verbose = false;      // every warning in full, not a line per test
 };
 
 struct CompareOptions {

@@ -114,14 +114,20 @@ std::optional<platform::Interference> busierOf(const Measured& m, int test, int 
 }
 
 // A processor slower than the fastest: the hardware's difference only where
-// nothing else ran while either was measured.
-QString slowerLine(const Measured& m, int test, const ProcessorFigures& f, int fastest)
+// nothing else ran while either was measured, and not on a virtual machine,
+// whose processors are whichever of the host's it lends at the moment.
+QString slowerLine(const Measured& m, int test, const ProcessorFigures& f, int fastest, bool virtualMachine)
 {
     if (const std::optional<platform::Interference> busy = busierOf(m, test, f.processor, fastest))
         return platform::Words::tr("processor %1 measured %2 % slower than processor %3 on test %4 while %5: so it "
                                    "is not the hardware's difference")
             .arg(QString::number(f.processor), QString::number(f.slowerPercent, 'f', 0), QString::number(fastest),
                  QString::number(test), othersText(*busy));
+    if (virtualMachine)
+        return platform::Words::tr("processor %1 measured %2 % slower than processor %3 on test %4 during this run; on "
+                                   "a virtual machine this may change from minute to minute")
+            .arg(QString::number(f.processor), QString::number(f.slowerPercent, 'f', 0), QString::number(fastest),
+                 QString::number(test));
     return platform::Words::tr("processor %1 is %2 % slower than processor %3 on test %4")
         .arg(f.processor)
         .arg(f.slowerPercent, 0, 'f', 0)
@@ -151,7 +157,7 @@ std::vector<ProcessorFigures> processorFigures(const Measured& m, int test)
     return figures;
 }
 
-QStringList perProcessorLines(const Measured& m)
+QStringList perProcessorLines(const Measured& m, const platform::SystemInfo& system)
 {
     const std::vector<int> tests = finishedTests(m);
     if (tests.empty())
@@ -180,7 +186,7 @@ QStringList perProcessorLines(const Measured& m)
             const ProcessorFigures& f = figures[i];
             rows[i + 1] << QStringLiteral("%1  %2").arg(timeText(f.time)).arg(f.score);
             if (f.slowerPercent > SlowerPercent)
-                slower << slowerLine(m, t, f, fastest->processor);
+                slower << slowerLine(m, t, f, fastest->processor, system.hypervisor);
         }
         for (std::size_t g = 0; g < groups.size(); ++g) {
             const double us = groupMeanUs(groups[g], figures);

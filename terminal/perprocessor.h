@@ -4,6 +4,7 @@
 // that loads one processor at a time.
 #include "terminal/measure.h"
 #include "bench/statistics.h"
+#include "platform/core/sysinfo.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -30,8 +31,9 @@ std::vector<ProcessorFigures> processorFigures(const Measured& m, int test);
 // An empty line, then a table of each processor's mean time and score per
 // finished test, a line per kind of core where the kernel tells them apart,
 // and a line per processor more than SlowerPercent slower than the fastest
-// on a test; nothing without --per-processor.
-QStringList perProcessorLines(const Measured& m);
+// on a test (on a virtual machine, as measured during this run); nothing
+// without --per-processor.
+QStringList perProcessorLines(const Measured& m, const platform::SystemInfo& system = platform::systemInfo());
 
 // With threads but without --per-processor: the line saying which processor
 // the single-thread figures came from; nothing otherwise.

@@ -94,6 +94,15 @@ std::optional<double> RunEstimate::leftMs() const
     return ms;
 }
 
+bool RunEstimate::guessed() const
+{
+    for (const auto& pass : shares)
+        for (const Share& share : pass)
+            if (share.left + share.warmupsLeft > 0 && share.timed == 0)
+                return true;
+    return false;
+}
+
 std::optional<double> RunEstimate::boundMs(double testLimitMs) const
 {
     double ms = 0;
@@ -133,15 +142,18 @@ QString secondsText(double ms)
 
 } // namespace
 
-QString leftText(std::optional<double> aboutMs, std::optional<double> atMostMs)
+QString leftText(std::optional<double> aboutMs, std::optional<double> atMostMs, bool guessed)
 {
     if (aboutMs && atMostMs && *aboutMs < *atMostMs)
-        return platform::Words::tr("about %1, at most %2 left")
+        return (guessed ? platform::Words::tr("about %1 (a guess), at most %2 left")
+                        : platform::Words::tr("about %1, at most %2 left"))
             .arg(secondsText(*aboutMs), secondsText(*atMostMs));
     if (atMostMs)
         return platform::Words::tr("at most %1 left").arg(secondsText(*atMostMs));
     if (aboutMs)
-        return platform::Words::tr("about %1 left").arg(secondsText(*aboutMs));
+        return (guessed ? platform::Words::tr("about %1 left (a guess from typical times)")
+                        : platform::Words::tr("about %1 left"))
+            .arg(secondsText(*aboutMs));
     return {};
 }
 
@@ -199,7 +211,9 @@ void Progress::started(int test, int threads, bool warmup)
 QString Progress::leftNow() const
 {
     const std::optional<double> bound = plan.testLimitMs ? estimate.boundMs(*plan.testLimitMs) : std::nullopt;
-    const QString left = leftText(estimate.leftMs(), bound);
+    // With --repetitions auto the estimate counts every repetition the most
+    // allows, where a test may stop at its third: a guess beside the bound.
+    const QString left = leftText(estimate.leftMs(), bound, estimate.guessed() || plan.testLimitMs.has_value());
     return left.isEmpty() ? left : QStringLiteral(", ") + left;
 }
 

@@ -42,6 +42,10 @@ public:
     double spentMs() const;
     // Nothing before the first repetition was timed.
     std::optional<double> leftMs() const;
+    // Whether leftMs leans on a typical time: a test with repetitions to come
+    // in a pass has not run there yet, and machines differ in how their
+    // tests' times compare.
+    bool guessed() const;
     // A bound on the time left when no test may start a round after its
     // rounds took testLimitMs: what is left of each test's limit, and for a
     // test under way its longest repetition in each pass, by which its last
@@ -69,9 +73,10 @@ private:
 
 // The time left as the progress says it: "about 12 s left", "at most 5 min
 // 3 s left", or with both "about 12 s, at most 5 min 3 s left" (an estimate
-// not below the bound is left out); whole seconds rounded up, at least 1;
-// minutes from a minute on. Empty with neither.
-QString leftText(std::optional<double> aboutMs, std::optional<double> atMostMs);
+// not below the bound is left out); an estimate from typical times is
+// marked as a guess. Whole seconds rounded up, at least 1; minutes from a
+// minute on. Empty with neither.
+QString leftText(std::optional<double> aboutMs, std::optional<double> atMostMs, bool guessed = false);
 
 class Progress {
 public:

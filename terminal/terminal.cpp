@@ -1,5 +1,6 @@
 #include "terminal/terminal.h"
 
+#include "terminal/attention.h"
 #include "terminal/burnin.h"
 #include "terminal/compare.h"
 #include "terminal/exports.h"
@@ -47,9 +48,13 @@ int runBenchmark(const RunOptions& options)
     if (!databaseLockable(options))
         return Failed;
     const Measured m = measure(options.request, options.repeat, options.threads, options.perProcessor, options.quiet);
-    for (const QString& warning : spreadWarnings(m) + outlierWarnings(m) + limitWarnings(m, options.repeat))
-        errorLine(warning);
-    for (const QString& warning : interferenceWarnings(m.interference))
+    // By default a line per test that needs attention and a summary; --verbose, every line in full.
+    const bool drift = driftNote(options.repeat, options.request.repetitions, platform::systemInfo());
+    const QStringList warnings =
+        options.verbose ? spreadWarnings(m) + outlierWarnings(m) + limitWarnings(m, options.repeat) +
+                              interferenceWarnings(m.interference)
+                        : attentionLines(m, options.repeat, drift && !m.cancelled && !m.lostProcessor);
+    for (const QString& warning : warnings)
         errorLine(warning);
 
     const QDateTime now = QDateTime::currentDateTime();
@@ -74,9 +79,8 @@ int runBenchmark(const RunOptions& options)
         return ProcessorLost;
     if (saved.refused)
         return WrongUsage;
-    if (options.request.repetitions == 1 && !options.repeat.untilPrecise && platform::systemInfo().hypervisor)
-        errorLine(platform::Words::tr("note: scores of virtual machines drift from run to run; --repetitions 3 or more "
-                                      "shows by how much."));
+    if (options.verbose && drift)
+        errorLine(driftNoteLine()); // by default the summary says it
     return Done;
 }
 

@@ -88,7 +88,8 @@ QString warmupLine(const QString& subject, const std::vector<double>& us, const 
         .arg(subject, msText(outliers.median), named.join(QStringLiteral(", ")), QString::number(outliers.warmup));
 }
 
-// The pass whose interval is the widest, as a share of its mean.
+} // namespace
+
 double widestPercent(const TestSummary& summary)
 {
     double percent = summary.single.time.percent();
@@ -97,7 +98,13 @@ double widestPercent(const TestSummary& summary)
     return percent;
 }
 
-} // namespace
+bench::Spread processorSpread(const bench::TestRounds& rounds, std::size_t place)
+{
+    std::vector<std::uint32_t> ms;
+    for (const bench::Timed& time : rounds.processors[place])
+        ms.push_back(time.ms);
+    return bench::spreadOf(ms);
+}
 
 QStringList meanLines(const Measured& m)
 {
@@ -146,7 +153,8 @@ QStringList scalingLines(const Measured& m)
 namespace {
 
 // A pass's warning when its repetitions varied: the machine named busy only
-// where the figures show others' use or steal.
+// where the figures show others' use or steal, the run held back where
+// nobody else took what it lacked.
 QString spreadWarning(const QString& subject, const bench::Spread& spread,
                       const std::optional<platform::Interference>& figures, bool virtualMachine)
 {
@@ -161,6 +169,10 @@ QString spreadWarning(const QString& subject, const bench::Spread& spread,
         return platform::Words::tr("warning: %1 varied by %2 % between repetitions (%3 to %4 ms): its score is not "
                                    "steady, the machine was busy: %5")
             .arg(subject, percent, min, max, othersText(*figures));
+    if (heldBack(*figures))
+        return platform::Words::tr("warning: %1 varied by %2 % between repetitions (%3 to %4 ms): its score is not "
+                                   "steady, %5")
+            .arg(subject, percent, min, max, heldBackText(*figures));
     if (virtualMachine)
         return platform::Words::tr("warning: %1 varied by %2 % between repetitions (%3 to %4 ms) while nothing else "
                                    "measurable ran: its score is not steady; the host's other guests cannot be seen "
@@ -193,10 +205,7 @@ QStringList spreadWarnings(const Measured& m, const platform::SystemInfo& system
         const bench::TestRounds& rounds = m.rounds[t];
         for (std::size_t p = 0; p < rounds.processors.size() && p < m.processors.size(); ++p) {
             const int processor = m.processors[p];
-            std::vector<std::uint32_t> ms;
-            for (const bench::Timed& time : rounds.processors[p])
-                ms.push_back(time.ms);
-            warn(platform::Words::tr("test %1 on processor %2").arg(t).arg(processor), bench::spreadOf(ms),
+            warn(platform::Words::tr("test %1 on processor %2").arg(t).arg(processor), processorSpread(rounds, p),
                  seen.onProcessor(t, processor));
         }
     }

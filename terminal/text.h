@@ -27,6 +27,13 @@ QStringList meanLines(const Measured& m);
 // their range from two rounds on.
 QStringList scalingLines(const Measured& m);
 
+// The widest interval of the test's passes, in per cent of its mean.
+double widestPercent(const TestSummary& summary);
+
+// The spread of one processor's repetitions of a test (--per-processor),
+// by its place in the run's list.
+bench::Spread processorSpread(const bench::TestRounds& rounds, std::size_t place);
+
 // One warning per finished test and pass (and, with --per-processor, per
 // processor) whose repetitions varied by more than 10 %, none below 3
 // repetitions: whether others' use or steal was seen meanwhile, or nothing

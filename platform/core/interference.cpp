@@ -24,6 +24,11 @@ MachineTimes& MachineTimes::operator+=(const MachineTimes& spent)
     ownCounted += spent.ownCounted;
     steal = added(steal, spent.steal);
     idle += spent.idle;
+    throttledPeriods += spent.throttledPeriods;
+    throttledSeconds += spent.throttledSeconds;
+    pauses += spent.pauses;
+    if (spent.quotaProcessors)
+        quotaProcessors = spent.quotaProcessors;
     return *this;
 }
 
@@ -32,8 +37,17 @@ MachineTimes spentBetween(const MachineTimes& start, const MachineTimes& end)
     std::optional<double> steal;
     if (start.steal && end.steal)
         steal = *end.steal - *start.steal;
-    return {end.wall - start.wall, end.own - start.own, end.busy - start.busy, end.ownCounted - start.ownCounted,
-            steal, end.idle - start.idle, end.processors};
+    return {end.wall - start.wall,
+            end.own - start.own,
+            end.busy - start.busy,
+            end.ownCounted - start.ownCounted,
+            steal,
+            end.idle - start.idle,
+            end.processors,
+            end.throttledPeriods - start.throttledPeriods,
+            end.throttledSeconds - start.throttledSeconds,
+            end.pauses - start.pauses,
+            end.quotaProcessors};
 }
 
 Interference interferenceOf(const MachineTimes& spent, int computingThreads)
@@ -62,6 +76,11 @@ Interference interferenceOf(const MachineTimes& spent, int computingThreads)
     figures.ownProcessors = own / wall;
     figures.idleProcessors = std::max(0.0, spent.idle) / wall;
     figures.processors = spent.processors;
+    figures.threads = std::max(1, computingThreads);
+    figures.throttledPeriods = std::max(0.0, spent.throttledPeriods);
+    figures.throttledSeconds = std::max(0.0, spent.throttledSeconds);
+    figures.pauses = std::max(0.0, spent.pauses);
+    figures.quotaProcessors = spent.quotaProcessors;
     return figures;
 }
 

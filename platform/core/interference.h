@@ -4,6 +4,7 @@
 // process, so a low score can be put down to its cause. One file per system;
 // where ours has no file (no /proc), nothing is seen.
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,18 @@ struct MachineTimes {
     // is their mean over its wall time, should one go offline meanwhile. 0:
     // not counted.
     double processors = 0;
+    // What held the process back without anyone else using the time: the
+    // periods its control groups' CPU quota (cpu.max) throttled it and the
+    // time the kernel counts them throttled (summed over the processors),
+    // and the pauses (SIGSTOP, as cpulimit and Ctrl+Z stop it) it was
+    // continued from (SIGCONT).
+    double throttledPeriods = 0;
+    double throttledSeconds = 0;
+    double pauses = 0;
+    // The tightest of its control groups' quotas, in processors; nothing
+    // where none is set or seen. A setting, not a counter: a span keeps its
+    // end's.
+    std::optional<double> quotaProcessors{};
 
     MachineTimes& operator+=(const MachineTimes& spent);
 };
@@ -57,6 +70,12 @@ struct Interference {
     double ownProcessors = 0;
     double idleProcessors = 0;
     double processors = 0;
+    int threads = 1; // the computing threads the share is of
+    // What held the process back, over the span (MachineTimes).
+    double throttledPeriods = 0;
+    double throttledSeconds = 0;
+    double pauses = 0;
+    std::optional<double> quotaProcessors{};
 
     // What the four parts leave of the processors (below 0: they count more
     // than there are); 0 where the processors are not counted.
@@ -84,7 +103,8 @@ public:
     // Whether the machine's counters can be read here.
     bool sees() const { return read().has_value(); }
 
-    // Three small files and two clocks: cheap enough around each repetition.
+    // Three small files, a control group's two per level of it, and two
+    // clocks: cheap enough around each repetition.
     std::optional<MachineTimes> read() const;
 
     // Every process but this one: a file each, so once at either end of a
@@ -94,6 +114,10 @@ public:
 private:
     QString proc;
     int ownPid = 0;
+    // The folders of this process's control group (cgroup v2, or v1's cpu
+    // controller) and of each one above it, that exist; the innermost first.
+    QStringList cgroups;
+    bool cgroupV1 = false;
 };
 
 } // namespace platform

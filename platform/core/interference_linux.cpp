@@ -3,8 +3,11 @@
 
 #include <QDir>
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <csignal>
 #include <ctime>
+#include <mutex>
 #include <unistd.h>
 
 namespace platform {
@@ -93,12 +96,106 @@ bool readMachineLine(const QByteArray& text, MachineTimes& times)
     return true;
 }
 
+// The pauses the process was continued from: a stopped process runs no
+// code, so it counts the SIGCONT that ends each stop. The default action
+// (continuing) happens whatever the handler does.
+std::atomic<unsigned long> continued{0};
+
+void countContinue(int)
+{
+    continued.fetch_add(1, std::memory_order_relaxed);
+}
+
+void countPauses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction action {};
+        action.sa_handler = countContinue;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGCONT, &action, nullptr);
+    });
+}
+
+// "name value" lines, as cpu.stat's: the value of one, or nothing.
+std::optional<double> statValue(const QByteArray& text, const QByteArray& name)
+{
+    for (const QByteArray& line : text.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        bool ok = false;
+        if (fields.size() == 2 && fields[0] == name)
+            if (const double value = fields[1].toDouble(&ok); ok)
+                return value;
+    }
+    return std::nullopt;
+}
+
+// The control group's path in the hierarchy that holds the cpu controller,
+// from /proc/self/cgroup: a v1 line "N:cpu,cpuacct:/path" where there is one
+// (a hybrid system puts the controller there), else v2's "0::/path".
+std::optional<std::pair<QString, bool>> cgroupPath(const QByteArray& text)
+{
+    std::optional<std::pair<QString, bool>> found;
+    for (const QByteArray& line : text.split('\n')) {
+        const qsizetype first = line.indexOf(':');
+        const qsizetype second = line.indexOf(':', first + 1);
+        if (first < 0 || second < 0)
+            continue;
+        const QString path = QString::fromUtf8(line.mid(second + 1));
+        const QList<QByteArray> controllers = line.mid(first + 1, second - first - 1).split(',');
+        if (controllers.contains("cpu"))
+            return std::pair{path, true};
+        if (line.startsWith("0::"))
+            found = std::pair{path, false};
+    }
+    return found;
+}
+
+// One folder's quota in processors, where it sets one.
+std::optional<double> quotaIn(const QString& folder, bool v1)
+{
+    if (v1) {
+        const std::optional<QByteArray> quota = readKernelFile(folder + QStringLiteral("/cpu.cfs_quota_us"));
+        const std::optional<QByteArray> period = readKernelFile(folder + QStringLiteral("/cpu.cfs_period_us"));
+        const double us = quota ? quota->trimmed().toDouble() : -1;
+        const double per = period ? period->trimmed().toDouble() : 0;
+        return us > 0 && per > 0 ? std::optional(us / per) : std::nullopt;
+    }
+    const std::optional<QByteArray> max = readKernelFile(folder + QStringLiteral("/cpu.max")); // "max 100000"
+    const QList<QByteArray> fields = max ? max->simplified().split(' ') : QList<QByteArray>{};
+    bool quotaOk = false;
+    bool periodOk = false;
+    const double us = fields.value(0).toDouble(&quotaOk);
+    const double per = fields.value(1).toDouble(&periodOk);
+    return quotaOk && periodOk && us > 0 && per > 0 ? std::optional(us / per) : std::nullopt;
+}
+
 } // namespace
 
 InterferenceMeter::InterferenceMeter(const QString& root) : proc(QDir(root).filePath(QStringLiteral("proc")))
 {
+    countPauses();
     if (const std::optional<StatLine> self = statOf(proc + QStringLiteral("/self/stat")))
         ownPid = self->pid;
+    const std::optional<QByteArray> own = readKernelFile(proc + QStringLiteral("/self/cgroup"));
+    const auto path = own ? cgroupPath(*own) : std::nullopt;
+    if (!path)
+        return;
+    cgroupV1 = path->second;
+    const QString mount = QDir(root).filePath(cgroupV1 ? QStringLiteral("sys/fs/cgroup/cpu")
+                                                       : QStringLiteral("sys/fs/cgroup"));
+    // In a container the path may be the host's, above the folder mounted
+    // for it: the levels that are not there are left out.
+    QString level = QDir::cleanPath(path->first);
+    for (;;) {
+        const QString folder = QDir::cleanPath(mount + u'/' + level);
+        if (QDir(folder).exists())
+            cgroups << folder;
+        if (level == u"/" || level.isEmpty())
+            break;
+        level = level.left(std::max<qsizetype>(1, level.lastIndexOf(u'/')));
+    }
 }
 
 std::optional<MachineTimes> InterferenceMeter::read() const
@@ -111,6 +208,16 @@ std::optional<MachineTimes> InterferenceMeter::read() const
     if (!stat || !self || !readMachineLine(*stat, times))
         return std::nullopt;
     times.ownCounted = ticksToSeconds(self->userAndSystemTicks);
+    times.pauses = static_cast<double>(continued.load(std::memory_order_relaxed));
+    for (const QString& folder : cgroups) {
+        if (const std::optional<QByteArray> cpuStat = readKernelFile(folder + QStringLiteral("/cpu.stat"))) {
+            times.throttledPeriods += statValue(*cpuStat, "nr_throttled").value_or(0);
+            times.throttledSeconds += cgroupV1 ? statValue(*cpuStat, "throttled_time").value_or(0) / 1e9
+                                               : statValue(*cpuStat, "throttled_usec").value_or(0) / 1e6;
+        }
+        if (const std::optional<double> quota = quotaIn(folder, cgroupV1))
+            times.quotaProcessors = std::min(times.quotaProcessors.value_or(*quota), *quota);
+    }
     return times;
 }
 

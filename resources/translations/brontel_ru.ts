@@ -1323,6 +1323,84 @@ judge a ratio it gates</source>
     <message>
         <source>the system&apos;s monotonic clock stepped during a repetition, which it timed at %1 microseconds: no time of this run can be trusted, and none was kept</source>
         <translation>монотонные часы системы скакнули во время повторения, которое они измерили в %1 микросекунд: ни одному времени этого запуска нельзя доверять, и ни одно не сохранено</translation>
+        <source>the machine was busy: %1</source>
+        <translation>машина была занята: %1</translation>
+    </message>
+    <message>
+        <source>most of it %1 (pid %2)</source>
+        <translation>большую часть — %1 (pid %2)</translation>
+    </message>
+    <message>
+        <source>each thread had %1 % of a processor</source>
+        <translation>каждому потоку досталось %1 % процессора</translation>
+    </message>
+    <message>
+        <source>repetitions varied by %1 %</source>
+        <translation>повторения разошлись на %1 %</translation>
+    </message>
+    <message>
+        <source>its mean within ± %1 %, not the %2 % asked for</source>
+        <translation>среднее в пределах ± %1 %, а не заданных %2 %</translation>
+    </message>
+    <message>
+        <source>outliers: %1 of %2 repetitions</source>
+        <translation>выбросы: %1 из %2 повторений</translation>
+    </message>
+    <message>
+        <source>test %1: %2</source>
+        <translation>тест %1: %2</translation>
+    </message>
+    <message>
+        <source>tests needing attention: %1 of %2; --verbose gives the full accounting</source>
+        <translation>тестов, требующих внимания: %1 из %2; --verbose дает полный отчет</translation>
+    </message>
+    <message>
+        <source>other programs cannot be seen on this system</source>
+        <translation>другие программы в этой системе не видны</translation>
+    </message>
+    <message>
+        <source>the run was held back to %1 % of a processor per thread</source>
+        <translation>прогон сдерживали: %1 % процессора на поток</translation>
+    </message>
+    <message>
+        <source>the run was held back to %1 % of a processor</source>
+        <translation>прогон сдерживали: %1 % процессора</translation>
+    </message>
+    <message>
+        <source>pauses (SIGSTOP): %1</source>
+        <translation>остановок (SIGSTOP): %1</translation>
+    </message>
+    <message>
+        <source>CPU quota: %1 processors</source>
+        <translation>квота процессорного времени: %1 процессора</translation>
+    </message>
+    <message>
+        <source>periods throttled: %1</source>
+        <translation>периодов с ограничением: %1</translation>
+    </message>
+    <message>
+        <source>Give every warning on standard error in full: each pass&apos;s and each processor&apos;s, the machine&apos;s processors accounted for, each outlier named. Otherwise a line per test that needs attention and a summary line.</source>
+        <translation>Выводить в стандартный поток ошибок все предупреждения полностью: каждого прохода и каждого процессора, учет процессоров машины, каждый выброс поименно. Иначе — строка на каждый тест, требующий внимания, и итоговая строка.</translation>
+    </message>
+    <message>
+        <source>processor %1 measured %2 % slower than processor %3 on test %4 during this run; on a virtual machine this may change from minute to minute</source>
+        <translation>процессор %1 в этом прогоне оказался на %2 % медленнее процессора %3 в тесте %4; на виртуальной машине это может меняться от минуты к минуте</translation>
+    </message>
+    <message>
+        <source>about %1 (a guess), at most %2 left</source>
+        <translation>осталось около %1 (догадка), не больше %2</translation>
+    </message>
+    <message>
+        <source>about %1 left (a guess from typical times)</source>
+        <translation>осталось около %1 (догадка по типичному времени тестов)</translation>
+    </message>
+    <message>
+        <source>warning: %1 varied by %2 % between repetitions (%3 to %4 ms): its score is not steady, %5</source>
+        <translation>предупреждение: %1 разошелся на %2 % между повторениями (от %3 до %4 мс): его баллы неустойчивы, %5</translation>
+    </message>
+    <message>
+        <source>; the run was also held back (%1)</source>
+        <translation>; прогон к тому же сдерживали (%1)</translation>
     </message>
 </context>
 </TS>

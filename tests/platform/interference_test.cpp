@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <deque>
 #include <string>
 
@@ -267,6 +268,97 @@ TEST(InterferenceMeter, AClockThatStepped)
         EXPECT_NEAR(figures.othersProcessors, 1.1, 1e-9) << clock;
         EXPECT_NEAR(figures.unaccountedProcessors(), 0, 1e-9) << clock;
     }
+}
+
+// What holds the process back with nobody else using the time: its control
+// groups' quotas (the tightest; a level not mounted here, as above a
+// container's, left out) and the periods and time they throttled it, in
+// cgroup v2 and in v1's cpu controller.
+TEST(InterferenceMeter, ControlGroupQuotaAndThrottling)
+{
+    const auto v2stat = [](int periods, long long us) {
+        return kept("usage_usec 5\nnr_periods 90\nnr_throttled " + std::to_string(periods) + "\nthrottled_usec " +
+                    std::to_string(us) + "\n");
+    };
+    struct Case {
+        const char* name;
+        FixtureFiles start;
+        FixtureFiles end;
+        std::optional<double> quota;
+        double periods;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"V2QuotaAboveTheService",
+         {{"proc/self/cgroup", "0::/user.slice/run.scope\n"},
+          {"sys/fs/cgroup/user.slice/cpu.max", "50000 100000\n"},
+          {"sys/fs/cgroup/user.slice/cpu.stat", v2stat(3, 40000)},
+          {"sys/fs/cgroup/user.slice/run.scope/cpu.max", "max 100000\n"},
+          {"sys/fs/cgroup/user.slice/run.scope/cpu.stat", v2stat(0, 0)}},
+         {{"proc/self/cgroup", "0::/user.slice/run.scope\n"},
+          {"sys/fs/cgroup/user.slice/cpu.max", "50000 100000\n"},
+          {"sys/fs/cgroup/user.slice/cpu.stat", v2stat(41, 1940000)},
+          {"sys/fs/cgroup/user.slice/run.scope/cpu.max", "max 100000\n"},
+          {"sys/fs/cgroup/user.slice/run.scope/cpu.stat", v2stat(0, 0)}},
+         0.5, 38, 1.9},
+        // Tighter within: the tightest holds.
+        {"V2TwoQuotas",
+         {{"proc/self/cgroup", "0::/a/b\n"}, {"sys/fs/cgroup/a/cpu.max", "150000 100000\n"},
+          {"sys/fs/cgroup/a/b/cpu.max", "25000 50000\n"}},
+         {{"proc/self/cgroup", "0::/a/b\n"}, {"sys/fs/cgroup/a/cpu.max", "150000 100000\n"},
+          {"sys/fs/cgroup/a/b/cpu.max", "25000 50000\n"}},
+         0.5, 0, 0},
+        // A hybrid system: the cpu controller on v1, its time in nanoseconds;
+        // the host's path above the container's folder is not mounted here.
+        {"V1InAContainer",
+         {{"proc/self/cgroup", "0::/\n4:cpu,cpuacct:/docker/f00\n1:name=systemd:/docker/f00\n"},
+          {"sys/fs/cgroup/cpu/cpu.cfs_quota_us", "150000\n"},
+          {"sys/fs/cgroup/cpu/cpu.cfs_period_us", "100000\n"},
+          {"sys/fs/cgroup/cpu/cpu.stat", "nr_periods 9\nnr_throttled 2\nthrottled_time 500000000\n"}},
+         {{"proc/self/cgroup", "0::/\n4:cpu,cpuacct:/docker/f00\n1:name=systemd:/docker/f00\n"},
+          {"sys/fs/cgroup/cpu/cpu.cfs_quota_us", "150000\n"},
+          {"sys/fs/cgroup/cpu/cpu.cfs_period_us", "100000\n"},
+          {"sys/fs/cgroup/cpu/cpu.stat", "nr_periods 19\nnr_throttled 7\nthrottled_time 1750000000\n"}},
+         1.5, 5, 1.25},
+        {"V1NoQuota",
+         {{"proc/self/cgroup", "1:cpu:/\n"}, {"sys/fs/cgroup/cpu/cpu.cfs_quota_us", "-1\n"},
+          {"sys/fs/cgroup/cpu/cpu.cfs_period_us", "100000\n"}},
+         {{"proc/self/cgroup", "1:cpu:/\n"}, {"sys/fs/cgroup/cpu/cpu.cfs_quota_us", "-1\n"},
+          {"sys/fs/cgroup/cpu/cpu.cfs_period_us", "100000\n"}},
+         std::nullopt, 0, 0},
+        {"NoControlGroup", {}, {}, std::nullopt, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir startRoot;
+        QTemporaryDir endRoot;
+        FixtureFiles start{{"proc/stat", machine(1000, 500, 0)}, {"proc/self/stat", self(300)}};
+        FixtureFiles end{{"proc/stat", machine(1100, 500, 0)}, {"proc/self/stat", self(350)}};
+        start.insert(start.end(), c.start.begin(), c.start.end());
+        end.insert(end.end(), c.end.begin(), c.end.end());
+        writeFixture(startRoot, start);
+        writeFixture(endRoot, end);
+        const std::optional<platform::MachineTimes> before = InterferenceMeter(startRoot.path()).read();
+        const std::optional<platform::MachineTimes> after = InterferenceMeter(endRoot.path()).read();
+        ASSERT_TRUE(before && after);
+        const platform::Interference figures = platform::interferenceOf(platform::spentBetween(*before, *after), 1);
+        EXPECT_EQ(figures.quotaProcessors, c.quota);
+        EXPECT_DOUBLE_EQ(figures.throttledPeriods, c.periods);
+        EXPECT_NEAR(figures.throttledSeconds, c.seconds, 1e-9);
+    }
+}
+
+// A pause (SIGSTOP, as cpulimit and Ctrl+Z stop a process) ends with
+// SIGCONT: each one between two readings is counted.
+TEST(InterferenceMeter, PausesCounted)
+{
+    const InterferenceMeter meter;
+    const std::optional<platform::MachineTimes> before = meter.read();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(raise(SIGCONT), 0); // handled in the raising thread before raise returns
+    const std::optional<platform::MachineTimes> after = meter.read();
+    ASSERT_TRUE(before && after);
+    EXPECT_DOUBLE_EQ(platform::interferenceOf(platform::spentBetween(*before, *after), 1).pauses, 3);
 }
 
 // The real machine: this process is seen, and is no competitor of its own.

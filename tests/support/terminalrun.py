@@ -53,8 +53,10 @@ def error_lines(stderr):
 TRY_HELP = b"Try 'brontel --help' for more information.\n"
 
 # A line on what else ran beside a test, which a busy machine adds after the
-# progress (the Interference class checks them).
-INTERFERENCE = re.compile(rb"brontel: test \d( on \d+ threads)?: (the run|each thread) had \d+ % of a processor; ")
+# progress (the Interference class checks them): by default a test's line
+# and the summary, with --verbose the lines in full.
+INTERFERENCE = re.compile(rb"brontel: (test \d( on \d+ threads)?: |tests needing attention: )")
+ATTENTION = b"brontel: tests needing attention: "
 
 
 def without_interference(stderr):
@@ -77,9 +79,10 @@ def cpuinfo_flags():
     return []
 
 
-# A run of one repetition on a virtual machine ends with this line.
-def virtual_machine_note():
-    if "hypervisor" not in cpuinfo_flags():
+# A run of one repetition on a virtual machine ends with this line, unless
+# (given its standard error) its summary counted tests that need attention.
+def virtual_machine_note(stderr=b""):
+    if "hypervisor" not in cpuinfo_flags() or ATTENTION in stderr:
         return b""
     return b"brontel: note: scores of virtual machines drift from run to run; --repetitions 3 or more shows by how much.\n"
 

@@ -48,6 +48,27 @@ std::vector<WarningCase> warningCases()
     InterferenceSeen threaded = seenSingle(3, figures(0.99, 0.01));
     threaded.threads = 2;
     threaded.threaded[3] = figures(0.48, 0.02, 0.0, platform::Busiest{"systemd", 1, 0.01});
+    threaded.threaded[3]->figures.threads = 2;
+    // Paused by cpulimit: nobody else used what the run lacked.
+    TestInterference paused = accounted(0.76, 0.0, 0.0, 1.24, 2);
+    paused.figures.pauses = 12;
+    // Two threads under a quota of half a processor.
+    InterferenceSeen quota = seenSingle(4, figures(0.99, 0.0));
+    quota.threads = 2;
+    quota.threaded[4] = figures(0.25, 0.02);
+    quota.threaded[4]->figures.threads = 2;
+    quota.threaded[4]->figures.quotaProcessors = 0.5;
+    quota.threaded[4]->figures.throttledPeriods = 38;
+    // Eight threads on two processors share them, as asked: not held back.
+    TestInterference shared = accounted(0.24, 0.0, 0.0, 0.04, 2);
+    shared.figures.threads = 8;
+    shared.figures.ownProcessors = 1.92;
+    InterferenceSeen sharing = seenSingle(2, figures(1.0, 0.0));
+    sharing.threads = 8;
+    sharing.threaded[2] = shared;
+    // Throttled, but others took more: the machine was busy.
+    TestInterference busyAndThrottled = figures(0.6, 0.5);
+    busyAndThrottled.figures.throttledPeriods = 4;
     InterferenceSeen unseen;
     unseen.single[1] = figures(0.5, 1.5); // no figure is shown where the machine cannot be seen
     InterferenceSeen unfinished;
@@ -60,7 +81,20 @@ std::vector<WarningCase> warningCases()
          {"test 4: the run had 71 % of a processor; other programs used 0.9 processors, most of it cc1plus (pid "
           "4242)"}},
         {"JustUnderTheShare", seenSingle(2, figures(0.949, 0.0)),
-         {"test 2: the run had 94 % of a processor; other programs used 0.0 processors"}},
+         {"test 2: the run was held back to 94 % of a processor"}},
+        {"HeldBackByPauses", seenSingle(1, paused),
+         {"test 1: the run was held back to 76 % of a processor (pauses (SIGSTOP): 12); of the machine's 2 "
+          "processors, this run used 0.8, other programs 0.0, the host 0.0 (steal), and 1.2 stayed idle"}},
+        {"HeldBackByAQuota", quota,
+         {"test 4 on 2 threads: the run was held back to 25 % of a processor per thread (CPU quota: 0.5 "
+          "processors, periods throttled: 38)"}},
+        {"ThreadsSharingTheProcessors", sharing,
+         {"test 2 on 8 threads: each thread had 24 % of a processor; other programs used 0.0 processors; of the "
+          "machine's 2 processors, this run used 1.9, other programs 0.0, the host 0.0 (steal), and 0.0 stayed "
+          "idle"}},
+        {"BusyThoughThrottled", seenSingle(3, busyAndThrottled),
+         {"test 3: the run had 60 % of a processor; other programs used 0.5 processors; the run was also held back "
+          "(periods throttled: 4)"}},
         {"OthersBusyTheBusiestNotMostOfIt",
          seenSingle(5, figures(1.002, 0.62, std::nullopt, platform::Busiest{"make %2 (x)", 12, 0.2})),
          {"test 5: the run had 100 % of a processor; other programs used 0.6 processors, the busiest make %2 (x) "
@@ -135,6 +169,26 @@ TEST(InterferenceJson, ProcessorsAccountedFor)
                            {"idleProcessors", 0.5},
                            {"processors", 2.0},
                            {"unaccountedProcessors", 0.6}}));
+}
+
+// A run held back says so, with what held it back: the pauses, and a
+// quota with its periods and time throttled.
+TEST(InterferenceJson, HeldBack)
+{
+    TestInterference held = figures(0.5, 0.0);
+    held.figures.pauses = 3;
+    held.figures.quotaProcessors = 0.5;
+    held.figures.throttledPeriods = 20;
+    held.figures.throttledSeconds = 0.9876;
+    EXPECT_EQ(withInterference({}, seenSingle(1, held), 1)["interference"].toObject(),
+              (QJsonObject{{"ownProcessorShare", 0.5},
+                           {"othersProcessors", 0.0},
+                           {"stealProcessors", 0.0},
+                           {"heldBack", true},
+                           {"pauses", 3},
+                           {"quotaProcessors", 0.5},
+                           {"throttledPeriods", 20},
+                           {"throttledSeconds", 0.988}}));
 }
 
 // A run is contended when any test's pass, or any processor's turn, had

@@ -92,6 +92,7 @@ TEST(Options, WrongOptionsAreRefused)
         {{"--run", "--warmup", "-1"}, "'-1'"},
         {{"--burn-in", "--warmup", "1"}, "--warmup does not go with --burn-in"},
         {{"--compare", "a.json", "b.json", "--quiet"}, "--quiet does not go with --compare"},
+        {{"--burn-in", "--verbose"}, "--verbose does not go with --burn-in"},
         {{"--run", "--cpu", "1-"}, "--cpu takes logical processors in the kernel's list format, such as "
                                    "0-3,8,10-11; not '1-'."},
         {{"--run", "--cpu", ""}, "not ''"},
@@ -355,13 +356,15 @@ TEST(Options, AllThreadsAreTheLogicalProcessors)
 // (taskset may have left gaps).
 TEST(Options, ChosenProcessorsAreKept)
 {
-    const CommandLine run = parsed({"--run", "--cpu", "1,3", "--threads", "all", "--warmup", "2", "--quiet"},
+    const CommandLine run = parsed({"--run", "--cpu", "1,3", "--threads", "all", "--warmup", "2", "--quiet",
+                                    "--verbose"},
                                    std::vector<int>{1, 2, 3});
     ASSERT_TRUE(run.options) << run.error.toStdString();
     EXPECT_EQ(run.options->processors, (std::vector<int>{1, 3}));
     EXPECT_EQ(run.options->run.threads, 2);
     EXPECT_EQ(run.options->run.repeat.warmups, 2);
     EXPECT_TRUE(run.options->run.quiet);
+    EXPECT_TRUE(run.options->run.verbose);
 
     const CommandLine burn = parsed({"--burn-in", "--cpu", "0", "--quiet"});
     ASSERT_TRUE(burn.options);
@@ -377,6 +380,7 @@ TEST(Options, ChosenProcessorsAreKept)
     EXPECT_TRUE(plain.options->processors.empty());
     EXPECT_EQ(plain.options->run.repeat.warmups, 0);
     EXPECT_FALSE(plain.options->run.quiet);
+    EXPECT_FALSE(plain.options->run.verbose);
 }
 
 TEST(Options, BurnInOptionsAreKept)

@@ -26,9 +26,12 @@ def run(*args, processors=None):
 
 ROW = re.compile(r"^(\d+) +(.*)$")
 CELL = re.compile(r"(\d+\.\d) ms(?: ± \d+\.\d %)?  (\d+)")
-# The hardware's difference, or one measured while other programs ran.
-SLOWER = re.compile(r"^processor (\d+) (?:is|measured) (\d+) % slower than processor (\d+) on test (\d)(?:$| while "
-                    r"other programs used \d+\.\d processors[^:]*: so it is not the hardware's difference$)")
+# The hardware's difference, one measured while other programs ran, or on a
+# virtual machine one measured during this run.
+SLOWER = re.compile(r"^processor (\d+) (is|measured) (\d+) % slower than processor (\d+) on test (\d)(?:$| while "
+                    r"other programs used \d+\.\d processors[^:]*: so it is not the hardware's difference$|( during "
+                    r"this run; on a virtual machine this may change from minute to minute)$)")
+VIRTUAL = "hypervisor" in support.cpuinfo_flags()
 
 
 def table(stdout):
@@ -56,7 +59,11 @@ class Run(unittest.TestCase):
         rows, slower, notes = table(done.stdout)
         self.assertEqual(notes, [])
         self.assertEqual(sorted(rows), ALLOWED)
-        named = {(int(p), int(t)): (int(percent), int(fastest)) for p, percent, fastest, t in slower}
+        named = {(int(p), int(t)): (int(percent), int(fastest)) for p, _, percent, fastest, t, _ in slower}
+        # A virtual machine's processors are the host's of the moment: never the hardware's difference.
+        for _, verb, _, _, _, during in slower:
+            self.assertFalse(VIRTUAL and verb == "is", slower)  # "is" only off a virtual machine
+            self.assertTrue(during is None or VIRTUAL, slower)
         for column, test in enumerate((1, 3)):
             times = {p: rows[p][column][0] for p in rows}
             fastest = min(times, key=times.get)
@@ -98,7 +105,7 @@ class Run(unittest.TestCase):
     # only where they varied by more than 10 % (a tenth of a per cent either
     # side is left to the milliseconds the warning counts).
     def test_spread_warned_for_each_processor(self):
-        done = run("--run", "--tests", "3", "--repetitions", "3", "--per-processor", "--json")
+        done = run("--run", "--tests", "3", "--repetitions", "3", "--per-processor", "--json", "--verbose")
         self.assertEqual(done.returncode, 0, done.stderr)
         [test] = json.loads(done.stdout)["tests"]
         warned = {int(n) for n in re.findall(rb"brontel: warning: test 3 on processor (\d+) varied by ", done.stderr)}
@@ -170,9 +177,12 @@ class BurnInEach(unittest.TestCase):
                                 r"\d+\.\d million steps/s" % len(ALLOWED), line)
                    for line in done.stderr.decode().split("\n")[:-1]]
         self.assertTrue(seconds and all(seconds), done.stderr)
+        # Each second is of the turn it lay in, as the clock counts them: the
+        # second ending at k s, of the k-th turn.
         for match in seconds:
-            self.assertIn(int(match[2]), ALLOWED)
-            self.assertGreaterEqual(int(match[3]), 1)
+            turn = int(match[1]) - 1
+            self.assertEqual((int(match[2]), int(match[3])), (ALLOWED[turn % len(ALLOWED)], turn // len(ALLOWED) + 1),
+                             done.stderr)
         loaded = re.fullmatch(r"no wrong result in (\d+\.\d) s on processors? [-0-9,]+ one at a time, 1 s each "
                               r"\((.*)\), \d\.\d\d processors busy on average, \d+\.\d million steps/s per busy "
                               r"processor(; only \d+ % of the load it asked for was reached \(less than 90 %\): the "
@@ -180,6 +190,9 @@ class BurnInEach(unittest.TestCase):
         self.assertIsNotNone(loaded, done.stdout)
         each = re.findall(r"processor (\d+) (\d+\.\d) s", loaded[2])
         self.assertEqual([int(p) for p, _ in each], ALLOWED)
+        # The seconds each processor's lines name are the seconds it was loaded.
+        for p, loaded_seconds in each:
+            self.assertEqual(sum(1 for match in seconds if match[2] == p), round(float(loaded_seconds)), done.stderr)
         self.assertAlmostEqual(sum(float(s) for _, s in each), float(loaded[1]), delta=0.1 * len(ALLOWED) + 0.05)
 
     # Each processor's own steps per second while it was loaded, in the JSON,

@@ -24,13 +24,21 @@ Measured measured(const std::vector<int>& processors, const std::vector<std::vec
     return m;
 }
 
+// The machine the lines are of: a virtual one or not.
+platform::SystemInfo machine(bool virtualMachine)
+{
+    platform::SystemInfo system{};
+    system.hypervisor = virtualMachine;
+    return system;
+}
+
 // A hybrid machine: the table, a line per kind of core, and the processors
 // more than 10 % slower than the fastest named, one just over it too.
 TEST(PerProcessorLines, KindsOfCoreAndSlowerProcessors)
 {
     Measured m = measured({0, 1, 2, 3}, {{100'000}, {105'000}, {111'112}, {200'000}});
     m.coreTypes = {{QStringLiteral("performance cores"), {0, 1}}, {QStringLiteral("efficiency cores"), {2, 3, 4}}};
-    EXPECT_EQ(perProcessorLines(m),
+    EXPECT_EQ(perProcessorLines(m, machine(false)),
               (QStringList{"", "each processor alone, one thread pinned to it: time and score",
                            "processor  test 1", "0          100.0 ms  100000", "1          105.0 ms  95238",
                            "2          111.1 ms  90090", "3          200.0 ms  50000",
@@ -51,7 +59,7 @@ TEST(PerProcessorLines, AMaskThatLeavesProcessorsOut)
 {
     Measured m = measured({2, 3}, {{100'000, 102'000}, {100'000, 98'000}});
     m.coreTypes = {{QStringLiteral("performance cores"), {0, 1}}, {QStringLiteral("efficiency cores"), {2, 3}}};
-    const QStringList lines = perProcessorLines(m);
+    const QStringList lines = perProcessorLines(m, machine(false));
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[1], "each processor alone, one thread pinned to it: mean time ± its 95 % interval, and score");
     EXPECT_EQ(lines[2], "only processors 2-3 of this machine's 4 may be used by this program (its affinity mask, as "
@@ -62,14 +70,16 @@ TEST(PerProcessorLines, AMaskThatLeavesProcessorsOut)
 }
 
 // A processor slower than the fastest is the hardware's difference only
-// where nothing else ran during either one's turns; otherwise the line says
-// what ran, from the busier turn. Each processor's figures go to its JSON.
+// where nothing else ran during either one's turns, and not on a virtual
+// machine, whose processors are the host's of the moment; otherwise the line
+// says what ran, from the busier turn. Each processor's figures go to its
+// JSON.
 TEST(PerProcessorLines, SlowerWhileOthersRan)
 {
-    const auto slowerLine = [](const std::map<int, platform::Interference>& seen) {
+    const auto slowerLine = [](const std::map<int, platform::Interference>& seen, bool virtualMachine = false) {
         Measured m = measured({0, 1}, {{100'000}, {140'000}});
         m.interference.processors[1] = seen;
-        return perProcessorLines(m).last();
+        return perProcessorLines(m, machine(virtualMachine)).last();
     };
     const platform::Interference quiet{1.0, 0.02, 0.0};
     const platform::Interference busy{0.6, 0.7, 0.0};
@@ -77,6 +87,12 @@ TEST(PerProcessorLines, SlowerWhileOthersRan)
     EXPECT_EQ(slowerLine({}), "processor 1 is 29 % slower than processor 0 on test 1");
     EXPECT_EQ(slowerLine({{0, quiet}, {1, quiet}}), "processor 1 is 29 % slower than processor 0 on test 1");
     EXPECT_EQ(slowerLine({{0, quiet}, {1, busy}}),
+              "processor 1 measured 29 % slower than processor 0 on test 1 while other programs used 0.7 processors: "
+              "so it is not the hardware's difference");
+    EXPECT_EQ(slowerLine({{0, quiet}, {1, quiet}}, true),
+              "processor 1 measured 29 % slower than processor 0 on test 1 during this run; on a virtual machine this "
+              "may change from minute to minute");
+    EXPECT_EQ(slowerLine({{0, quiet}, {1, busy}}, true),
               "processor 1 measured 29 % slower than processor 0 on test 1 while other programs used 0.7 processors: "
               "so it is not the hardware's difference");
     EXPECT_EQ(slowerLine({{0, busier}, {1, busy}}),

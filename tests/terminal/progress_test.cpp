@@ -55,6 +55,25 @@ TEST(RunEstimate, TestsNotYetRunScaleAsTheTimedOnes)
     EXPECT_DOUBLE_EQ(estimate.done(), 1.0);
 }
 
+// The time left is a guess while a test to come has not run in its pass:
+// how long it takes comes from the typical times, which machines do not
+// share (test 4 may take a third of them on one, ten times on another).
+TEST(RunEstimate, GuessedUntilEveryTestToComeHasRun)
+{
+    RunEstimate estimate(tests({1, 4}), 2, 2);
+    estimate.timed(0, 1, 600);
+    EXPECT_TRUE(estimate.guessed());
+    estimate.timed(1, 1, 700);
+    estimate.timed(0, 1, 600);
+    estimate.timed(1, 1, 700);
+    estimate.ended(0, 1);
+    estimate.ended(1, 1);
+    estimate.timed(0, 4, 3000);
+    EXPECT_TRUE(estimate.guessed()); // the threaded pass of test 4 has not run
+    estimate.timed(1, 4, 3100);
+    EXPECT_FALSE(estimate.guessed());
+}
+
 TEST(RunEstimate, ScaleIsTheTimedTestsOverTheirTypicalTimes)
 {
     RunEstimate estimate(tests({1, 2, 5}), 1, 1);
@@ -97,9 +116,13 @@ TEST(RunEstimate, LeftText)
         std::optional<double> about;
         std::optional<double> atMost;
         const char* text;
+        bool guessed = false;
     };
     for (const Case& c : {
              Case{0, {}, "about 1 s left"},
+             Case{8000, {}, "about 8 s left (a guess from typical times)", true},
+             Case{12000, 303000, "about 12 s (a guess), at most 5 min 3 s left", true},
+             Case{{}, 40000, "at most 40 s left", true}, // a bound is no guess
              Case{1000, {}, "about 1 s left"},
              Case{1001, {}, "about 2 s left"},
              Case{59000, {}, "about 59 s left"},
@@ -110,7 +133,7 @@ TEST(RunEstimate, LeftText)
              Case{50000, 40000, "at most 40 s left"}, // the bound says more
              Case{{}, {}, ""},
          })
-        EXPECT_EQ(terminal::leftText(c.about, c.atMost), QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(terminal::leftText(c.about, c.atMost, c.guessed), QString::fromUtf8(c.text)) << c.text;
 }
 
 // With --max-seconds a test starts no round once its rounds took the limit:
@@ -190,15 +213,19 @@ TEST(Progress, LinesTellTheTimeLeft)
         progress.end(true);
     }
     const QStringList lines = QString::fromUtf8(testing::internal::GetCapturedStderr()).split(u'\n');
-    // The threaded pass is priced like the single one until it has been timed.
+    // The threaded pass is priced like the single one until it has been timed,
+    // and test 4 by its typical time until it has run in both: a guess.
     EXPECT_EQ(lines, QStringList({"test 1, repetition 1 of 2",
-                                  "test 1 on 2 threads, repetition 1 of 2, about 24 s left",
-                                  "test 1, repetition 2 of 2, about 35 s left",
-                                  "test 1 on 2 threads, repetition 2 of 2, about 34 s left",
-                                  "test 4, repetition 1 of 2, about 33 s left",
-                                  "test 4 on 2 threads, repetition 1 of 2, about 27 s left", "interrupted", ""}));
+                                  "test 1 on 2 threads, repetition 1 of 2, about 24 s left (a guess from typical times)",
+                                  "test 1, repetition 2 of 2, about 35 s left (a guess from typical times)",
+                                  "test 1 on 2 threads, repetition 2 of 2, about 34 s left (a guess from typical times)",
+                                  "test 4, repetition 1 of 2, about 33 s left (a guess from typical times)",
+                                  "test 4 on 2 threads, repetition 1 of 2, about 27 s left (a guess from typical times)",
+                                  "interrupted", ""}));
 }
 
+// With --repetitions auto the estimate is of every repetition the most
+// allows, and a test may stop at its third: only the bound is no guess.
 TEST(Progress, MostRepetitionsMakeTheTimeABound)
 {
     std::uint32_t now = 0;
@@ -212,7 +239,7 @@ TEST(Progress, MostRepetitionsMakeTheTimeABound)
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "test 3, repetition 1 of at most 30, at most 1 min 0 s left\n"
-              "test 3, repetition 2 of at most 30, about 3 s, at most 1 min 0 s left\n");
+              "test 3, repetition 2 of at most 30, about 3 s (a guess), at most 1 min 0 s left\n");
 }
 
 // Warm-up rounds have lines of their own and count in the estimate; the
@@ -234,7 +261,7 @@ TEST(Progress, WarmupLinesComeFirst)
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "test 1, warm-up 1 of 1\n"
-              "test 1 on 2 threads, warm-up 1 of 1, about 1 min 1 s left\n"
+              "test 1 on 2 threads, warm-up 1 of 1, about 1 min 1 s left (a guess from typical times)\n"
               "test 1, repetition 1 of at most 30, at most 10 s left\n"
               "finished\n");
 }

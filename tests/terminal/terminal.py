@@ -66,7 +66,7 @@ class OneTest(unittest.TestCase):
             done = run("--run", "--tests", "3", "--json", "--report", path, "--note", "Мой ПК €")
             self.assertEqual(done.returncode, 0, done.stderr)
             self.assertEqual(without_interference(done.stderr),
-                             b"test 3, repetition 1 of 1\nfinished\n" + virtual_machine_note())
+                             b"test 3, repetition 1 of 1\nfinished\n" + virtual_machine_note(done.stderr))
 
             result = json.loads(done.stdout)
             self.assertEqual(set(result),
@@ -167,7 +167,7 @@ class OneTest(unittest.TestCase):
     # judged precise or not; a test that stops at the limit before the
     # precision says so.
     def test_repetitions_until_precise(self):
-        done = run("--run", "--tests", "3", "--repetitions", "auto", "--max-repetitions", "4", "--json")
+        done = run("--run", "--tests", "3", "--repetitions", "auto", "--max-repetitions", "4", "--json", "--verbose")
         self.assertEqual(done.returncode, 0, done.stderr)
         result = json.loads(done.stdout)
         self.assertEqual([result[key] for key in ("repetitions", "precisionPercent", "maxRepetitions", "maxSeconds")],
@@ -288,7 +288,7 @@ class ExpectedOptions(unittest.TestCase):
         self.assertTrue(lines[1].startswith(b"test 3, repetition 1 of 1, about "), done.stderr)
         done = run("--run", "--tests", "3", "--warmup", "1", "--quiet")
         self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertEqual(without_interference(done.stderr), virtual_machine_note())
+        self.assertEqual(without_interference(done.stderr), virtual_machine_note(done.stderr))
 
 
 class Interrupt(unittest.TestCase):
@@ -700,7 +700,7 @@ class Threads(unittest.TestCase):
                                  b"threads will share processors" in done.stderr, warned, done.stderr)
 
     def test_two_threads(self):
-        done = run("--run", "--tests", "3", "--threads", "2", "--repetitions", "3", "--json")
+        done = run("--run", "--tests", "3", "--threads", "2", "--repetitions", "3", "--json", "--verbose")
         self.assertEqual(done.returncode, 0, done.stderr)
         result = json.loads(done.stdout)
         self.assertEqual(result["threads"], 2)
@@ -744,13 +744,15 @@ class Threads(unittest.TestCase):
                                  if t["outliers"]["repetitions"]])
         # The repetitions alternate, so a slow spell of the machine meets both
         # kinds; from the first timed repetition on, each line tells the time left.
-        progress = [re.fullmatch(rb"(.+?)(, about \d+ s left)?", line).groups()
+        progress = [re.fullmatch(rb"(.+?)(, about \d+ s left( \(a guess from typical times\))?)?", line).groups()
                     for line in done.stderr.split(b"\n")[:7]]
-        self.assertEqual([what for what, _ in progress],
+        self.assertEqual([what for what, _, _ in progress],
                          [line for r in (1, 2, 3) for line in (b"test 3, repetition %d of 3" % r,
                                                                b"test 3 on 2 threads, repetition %d of 3" % r)] +
                          [b"finished"])
-        self.assertEqual([left is not None for _, left in progress], [False] + [True] * 5 + [False])
+        self.assertEqual([left is not None for _, left, _ in progress], [False] + [True] * 5 + [False])
+        # A guess until the threaded pass has run once: its time was the single thread's.
+        self.assertEqual([guess is not None for _, _, guess in progress], [False, True] + [False] * 5)
 
     # Ctrl+C during the threaded pass stops every thread; the test that did
     # not finish both passes is left out.
@@ -829,7 +831,8 @@ class Interference(unittest.TestCase):
         try:
             started, used = time.monotonic(), processor_seconds(loop.pid)
             done = subprocess.run(self.PINNED + [support.PROGRAM, "--run", "--tests", "3", "--repetitions", "3",
-                                                 "--json"], env=environment(), capture_output=True, timeout=300)
+                                                 "--json", "--verbose"], env=environment(), capture_output=True,
+                                  timeout=300)
             used = (processor_seconds(loop.pid) - used) / (time.monotonic() - started)
         finally:
             loop.kill()
@@ -928,6 +931,62 @@ class Interference(unittest.TestCase):
             if any(slower.match(line) for line in lines):
                 return
         self.skipTest("the shared processor was not 10 % slower than the fastest, three times")
+
+
+# What standard error tells of a run: by default a line per test that needs
+# attention and a summary, each short; --verbose, every line in full. A run
+# paused and continued as cpulimit does it (SIGSTOP, SIGCONT) was held back,
+# which its lines say (beside a busy machine, with the pauses), and none says
+# that nothing else ran.
+class Warnings(unittest.TestCase):
+    # The run of test 3, stopped and continued every 50 ms from its first
+    # repetition on.
+    def paused_run(self, *extra):
+        process = subprocess.Popen([support.PROGRAM, "--run", "--tests", "3", "--repetitions", "3", "--json", *extra],
+                                   env=environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            process.stderr.readline()  # the first repetition's line: the run counts its pauses
+            while process.poll() is None:
+                time.sleep(0.05)
+                process.send_signal(signal.SIGSTOP)
+                time.sleep(0.05)
+                process.send_signal(signal.SIGCONT)
+            output, errors = process.communicate(timeout=60)
+        finally:
+            process.kill()
+            process.wait()
+        self.assertEqual(process.returncode, 0, errors)
+        [test] = json.loads(output)["tests"]
+        self.assertGreater(test["interference"]["pauses"], 0, test)
+        lines = [line.decode() for line in errors.split(b"\n") if line.startswith(b"brontel: ")]
+        return test["interference"], lines
+
+    def test_held_back_by_default_and_in_full(self):
+        seen, lines = self.paused_run()
+        pauses = seen["pauses"]
+        self.assertEqual(len(lines), 2, lines)
+        if seen.get("heldBack"):
+            self.assertRegex(lines[0], r"^brontel: test 3: the run was held back to \d+ %% of a processor; pauses "
+                                       r"\(SIGSTOP\): %d(; |$)" % pauses)
+        else:  # others were busy too
+            self.assertRegex(lines[0], r"^brontel: test 3: the machine was busy: [^;]+(; most of it [^;]+)?; pauses "
+                                       r"\(SIGSTOP\): %d(; |$)" % pauses)
+        self.assertEqual(lines[1], "brontel: tests needing attention: 1 of 1; --verbose gives the full accounting")
+        for line in lines:
+            self.assertLess(len(line), 160, line)
+
+        seen, lines = self.paused_run("--verbose")
+        held = [line for line in lines if line.startswith("brontel: test 3: ")]
+        self.assertEqual(len(held), 1, lines)
+        if seen.get("heldBack"):
+            self.assertRegex(held[0], r"^brontel: test 3: the run was held back to \d+ %% of a processor \(pauses "
+                                      r"\(SIGSTOP\): %d\); of the machine's %d processors, this run used "
+                                      % (seen["pauses"], os.cpu_count()))
+        else:
+            self.assertIn("; the run was also held back (pauses (SIGSTOP): %d); " % seen["pauses"], held[0])
+        for line in lines:
+            self.assertNotIn("nothing else measurable ran", line)
+            self.assertNotIn("needing attention", line)
 
 
 class SaveResult(unittest.TestCase):

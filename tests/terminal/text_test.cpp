@@ -71,8 +71,9 @@ platform::SystemInfo machine(bool virtualMachine)
 } // namespace
 
 // A test whose repetitions varied names the machine as busy only where the
-// figures show others' use or the host's steal; otherwise it says nothing
-// else measurable ran, and on a virtual machine that the host's other
+// figures show others' use or the host's steal, the run as held back where
+// it lacked time nobody else took; otherwise it says nothing else
+// measurable ran, and on a virtual machine that the host's other
 // guests cannot be seen.
 TEST(SpreadWarnings, FollowTheMeasurements)
 {
@@ -91,9 +92,10 @@ TEST(SpreadWarnings, FollowTheMeasurements)
         {"QuietVirtualMachine", figures(1.0, 0.01), true,
          varied + QStringLiteral(" while nothing else measurable ran: its score is not steady; the host's other "
                                  "guests cannot be seen from inside this virtual machine")},
-        // A share short of a processor, but nobody else seen using it.
+        // A share short of a processor, but nobody else seen using it: the
+        // run was held back (under cpulimit, say), which the line says.
         {"ShareShortWithNothingElseSeen", figures(0.8, 0.05), false,
-         varied + QStringLiteral(" while nothing else measurable ran: its score is not steady")},
+         varied + QStringLiteral(": its score is not steady, the run was held back to 80 % of a processor")},
         {"OthersBusy", figures(0.58, 0.72), true,
          varied + QStringLiteral(": its score is not steady, the machine was busy: other programs used 0.7 "
                                  "processors")},
