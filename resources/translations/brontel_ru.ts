@@ -1290,17 +1290,6 @@ which files were written</source>
         <translation>&apos;%1&apos; стал файлом &apos;%2&apos;, который программа читает: он оставлен как был, ничего не записано.</translation>
     </message>
     <message>
-        <source>a wrong option, a report file or database that would be refused, or a result
-file --compare cannot read: nothing ran; or --save-result refused a run that
-other programs slowed (--force saves it), or an output had become a file the
-program reads (which was left as it was); or --fail-if-slower could not
-judge a ratio it gates</source>
-        <translation>неверный параметр, файл отчета или база данных, которые были бы отвергнуты,
-или файл результатов, который --compare не может прочитать: ничего
-не запускалось; или --save-result отказался сохранить прогон, замедленный
-другими программами (--force сохраняет его), или выходной файл стал файлом,
-который программа читает (тот оставлен как был); или --fail-if-slower не смог
-судить об отношении, которое проверяет</translation>
         <source>warning: &apos;%1&apos; ran revision %2 of the workloads, newer than this Brontel knows (%3): no test of it gets a verdict; compare it with a newer Brontel.</source>
         <translation>предупреждение: &apos;%1&apos; измерен на ревизии %2 рабочих нагрузок, более новой, чем знает этот Brontel (%3): ни один его тест не получает вердикта; сравните его с помощью более нового Brontel.</translation>
     </message>
@@ -1321,8 +1310,6 @@ judge a ratio it gates</source>
         <translation>содержит время меньше 1 микросекунды</translation>
     </message>
     <message>
-        <source>the system&apos;s monotonic clock stepped during a repetition, which it timed at %1 microseconds: no time of this run can be trusted, and none was kept</source>
-        <translation>монотонные часы системы скакнули во время повторения, которое они измерили в %1 микросекунд: ни одному времени этого запуска нельзя доверять, и ни одно не сохранено</translation>
         <source>the machine was busy: %1</source>
         <translation>машина была занята: %1</translation>
     </message>
@@ -1401,6 +1388,23 @@ judge a ratio it gates</source>
     <message>
         <source>; the run was also held back (%1)</source>
         <translation>; прогон к тому же сдерживали (%1)</translation>
+    </message>
+    <message>
+        <source>a wrong option, a report file or database that would be refused, or a result
+file --compare cannot read: nothing ran; or --save-result refused a run that
+other programs slowed (--force saves it), or an output had become a file the
+program reads (which was left as it was); or --fail-if-slower could not
+judge a ratio it gates</source>
+        <translation>неверный параметр, файл отчета или база данных, которые были бы отвергнуты,
+или файл результатов, который --compare не может прочитать: ничего
+не запускалось; или --save-result отказался сохранить прогон, замедленный
+другими программами (--force сохраняет его), или выходной файл стал файлом,
+который программа читает (тот оставлен как был); или --fail-if-slower не смог
+судить об отношении, которое проверяет</translation>
+    </message>
+    <message>
+        <source>the system&apos;s monotonic clock stepped during a repetition, which it timed at %1 microseconds: no time of this run can be trusted, and none was kept</source>
+        <translation>монотонные часы системы скакнули во время повторения, которое они измерили в %1 микросекунд: ни одному времени этого запуска нельзя доверять, и ни одно не сохранено</translation>
     </message>
 </context>
 </TS>
