@@ -88,8 +88,8 @@ std::optional<QString> attentionLine(const Measured& m, int test, const bench::R
     if (const double varied = variedPercent(m, test); varied > 0)
         parts << Words::tr("repetitions varied by %1 %").arg(varied, 0, 'f', 1);
     if (const bench::Stop stop = m.rounds[test].stop; stop == bench::Stop::RepetitionLimit || stop == bench::Stop::TimeLimit)
-        parts << Words::tr("its mean within ± %1 %, not the %2 % asked for")
-                     .arg(widestPercent(summary), 0, 'f', 1)
+        parts << Words::tr("its mean's 95 % CI at ± %1 %, not the %2 % asked for")
+                     .arg(widestPercent(summary), 0, 'f', 2)
                      .arg(rule.precisionPercent);
     std::size_t outliers = summary.single.outliers.indices.size();
     if (summary.threaded)

@@ -244,11 +244,11 @@ QStringList limitWarnings(const Measured& m, const bench::RepeatRule& rule)
         const QString within = QString::number(widestPercent(m.summary(t)), 'f', 2);
         const QString asked = QString::number(rule.precisionPercent);
         warnings << (rounds.stop == bench::Stop::RepetitionLimit
-                         ? platform::Words::tr("test %1 reached --max-repetitions %2 with its mean within ± %3 %, not "
-                                               "the %4 % asked for: close other programs, or allow more")
+                         ? platform::Words::tr("test %1 reached --max-repetitions %2 with its mean's 95 % CI at ± %3 %, "
+                                               "not the %4 % asked for: close other programs, or allow more")
                                .arg(QString::number(t), QString::number(rule.maxRepetitions), within, asked)
-                         : platform::Words::tr("test %1 reached --max-seconds %2 after %3 repetitions with its mean "
-                                               "within ± %4 %, not the %5 % asked for: close other programs, or "
+                         : platform::Words::tr("test %1 reached --max-seconds %2 after %3 repetitions with its mean's "
+                                               "95 % CI at ± %4 %, not the %5 % asked for: close other programs, or "
                                                "allow more")
                                .arg(QString::number(t), QString::number(rule.maxSeconds),
                                     QString::number(rounds.count()), within, asked));

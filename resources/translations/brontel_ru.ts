@@ -1146,14 +1146,6 @@ which files were written</source>
         <translation>тест %1 на процессоре %2</translation>
     </message>
     <message>
-        <source>test %1 reached --max-repetitions %2 with its mean within ± %3 %, not the %4 % asked for: close other programs, or allow more</source>
-        <translation>тест %1 дошел до --max-repetitions %2 со средним в пределах ± %3 %, а не заданных %4 %: закройте другие программы или разрешите больше</translation>
-    </message>
-    <message>
-        <source>test %1 reached --max-seconds %2 after %3 repetitions with its mean within ± %4 %, not the %5 % asked for: close other programs, or allow more</source>
-        <translation>тест %1 дошел до --max-seconds %2 после %3 повторений со средним в пределах ± %4 %, а не заданных %5 %: закройте другие программы или разрешите больше</translation>
-    </message>
-    <message>
         <source>Steps per second of the loaded processor, millions</source>
         <translation>Шагов в секунду на нагруженном процессоре, млн</translation>
     </message>
@@ -1326,10 +1318,6 @@ which files were written</source>
         <translation>повторения разошлись на %1 %</translation>
     </message>
     <message>
-        <source>its mean within ± %1 %, not the %2 % asked for</source>
-        <translation>среднее в пределах ± %1 %, а не заданных %2 %</translation>
-    </message>
-    <message>
         <source>outliers: %1 of %2 repetitions</source>
         <translation>выбросы: %1 из %2 повторений</translation>
     </message>
@@ -1405,6 +1393,18 @@ judge a ratio it gates</source>
     <message>
         <source>the system&apos;s monotonic clock stepped during a repetition, which it timed at %1 microseconds: no time of this run can be trusted, and none was kept</source>
         <translation>монотонные часы системы скакнули во время повторения, которое они измерили в %1 микросекунд: ни одному времени этого запуска нельзя доверять, и ни одно не сохранено</translation>
+    </message>
+    <message>
+        <source>its mean&apos;s 95 % CI at ± %1 %, not the %2 % asked for</source>
+        <translation>95 % ДИ среднего ± %1 %, а не заданных %2 %</translation>
+    </message>
+    <message>
+        <source>test %1 reached --max-repetitions %2 with its mean&apos;s 95 % CI at ± %3 %, not the %4 % asked for: close other programs, or allow more</source>
+        <translation>тест %1 дошел до --max-repetitions %2 с 95 % ДИ среднего ± %3 %, а не заданных %4 %: закройте другие программы или разрешите больше</translation>
+    </message>
+    <message>
+        <source>test %1 reached --max-seconds %2 after %3 repetitions with its mean&apos;s 95 % CI at ± %4 %, not the %5 % asked for: close other programs, or allow more</source>
+        <translation>тест %1 дошел до --max-seconds %2 после %3 повторений с 95 % ДИ среднего ± %4 %, а не заданных %5 %: закройте другие программы или разрешите больше</translation>
     </message>
 </context>
 </TS>

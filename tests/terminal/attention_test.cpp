@@ -86,7 +86,7 @@ std::vector<LineCase> lineCases()
         {"BusyAndPaused", busyAndPaused, bench::Stop::Count,
          "test 1: the machine was busy: other programs used 1.7 processors; pauses (SIGSTOP): 8"},
         {"PrecisionMissedAndAnOutlier", run(OneOutlier), bench::Stop::RepetitionLimit,
-         "test 1: repetitions varied by 203.0 %; its mean within ± 37.7 %, not the 1 % asked for; outliers: 1 of 10 "
+         "test 1: repetitions varied by 203.0 %; its mean's 95 % CI at ± 37.70 %, not the 1 % asked for; outliers: 1 of 10 "
          "repetitions"},
         {"AsMuchAsFits", everything, bench::Stop::TimeLimit,
          "test 1: the machine was busy: other programs used 0.9 processors and the host took 0.3 (steal); "

@@ -186,8 +186,8 @@ class OneTest(unittest.TestCase):
         else:
             self.assertGreaterEqual(test["intervalPercent"], 1)
             self.assertEqual(len(stopped), 1)
-            self.assertTrue(stopped[0].startswith(b"brontel: test 3 reached --max-repetitions 4 with its mean within "
-                                                  b"\xc2\xb1 "), stopped[0])
+            self.assertTrue(stopped[0].startswith(b"brontel: test 3 reached --max-repetitions 4 with its mean's 95 % CI "
+                                                  b"at \xc2\xb1 "), stopped[0])
         self.assertEqual([re.sub(rb", (about [^,]+, )?at most [^,]+ left$", b"", line)
                           for line in done.stderr.split(b"\n")[:3]],
                          [b"test 3, repetition %d of at most 4" % r for r in (1, 2, 3)])
