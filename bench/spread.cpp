@@ -1,5 +1,7 @@
 #include "bench/spread.h"
 
+#include <boost/math/statistics/univariate_statistics.hpp>
+
 #include <algorithm>
 
 namespace bench {
@@ -18,10 +20,10 @@ Spread spreadOf(std::vector<double> values)
 {
     if (values.empty())
         return {};
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-    return {values.front(), median, values.back()};
+    const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
+    const double min = *lowest; // before the median reorders them
+    const double max = *highest;
+    return {min, boost::math::statistics::median(values), max};
 }
 
 Spread spreadOf(const std::vector<std::uint32_t>& ms)

@@ -4,10 +4,10 @@
 
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
+#include <boost/math/statistics/univariate_statistics.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace bench {
 
@@ -69,13 +69,10 @@ Estimate estimateOf(const std::vector<double>& us)
     e.count = static_cast<int>(us.size());
     if (us.empty())
         return e;
-    e.mean = std::accumulate(us.begin(), us.end(), 0.0) / e.count;
+    e.mean = boost::math::statistics::mean(us);
     if (e.count < 2)
         return e;
-    double squares = 0;
-    for (const double v : us)
-        squares += (v - e.mean) * (v - e.mean);
-    e.sd = std::max(TimeResolutionUs, std::sqrt(squares / (e.count - 1)));
+    e.sd = std::max(TimeResolutionUs, std::sqrt(boost::math::statistics::sample_variance(us)));
     e.halfWidth = studentT975(e.count - 1) * e.sd / std::sqrt(double(e.count));
     return e;
 }
@@ -95,6 +92,8 @@ Outliers outliersOf(const std::vector<double>& values)
     deviations.reserve(values.size());
     for (const double v : values)
         deviations.push_back(std::abs(v - o.median));
+    // The median of the distances, not Boost's median_absolute_deviation:
+    // the Boost of Debian 12 (1.74) returns the nearest value itself there.
     o.scaledMad = 1.4826 * spreadOf(deviations).median;
     o.mads = values.size() < ManyForOutliers ? FewOutlierMads : OutlierMads;
     if (o.scaledMad == 0 || values.size() < FewestForOutliers)
