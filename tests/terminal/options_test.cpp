@@ -450,11 +450,11 @@ TEST(Options, HelpListsEveryExitStatus)
     }
 }
 
-// The manual page and the README say in prose what the table of options
+// The manual page and the terminal's guide say in prose what the table of options
 // says: every option has its entry there, with the range and the default
 // that the parser and --help take, so a changed limit cannot leave a stale
 // number behind.
-TEST(Options, ManualAndReadmeAgreeWithTheTable)
+TEST(Options, ManualAndGuideAgreeWithTheTable)
 {
     const auto read = [](const char* path) {
         QFile file(QString::fromUtf8(BRONTEL_SOURCE_DIR) + u'/' + QString::fromLatin1(path));
@@ -462,7 +462,7 @@ TEST(Options, ManualAndReadmeAgreeWithTheTable)
         return QString::fromUtf8(file.readAll());
     };
     const QString manual = read("packaging/brontel.1.in");
-    const QString readme = read("README.md");
+    const QString guide = read("docs/terminal.md");
     const auto says = [](const QString& entry, const OptionFacts& option) {
         EXPECT_FALSE(entry.isEmpty()) << "--" << option.name.toStdString() << " has no entry";
         if (!option.range.isEmpty()) {
@@ -485,9 +485,9 @@ TEST(Options, ManualAndReadmeAgreeWithTheTable)
                                            QStringLiteral("\\b(.*?)\\n\\.(TP|SH)"),
                                        QRegularExpression::DotMatchesEverythingOption);
         says(entry.match(manual).captured(1).simplified(), option);
-        // The README's rows of the option in its table.
+        // The guide's rows of the option in its table.
         QStringList rows;
-        for (const QString& line : readme.split(u'\n'))
+        for (const QString& line : guide.split(u'\n'))
             if (line.startsWith(QStringLiteral("| `--") + option.name + u' ') ||
                 line.startsWith(QStringLiteral("| `--") + option.name + u'`'))
                 rows << line;
