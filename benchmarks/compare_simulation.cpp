@@ -1,6 +1,6 @@
 // How often the comparison's 95 % intervals hold the true ratio, and how
 // often --fail-if-slower fails, on made-up times of known ratio: the figures
-// the README and the manual page quote. The times go through the program's
+// docs/compare.md and the manual page quote. The times go through the program's
 // own estimateOf, compareMeans, geometricMeanOf and slowerBeyond.
 //
 // brontel-bench-compare [TRIALS]   (default 20000 per cell)

@@ -81,9 +81,9 @@ CommandLine parseCommandLine(const QList<QByteArray>& arguments, const std::vect
 
 QString versionText();
 
-// An option's facts that the manual page and the README repeat in prose: its
-// name, its range ("1 to 100") and its default, each empty where --help
-// names none.
+// An option's facts that the manual page and docs/terminal.md repeat in
+// prose: its name, its range ("1 to 100") and its default, each empty where
+// --help names none.
 struct OptionFacts {
     QString name;
     QString range;

@@ -20,7 +20,7 @@ struct ExitStatus {
 };
 
 // Every exit status, once: the code returns them by name, --help prints them,
-// and the README and the manual page say the same in prose. A signal that
+// and docs/terminal.md and the manual page say the same in prose. A signal that
 // interrupts gives 128 plus its number, as a shell reports a program the
 // signal ended.
 inline constexpr std::array<ExitStatus, 10> ExitStatuses{{
