@@ -61,7 +61,7 @@ static_assert([] {
 // is the time of the code that ran, so two results compare only for the
 // tests whose code is the same in both revisions. Results that carry no
 // revision are of revision 1.
-constexpr int WorkloadsRevision = 2;
+constexpr int WorkloadsRevision = 3;
 
 struct WorkloadsChange {
     int revision;
@@ -69,12 +69,16 @@ struct WorkloadsChange {
 };
 
 // Which tests each revision changed, oldest first.
-inline constexpr std::array<WorkloadsChange, 1> WorkloadsChanges{{
+inline constexpr std::array<WorkloadsChange, 2> WorkloadsChanges{{
     // One machine-code copy of each workload for every place that runs it,
     // its hot loop at a fixed place within a 64-byte line, the generator's
     // seed in a register: on some processors tests 1, 2, 3 and 5 take less
     // time, and no longer more or less with where the linker put them.
     {2, {false, true, true, true, false, true}},
+    // Each hot loop starts a 64-byte line of code, aligned by the compiler
+    // at the loop's own start rather than before its set-up: every test's
+    // loop lies elsewhere, and those of tests 2 and 3 no longer cross a line.
+    {3, {false, true, true, true, true, true}},
 }};
 
 static_assert(WorkloadsChanges.back().revision == WorkloadsRevision, "the latest revision says what it changed");

@@ -8,10 +8,7 @@
 //                          (optional: the process's seed otherwise)
 // and is copyable and assignable (see LocalPolicy).
 // A policy may also have observe(value): the workloads of tests 1 and 2 hand
-// it each step's result, so unit tests can follow the arithmetic. And one
-// with `static constexpr bool CodeLines = false` leaves the hot loops where
-// the compiler puts them: brontel-bench builds such copies to show what the
-// lines are worth.
+// it each step's result, so unit tests can follow the arithmetic.
 //
 // The program runs one policy, WorkloadContext, everywhere (the windows, the
 // terminal, every thread), so each workload exists once in machine code and
@@ -20,8 +17,9 @@
 // "for i = a to b" loops are inclusive with 32-bit counters. The barriers
 // (bench/barrier.h) keep every step doing all of its work: no folded
 // division by 1.0, no sine hoisted out of a loop, no array element held in a
-// register, no vectorising. Each hot loop starts on a code line of its own
-// (bench/codealign.h), so its speed does not hang on where the linker put it.
+// register, no vectorising. workloads.cpp is compiled so that each hot loop
+// starts a 64-byte line of code (bench/CMakeLists.txt), so its speed does not
+// hang on where the linker put it.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -29,7 +27,6 @@
 #include <vector>
 
 #include "bench/barrier.h"
-#include "bench/codealign.h"
 #include "bench/extended.h"
 #include "bench/stopflag.h"
 #include "bench/testtable.h"
@@ -159,18 +156,6 @@ inline void observe(Policy& p, Value v)
         p.observe(v);
 }
 
-// Starts a hot loop on a code line of its own, as the policy asks.
-template <class Policy>
-[[gnu::always_inline]] inline void startLoop()
-{
-    if constexpr (requires { Policy::CodeLines; }) {
-        if constexpr (Policy::CodeLines)
-            startCodeLine();
-    } else {
-        startCodeLine();
-    }
-}
-
 // One pump: the check is a load and a branch; the dispatch behind it is rare
 // and out of the loop's way.
 template <class Policy>
@@ -213,13 +198,12 @@ private:
 
 // Test 1: 32-bit integer arithmetic. The square-minus-one runs six times a
 // pass; the last two wrap around 2^32, and must: 64-bit arithmetic would
-// stop after five. The whole nest, about 40 bytes, starts a code line.
+// stop after five.
 template <class Policy>
 [[gnu::noinline]] bool integerWorkload(Policy& policy)
 {
     LocalPolicy<Policy> local(policy);
     Policy& p = *local;
-    startLoop<Policy>();
     for (std::int32_t a = 1; a <= 50'000'000; ++a) {
         std::int32_t u = 3;
         pump(p);
@@ -247,7 +231,6 @@ template <class Policy>
     // what else the loop holds.
     long double one = 1.0L;
     long double tenth = 0.1L;
-    startLoop<Policy>();
     for (std::int32_t a = 1; a <= 10'000'000; ++a) {
         double x = 1.0;
         do {
@@ -274,7 +257,6 @@ template <class Policy>
     std::uint32_t seed = seedFor(p);
     for (std::int32_t k = 1; k <= 650; ++k)
         for (std::int32_t j = 1; j <= 1000; ++j) {
-            startLoop<Policy>();
             for (std::int32_t i = 1; i <= 100; ++i) {
                 pump(p, seed);
                 if (p.check()) {
@@ -299,7 +281,6 @@ template <class Policy>
     double* const real = ws.realArray.data();
     for (std::int32_t k = 1; k <= 2500; ++k)
         for (std::int32_t j = 1; j <= 100; ++j) {
-            startLoop<Policy>();
             for (std::int32_t i = 1; i <= 100; ++i) {
                 pump(p);
                 if (p.check())
@@ -335,7 +316,6 @@ template <class Policy>
     std::uint32_t seed = seedFor(p);
     for (std::int32_t m = 1; m <= 10'000; ++m)
         for (std::int32_t i = 1; i <= 100; ++i) {
-            startLoop<Policy>();
             for (std::int32_t j = 1; j <= 100; ++j) {
                 if (p.check()) {
                     seedFor(p) = seed;

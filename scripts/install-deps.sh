@@ -39,6 +39,8 @@ test_packages=(
   # The completion script as bash runs it, and systemd-analyze for the
   # example timer.
   bash-completion systemd
+  # The program built by clang too, for where its hot loops lie (.ci/run).
+  clang-14
 )
 
 case "${1:-}" in

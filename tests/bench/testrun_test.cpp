@@ -175,7 +175,8 @@ TEST(WorkloadDiffers, ByTheRevisionsBetween)
         bool differs;
     } cases[] = {
         {1, 1, 1, false}, {4, 1, 2, false}, {1, 1, 2, true}, {1, 2, 1, true}, {1, 2, 2, false},
-        {4, 2, 3, true},  {4, 3, 3, true},  {4, bench::WorkloadsRevision + 1, 1, true},
+        {4, 2, 3, true},  {4, 3, 3, false}, {4, 1, 3, true}, {4, bench::WorkloadsRevision + 1, 1, true},
+        {4, bench::WorkloadsRevision + 1, bench::WorkloadsRevision + 1, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(bench::workloadDiffers(c.test, c.a, c.b), c.differs) << c.test << ": " << c.a << ", " << c.b;

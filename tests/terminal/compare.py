@@ -189,11 +189,11 @@ class Compare(Folder):
         # A revision newer than this program knows is code it cannot tell
         # apart: no test gets a verdict, a line says why, and the gate cannot pass it.
         newer = os.path.basename(self.write("newer.json", json.dumps(dict(result({1: slower, 4: slower}),
-                                                                          workloadsRevision=3))))
+                                                                          workloadsRevision=4))))
         done = self.compare(base, newer, "--fail-if-slower", "5", "--json")
         self.assertEqual(done.returncode, 2, done.stderr)
         self.assertTrue(done.stderr.decode().startswith(
-            "brontel: warning: '%s' ran revision 3 of the workloads, newer than this Brontel knows (2): no test of it "
+            "brontel: warning: '%s' ran revision 4 of the workloads, newer than this Brontel knows (3): no test of it "
             "gets a verdict; compare it with a newer Brontel.\nbrontel: --fail-if-slower cannot judge test 1 of %s "
             "(another workloads revision)" % (newer, newer)), done.stderr)
         self.assertEqual([r["files"][1]["verdict"] for r in json.loads(done.stdout)["rows"]], ["codeChanged"] * 2)

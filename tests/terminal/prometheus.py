@@ -146,7 +146,7 @@ class Scraped(unittest.TestCase):
 
     def assert_info(self, found, **mode):
         virtual = "true" if "hypervisor" in cpuinfo_flags() else "false"
-        self.assertEqual(value(found, "brontel_info", version=support.VERSION, workloads_revision="2",
+        self.assertEqual(value(found, "brontel_info", version=support.VERSION, workloads_revision="3",
                                processor=processor_model(),
                                logical_processors=str(os.cpu_count()), physical_cores=str(physical_cores()),
                                virtual_machine=virtual, **mode), 1)

@@ -74,7 +74,7 @@ class OneTest(unittest.TestCase):
                               "warmup", "time", "cancelled", "contended"})
             if contended_by(result["tests"][0]["interference"]) is not None:
                 self.assertEqual(result["contended"], contended_by(result["tests"][0]["interference"]))
-            self.assertEqual(result["workloadsRevision"], 2)
+            self.assertEqual(result["workloadsRevision"], 3)
             self.assertEqual(result["threads"], 1)
             self.assertEqual(result["repetitions"], 1)
             self.assertFalse(result["cancelled"])
