@@ -155,7 +155,8 @@ QStringList differences(const std::vector<ResultFile>& files)
     QStringList differ;
     for (const auto& [name, of] : facts) {
         const QString first = of(files.front());
-        if (std::all_of(files.begin(), files.end(), [&of = of, &first](const ResultFile& f) { return of(f) == first; }))
+        if (std::all_of(files.begin(), files.end(),
+                        [&of = of, &first](const ResultFile& f) { return of(f) == first; }))
             continue;
         QStringList each;
         for (const ResultFile& f : files)
