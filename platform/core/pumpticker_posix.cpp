@@ -16,8 +16,9 @@ using Clock = std::chrono::steady_clock;
 // Input is dispatched only once the toolkit's reader thread has taken the
 // bytes off the socket and queued the events, which is often just after the
 // ticker has seen them arrive. So after input the ticker looks again every
-// FollowStep and raises the flag once more when the socket has been drained,
-// for at most InputQuiet; the tick covers a reader slower than that.
+// FollowStep until the socket has been drained, and raises the flag once more
+// then; while the bytes wait, it raises it again every InputQuiet. It never
+// stops looking while they wait: a blocking poll would miss their going.
 constexpr auto FollowStep = std::chrono::microseconds(100);
 constexpr auto InputQuiet = std::chrono::milliseconds(1);
 
@@ -38,7 +39,7 @@ void tickAndWatch(int stopFd, int socket, std::chrono::milliseconds interval)
 {
     pollfd fds[2] = {{stopFd, POLLIN, 0}, {socket, POLLIN, 0}}; // poll skips a negative descriptor
     Clock::time_point nextTick = Clock::now() + interval;
-    Clock::time_point followUntil;
+    Clock::time_point raiseAgain;
     bool following = false; // input seen that the reader has yet to take
     for (;;) {
         if (following)
@@ -56,12 +57,10 @@ void tickAndWatch(int stopFd, int socket, std::chrono::milliseconds interval)
         if (following && !readable) {
             raiseDispatch(); // taken: the events are queued now
             following = false;
-        } else if (following) {
-            following = now < followUntil;
-        } else if (readable) {
+        } else if (readable && (!following || now >= raiseAgain)) {
             raiseDispatch(); // the reader may have been quicker than the ticker
             following = true;
-            followUntil = now + InputQuiet;
+            raiseAgain = now + InputQuiet;
         }
     }
 }
